@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#include "Engine/PowerAssertionManager.h"
+
+#include "Engine/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+PowerAssertionManager::PowerAssertionManager(PowerAssertionProviding& provider, DeadlineScheduling& deadline,
+                                             Clock now)
+    : provider(provider), deadline(deadline), now(std::move(now)),
+      self(std::make_shared<PowerAssertionManager*>(this)) {}
+
+PowerAssertionManager::~PowerAssertionManager() { *self = nullptr; }
+
+void PowerAssertionManager::setManualSession(std::optional<PowerSession> session) { assign(manual, std::move(session)); }
+
+void PowerAssertionManager::setRuleSessions(RuleSessions sessions) { assign(rules, std::move(sessions)); }
+
+bool PowerAssertionManager::isActive() const { return manual.has_value() || !rules.empty(); }
+
+int PowerAssertionManager::rulePosition(const PowerSession& session) const {
+    if (!session.ruleID) return -1;
+    const auto it = ruleOrder.find(*session.ruleID);
+    return it == ruleOrder.end() ? -1 : it->second;
+}
+
+std::vector<PowerSession> PowerAssertionManager::sessions() const {
+    std::vector<PowerSession> list;
+    list.reserve(rules.size() + 1);
+    for (const auto& [id, session] : rules) list.push_back(session);
+    if (manual) list.push_back(*manual);
+    std::stable_sort(list.begin(), list.end(), [this](const PowerSession& a, const PowerSession& b) {
+        if (a.outranks(b)) return true;
+        if (b.outranks(a)) return false;
+        return rulePosition(a) < rulePosition(b);
+    });
+    return list;
+}
+
+std::optional<PowerSession::Mode> PowerAssertionManager::effectiveMode() const {
+    if (!isActive()) return std::nullopt;
+    const auto wantsDisplay = [](const PowerSession& s) { return s.mode == PowerSession::Mode::display; };
+    if ((manual && wantsDisplay(*manual)) || std::any_of(rules.begin(), rules.end(), [&](const auto& entry) {
+            return wantsDisplay(entry.second);
+        }))
+        return PowerSession::Mode::display;
+    return PowerSession::Mode::system;
+}
+
+void PowerAssertionManager::holdAssertion(PowerSession::Mode mode, const QString& name) {
+    if (held && held->mode() == mode) {
+        if (held->name() != name) {
+            provider.setName(name, held->id());
+            held->setName(name); // recorded even when the rename failed, so it is not retried
+        }
+        return;
+    }
+    // The new assertion is taken before the old one goes, so the machine is never left unheld.
+    if (auto replacement = PowerAssertion::make(mode, name, provider)) held = std::move(replacement);
+}
+
+void PowerAssertionManager::reconcile() {
+    if (manual && manual->end && *manual->end <= now()) {
+        setManualSession(std::nullopt);
+        qCInfo(Log::power, "Manual session ended");
+    }
+
+    const auto list = sessions();
+    if (!list.empty()) {
+        holdAssertion(*effectiveMode(), QStringLiteral("Vellmora: ") + list.front().reason);
+    } else if (held) {
+        held.reset();
+        qCInfo(Log::power, "Assertion released");
+    }
+
+    if (manual && manual->end) {
+        std::weak_ptr<PowerAssertionManager*> weak = self;
+        deadline.schedule(*manual->end, [weak] {
+            if (auto alive = weak.lock(); alive && *alive) (*alive)->reconcile();
+        });
+    } else {
+        deadline.cancel();
+    }
+
+    if (onChange) onChange();
+}
+
+void PowerAssertionManager::setRuleActivations(const std::vector<RuleActivation>& activations) {
+    const QDateTime t = now();
+    ruleOrder.clear();
+    for (int i = 0; i < static_cast<int>(activations.size()); ++i) ruleOrder.emplace(activations[i].ruleID, i);
+
+    RuleSessions next;
+    for (const auto& activation : activations) {
+        PowerSession session;
+        if (const auto it = rules.find(activation.ruleID); it != rules.end()) {
+            session = it->second;
+        } else {
+            session.id = QUuid::createUuid();
+            session.start = t;
+            session.source = PowerSession::Source::rule;
+            session.ruleID = activation.ruleID;
+        }
+        session.reason = activation.reason;
+        session.mode = activation.mode;
+        next.insert_or_assign(activation.ruleID, std::move(session));
+    }
+    if (next == rules) return;
+    setRuleSessions(std::move(next));
+    reconcile();
+}
+
+void PowerAssertionManager::extend(double seconds, PowerSession::Mode mode) {
+    const QDateTime t = now();
+    const auto later = [&](const QDateTime& from) {
+        return from.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
+    };
+    if (!manual) {
+        PowerSession session;
+        session.id = QUuid::createUuid();
+        session.mode = mode;
+        session.reason = QStringLiteral("Manual");
+        session.start = t;
+        session.end = later(t);
+        session.source = PowerSession::Source::manual;
+        setManualSession(std::move(session));
+        qCInfo(Log::power, "Manual session started (%s)", qPrintable(PowerSession::rawValue(PowerSession::Source::manual)));
+        reconcile();
+        return;
+    }
+    PowerSession session = *manual;
+    if (session.end) session.end = later(std::max(t, *session.end));
+    setManualSession(std::move(session));
+    reconcile();
+}
+
+void PowerAssertionManager::setEnd(std::optional<QDateTime> end) {
+    if (!manual) return;
+    PowerSession session = *manual;
+    session.end = std::move(end);
+    setManualSession(std::move(session));
+    reconcile();
+}
+
+void PowerAssertionManager::setMode(PowerSession::Mode mode) {
+    if (!manual || manual->mode == mode) return;
+    PowerSession session = *manual;
+    session.mode = mode;
+    setManualSession(std::move(session));
+    reconcile();
+}

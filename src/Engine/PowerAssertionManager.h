@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/DeadlineScheduling.h"
+#include "Engine/Observable.h"
+#include "Engine/PowerAssertion.h"
+#include "Engine/PowerSession.h"
+
+#include <QUuid>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+// Keeps exactly one power assertion in step with the open sessions.
+class PowerAssertionManager : public Observable {
+public:
+    using Clock = std::function<QDateTime()>;
+    using RuleSessions = std::map<QUuid, PowerSession>;
+
+    PowerAssertionManager(PowerAssertionProviding& provider, DeadlineScheduling& deadline, Clock now);
+    ~PowerAssertionManager() override;
+
+    // Observed state. Writers call reconcile() afterwards.
+    const std::optional<PowerSession>& manualSession() const { return manual; }
+    void setManualSession(std::optional<PowerSession> session);
+    const RuleSessions& ruleSessions() const { return rules; }
+    void setRuleSessions(RuleSessions sessions);
+
+    bool isActive() const;
+    // Every open session in lead order; the first one leads.
+    std::vector<PowerSession> sessions() const;
+    std::optional<PowerSession::Mode> effectiveMode() const;
+    const PowerAssertion* assertion() const { return held.get(); }
+
+    void reconcile();
+    void setRuleActivations(const std::vector<RuleActivation>& activations);
+    void extend(double seconds, PowerSession::Mode mode);
+    void setEnd(std::optional<QDateTime> end);
+    void setMode(PowerSession::Mode mode);
+
+    std::function<void()> onChange;
+
+private:
+    int rulePosition(const PowerSession& session) const;
+    void holdAssertion(PowerSession::Mode mode, const QString& name);
+
+    PowerAssertionProviding& provider;
+    DeadlineScheduling& deadline;
+    Clock now;
+    std::optional<PowerSession> manual;
+    RuleSessions rules;
+    std::unique_ptr<PowerAssertion> held;
+    std::map<QUuid, int> ruleOrder;
+    std::shared_ptr<PowerAssertionManager*> self; // lets the deadline handler see whether we still exist
+};

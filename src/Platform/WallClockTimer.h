@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <ctime>
+#include <functional>
+#include <optional>
+
+class QSocketNotifier;
+
+// A one-shot timer at an absolute CLOCK_REALTIME instant (timerfd, TFD_TIMER_ABSTIME): time spent
+// asleep counts, so a deadline that passed during suspend fires right after resume.
+class WallClockTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit WallClockTimer(QObject* parent = nullptr);
+    ~WallClockTimer() override;
+
+    // Arms the timer at `when`, replacing any pending instant. A time at or before the epoch fires at once.
+    void arm(timespec when, std::function<void()> fired);
+    void disarm();
+    bool isArmed() const { return armed; }
+
+private:
+    void onReadable();
+
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr;
+    std::function<void()> handler;
+    bool armed = false;
+};

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QThread>
+
+namespace test {
+
+bool servicesRunning() { return qEnvironmentVariable("VELLMORA_TEST_SERVICES") == QLatin1String("1"); }
+
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired()) return pred();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void spin(int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+}
+
+QString templatePath(const QString& name) {
+    return QStringLiteral(VELLMORA_TEST_TEMPLATES "/") + name + QStringLiteral(".py");
+}
+
+QDBusConnection connection(Bus bus) {
+    return bus == Bus::System ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
+}
+
+MockService::MockService(const QString& templ, Bus bus, const QString& busName, const QJsonObject& params)
+    : name(busName), which(bus), process(std::make_unique<QProcess>()) {
+    QStringList args{QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                     bus == Bus::System ? QStringLiteral("--system") : QStringLiteral("--session"),
+                     QStringLiteral("--template"), templ};
+    if (!params.isEmpty())
+        args << QStringLiteral("-p") << QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->start(QStringLiteral("/usr/bin/python3"), args);
+    process->waitForStarted(5000);
+    auto iface = connection(bus).interface();
+    waitUntil([&] { return iface && iface->isServiceRegistered(name).value(); }, 10000);
+}
+
+MockService::~MockService() { stop(); }
+
+bool MockService::isRunning() const {
+    auto iface = connection(which).interface();
+    return process->state() == QProcess::Running && iface && iface->isServiceRegistered(name).value();
+}
+
+void MockService::stop() {
+    if (process->state() == QProcess::NotRunning) return;
+    process->terminate();
+    if (!process->waitForFinished(3000)) process->kill();
+    process->waitForFinished(1000);
+    auto iface = connection(which).interface();
+    waitUntil([&] { return !iface || !iface->isServiceRegistered(name).value(); }, 3000);
+}
+
+void MockService::kill() {
+    process->kill();
+    process->waitForFinished(2000);
+}
+
+QList<QVariant> MockService::call(const QString& path, const QString& interface, const QString& method,
+                                  const QList<QVariant>& args) const {
+    auto msg = QDBusMessage::createMethodCall(name, path, interface, method);
+    msg.setArguments(args);
+    const QDBusMessage reply = connection(which).call(msg, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qWarning("mock call %s failed: %s", qPrintable(method), qPrintable(reply.errorMessage()));
+        return {};
+    }
+    return reply.arguments();
+}
+
+void MockService::emitSignal(const QString& path, const QString& interface, const QString& signal,
+                             const QString& signature, const QList<QVariant>& args) const {
+    call(path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"),
+         {interface, signal, signature, QVariant::fromValue(args)});
+}
+
+void MockService::setProperty(const QString& path, const QString& interface, const QString& property,
+                              const QVariant& value) const {
+    call(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+         {interface, property, QVariant::fromValue(QDBusVariant(value))});
+}
+
+namespace {
+QList<LogCapture::Line> captured;
+QtMessageHandler previous = nullptr;
+int captures = 0;
+
+void record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    captured.append({type, QString::fromUtf8(context.category ? context.category : "default"), message});
+}
+} // namespace
+
+LogCapture::LogCapture() {
+    if (captures++ == 0) {
+        captured.clear();
+        previous = qInstallMessageHandler(record);
+    }
+}
+
+LogCapture::~LogCapture() {
+    if (--captures == 0) qInstallMessageHandler(previous);
+}
+
+const QList<LogCapture::Line>& LogCapture::lines() const { return captured; }
+
+int LogCapture::count(const QString& category, const QString& message) const {
+    int n = 0;
+    for (const auto& l : captured)
+        if (l.category == category && l.message == message) ++n;
+    return n;
+}
+
+int LogCapture::countContaining(const QString& category, const QString& fragment) const {
+    int n = 0;
+    for (const auto& l : captured)
+        if (l.category == category && l.message.contains(fragment)) ++n;
+    return n;
+}
+
+void LogCapture::clear() { captured.clear(); }
+
+} // namespace test

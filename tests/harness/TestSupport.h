@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDBusConnection>
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace test {
+
+// True when run-with-services provides private buses; bus tests assert this so they never touch a real desktop.
+bool servicesRunning();
+
+// Runs the event loop until pred() holds or the time is up; returns pred()'s last value.
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+
+// Runs the event loop for a while.
+void spin(int ms);
+
+// The path of one of our own dbusmock templates in tests/harness/templates.
+QString templatePath(const QString& name);
+
+enum class Bus { System, Session };
+QDBusConnection connection(Bus bus);
+
+// One python3-dbusmock process on a private bus, stopped when the object goes.
+class MockService {
+public:
+    MockService(const QString& templ, Bus bus, const QString& busName, const QJsonObject& params = {});
+    ~MockService();
+    MockService(const MockService&) = delete;
+    MockService& operator=(const MockService&) = delete;
+
+    bool isRunning() const;
+    void stop();
+    void kill();
+    QString busName() const { return name; }
+    Bus bus() const { return which; }
+
+    // Calls a method on an object of the mock and returns the reply's arguments (empty on error).
+    QList<QVariant> call(const QString& path, const QString& interface, const QString& method,
+                         const QList<QVariant>& args = {}) const;
+    // org.freedesktop.DBus.Mock.EmitSignal on the object at path.
+    void emitSignal(const QString& path, const QString& interface, const QString& signal,
+                    const QString& signature, const QList<QVariant>& args) const;
+    void setProperty(const QString& path, const QString& interface, const QString& property,
+                     const QVariant& value) const;
+
+private:
+    QString name;
+    Bus which;
+    std::unique_ptr<QProcess> process;
+};
+
+// Records every Qt message while alive.
+class LogCapture {
+public:
+    struct Line {
+        QtMsgType type;
+        QString category;
+        QString message;
+    };
+    LogCapture();
+    ~LogCapture();
+    const QList<Line>& lines() const;
+    int count(const QString& category, const QString& message) const;
+    bool contains(const QString& category, const QString& message) const { return count(category, message) > 0; }
+    int countContaining(const QString& category, const QString& fragment) const;
+    void clear();
+};
+
+} // namespace test
