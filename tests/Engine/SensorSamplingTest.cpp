@@ -31,13 +31,14 @@ TEST(CPULoadTest, BusyFractionOfTwoReadings) {
         std::optional<double> busy;
     };
     const Case cases[] = {
-        {T{100, 50, 800, 50}, T{130, 60, 850, 60}, 0.5},  // busy 50 of 100
+        {T{100, 50, 800, 50}, T{130, 60, 850, 60}, 0.5}, // busy 50 of 100
         {T{0, 0, 0, 0}, T{0, 0, 10, 0}, 0.0},
-        {T{1, 1, 1, 1}, T{1, 1, 1, 1}, std::nullopt},     // nothing moved
-        {T{100, 0, 500, 0}, T{110, 0, 490, 0}, 1.0},      // idle (I/O wait) went backwards: adds nothing
+        {T{1, 1, 1, 1}, T{1, 1, 1, 1}, std::nullopt},         // nothing moved
+        {T{100, 0, 500, 0}, T{110, 0, 490, 0}, 1.0},          // idle (I/O wait) went backwards: adds nothing
         {T{200, 0, 500, 0}, T{100, 0, 500, 0}, std::nullopt}, // every counter backwards or still
     };
-    for (const auto& c : cases) EXPECT_EQ(CPULoad::busyFraction(c.older, c.newer), c.busy);
+    for (const auto& c : cases)
+        EXPECT_EQ(CPULoad::busyFraction(c.older, c.newer), c.busy);
 }
 
 TEST(CPULoadTest, TicksOfTheProcFile) {
@@ -64,25 +65,28 @@ TEST(NetworkCountersTest, BytesPerSecondOfTwoSamples) {
         {sample(0, {{"eth0", B{5000, 5000}}, {"wlan0", B{0, 0}}}),
          sample(10, {{"eth0", B{10, 5100}}, {"wlan0", B{400, 600}}}), 100.0},
         // 64-bit counters near their top.
-        {sample(0, {{"eth0", B{18446744073709551000ull, 0}}}), sample(1, {{"eth0", B{18446744073709551500ull, 0}}}),
-         500.0},
+        {sample(0, {{"eth0", B{18446744073709551000ull, 0}}}),
+         sample(1, {{"eth0", B{18446744073709551500ull, 0}}}), 500.0},
         {sample(0, {}), sample(5, {}), 0.0},
     };
-    for (const auto& c : cases) EXPECT_EQ(NetworkCounters::bytesPerSecond(c.older, c.newer), c.rate);
+    for (const auto& c : cases)
+        EXPECT_EQ(NetworkCounters::bytesPerSecond(c.older, c.newer), c.rate);
 }
 
 TEST(NetworkCountersTest, OnlyPhysicalInterfacesThatAreUpCount) {
-    const auto s = NetworkCounters::sample(fixtures + QStringLiteral("/proc"), fixtures + QStringLiteral("/net"));
+    const auto s =
+        NetworkCounters::sample(fixtures + QStringLiteral("/proc"), fixtures + QStringLiteral("/net"));
     // lo and docker0 are virtual, enp3s0 is down.
     ASSERT_EQ(s.interfaces.size(), 2u);
     EXPECT_EQ(s.interfaces.at(QStringLiteral("eth0")), (NetworkCounters::InterfaceBytes{1000, 2000}));
-    EXPECT_EQ(s.interfaces.at(QStringLiteral("wlan0")), (NetworkCounters::InterfaceBytes{18446744073709551000ull, 500}));
+    EXPECT_EQ(s.interfaces.at(QStringLiteral("wlan0")),
+              (NetworkCounters::InterfaceBytes{18446744073709551000ull, 500}));
     EXPECT_GT(s.uptime, 0);
     EXPECT_TRUE(NetworkCounters::sample(fixtures + QStringLiteral("/missing"), fixtures).interfaces.empty());
 }
 
 class SensorSamplingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         QLoggingCategory::setFilterRules(QStringLiteral("sensors.debug=true"));
         ASSERT_TRUE(QDir().mkpath(proc.filePath(QStringLiteral("net"))));

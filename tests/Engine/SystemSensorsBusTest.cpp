@@ -17,7 +17,7 @@ const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 using Kind = SensorEvent::Kind;
 
 class SystemSensorsBusTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(test::servicesRunning());
         ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("proc")));
@@ -41,7 +41,8 @@ protected:
     }
 
     int count(Kind kind) const {
-        return static_cast<int>(std::count_if(events.begin(), events.end(), [&](auto& e) { return e.kind == kind; }));
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [&](auto& e) { return e.kind == kind; }));
     }
     bool waitFor(Kind kind, int n = 1) {
         return test::waitUntil([&] { return count(kind) >= n; }, 5000);
@@ -78,16 +79,19 @@ TEST_F(SystemSensorsBusTest, UPowerGivesThePowerStateAndChangesOnlyWhenItDiffers
     auto& s = sensors();
     EXPECT_EQ(s.powerState(), (PowerState{true, 92, true}));
 
-    mock->setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"), true);
+    mock->setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
+                      true);
     ASSERT_TRUE(waitFor(Kind::powerChanged));
     EXPECT_EQ(s.powerState(), (PowerState{false, 92, true}));
 
     // The same value again: UPower still announces it, but nothing changed.
-    mock->setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"), true);
+    mock->setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
+                      true);
     test::spin(300);
     EXPECT_EQ(count(Kind::powerChanged), 1);
 
-    mock->setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"), false);
+    mock->setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
+                      false);
     ASSERT_TRUE(waitFor(Kind::powerChanged, 2));
     EXPECT_TRUE(s.powerState().isOnACPower);
     EXPECT_EQ(count(Kind::powerChanged), 2);
@@ -138,7 +142,8 @@ TEST_F(SystemSensorsBusTest, TheCurrentPowerProfilesNameComesFirst) {
 }
 
 TEST_F(SystemSensorsBusTest, WakeAndTimeZoneChangesAreClockChanges) {
-    test::MockService logind(QStringLiteral("logind"), test::Bus::System, QStringLiteral("org.freedesktop.login1"));
+    test::MockService logind(QStringLiteral("logind"), test::Bus::System,
+                             QStringLiteral("org.freedesktop.login1"));
     test::MockService timedated(QStringLiteral("timedated"), test::Bus::System,
                                 QStringLiteral("org.freedesktop.timedate1"));
     ASSERT_TRUE(logind.isRunning() && timedated.isRunning());
@@ -158,7 +163,8 @@ TEST_F(SystemSensorsBusTest, WakeAndTimeZoneChangesAreClockChanges) {
 
     // The zone link replaced by rename, as timedated and ln -sf do.
     const QString etc = temp.filePath(QStringLiteral("etc"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/zoneinfo/Europe/Paris"), etc + QStringLiteral("/.localtime.new")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/zoneinfo/Europe/Paris"),
+                            etc + QStringLiteral("/.localtime.new")));
     ASSERT_EQ(::rename(QFile::encodeName(etc + QStringLiteral("/.localtime.new")).constData(),
                        QFile::encodeName(etc + QStringLiteral("/localtime")).constData()),
               0);
