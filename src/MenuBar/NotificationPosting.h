@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "MenuBar/NotificationAction.h"
+
+#include <QDateTime>
+#include <functional>
+
+// What the application model needs of the notifier; the model decides when each is posted.
+class NotificationPosting {
+  public:
+    virtual ~NotificationPosting() = default;
+
+    std::function<void(NotificationAction)> onAction;
+
+    virtual void registerCategories() = 0;
+    virtual void postBatteryStop(int percent) = 0;
+    virtual void scheduleEndingWarning(const QDateTime& end) = 0;
+    virtual void cancelEndingWarning() = 0;
+    virtual void postLowPowerHint() = 0;
+};

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QDBusServiceWatcher;
+
+// The desktop notification server (org.freedesktop.Notifications) on the session bus. Calls never block
+// and never fail loudly: a missing server simply gives no id.
+class NotificationServer : public QObject {
+    Q_OBJECT
+  public:
+    struct Notification {
+        QString summary;
+        QString body;
+        QStringList actions; // key, label, key, label …
+        QVariantMap hints;
+    };
+
+    explicit NotificationServer(QDBusConnection bus, QObject* parent = nullptr);
+    ~NotificationServer() override;
+
+    // Posts (or, with a replacesId, updates) a notification; done gets the server's id, or none.
+    void notify(uint32_t replacesId, const Notification& notification,
+                std::function<void(std::optional<uint32_t>)> done);
+    void closeNotification(uint32_t id);
+    // The server's capabilities, asked once per server; empty without a server.
+    void capabilities(std::function<void(const QStringList&)> done);
+
+    // Signals of the current server; ids belong to that server only.
+    std::function<void(uint32_t id, const QString& actionKey)> onActionInvoked;
+    std::function<void(uint32_t id, uint32_t reason)> onNotificationClosed;
+    // The server went away or another took its place: every id it gave is void.
+    std::function<void()> onServerChanged;
+
+  private slots:
+    void actionInvoked(uint id, const QString& actionKey);
+    void notificationClosed(uint id, uint reason);
+
+  private:
+    void ownerChanged();
+
+    QDBusConnection connection;
+    QDBusServiceWatcher* watcher = nullptr;
+    std::optional<QStringList> knownCapabilities;
+    std::vector<std::function<void(const QStringList&)>> waitingForCapabilities;
+    uint64_t serverGeneration = 0;
+};
