@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/AppRef.h"
+#include "Engine/PowerSession.h"
+#include "Engine/ScheduleWindow.h"
+
+#include <QByteArray>
+#include <QHashFunctions>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <array>
+#include <optional>
+
+// One automatic rule. Every rule carries all fields whatever its kind; a kind reads only its own.
+struct Rule {
+    enum class Kind { appsRunning, appFrontmost, powerAdapter, externalDisplay, network, cpu, schedule };
+    static constexpr std::array<Kind, 7> allKinds{
+        Kind::appsRunning, Kind::appFrontmost, Kind::powerAdapter, Kind::externalDisplay,
+        Kind::network,     Kind::cpu,          Kind::schedule};
+
+    QUuid id;
+    Kind kind = Kind::appsRunning;
+    bool isEnabled = true;
+    PowerSession::Mode mode = PowerSession::Mode::display;
+    QList<AppRef> apps;
+    qint64 networkThreshold = 200; // KB/s, 1 KB = 1000 bytes
+    qint64 cpuThreshold = 40;      // percent
+    ScheduleWindow schedule = ScheduleWindow::workingHours();
+
+    // A new rule of that kind with a fresh identity and the new-rule values.
+    explicit Rule(Kind kind = Kind::appsRunning);
+
+    bool operator==(const Rule&) const = default;
+
+    static QString rawValue(Kind kind);
+    static std::optional<Kind> kindFromRaw(const QString& raw);
+
+    // The display vocabulary of a kind.
+    static QString title(Kind kind);
+    static QString explanation(Kind kind);
+    static QString symbolName(Kind kind);
+
+    // The texts of one rule.
+    QString title() const;
+    QString appsSummary() const;
+    QString detail() const;
+
+    // One rule as its JSON object; reading fails (with a reason in error) as a whole or not at all.
+    QJsonObject toJson() const;
+    static std::optional<Rule> fromJson(const QJsonValue& json, QString* error = nullptr);
+
+    // The stored list: a compact JSON array of rule objects. One bad element fails the whole list.
+    static QByteArray encodeList(const QList<Rule>& rules);
+    static std::optional<QList<Rule>> decodeList(const QByteArray& data, QString* error = nullptr);
+};
+
+inline size_t qHash(const Rule& rule, size_t seed = 0) {
+    return qHashMulti(seed, rule.id, int(rule.kind), rule.isEnabled, int(rule.mode),
+                      qHashRange(rule.apps.begin(), rule.apps.end()), rule.networkThreshold,
+                      rule.cpuThreshold, rule.schedule);
+}

@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: MIT
+#include "Engine/PowerAssertionManager.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Mode = PowerSession::Mode;
+using Source = PowerSession::Source;
+
+// Records every platform call; create can be told to refuse.
+struct RecordingProvider : PowerAssertionProviding {
+    std::vector<QString> calls;
+    std::map<uint32_t, QString> held;
+    uint32_t next = 100;
+    bool refuse = false;
+
+    std::optional<uint32_t> create(Mode mode, const QString& name) override {
+        calls.push_back(QStringLiteral("create %1 %2").arg(PowerSession::rawValue(mode), name));
+        if (refuse) return std::nullopt;
+        held[next] = name;
+        return next++;
+    }
+    void setName(const QString& name, uint32_t id) override {
+        calls.push_back(QStringLiteral("setName %1 %2").arg(id).arg(name));
+        held[id] = name;
+    }
+    void release(uint32_t id) override {
+        calls.push_back(QStringLiteral("release %1").arg(id));
+        held.erase(id);
+    }
+};
+
+struct ManualScheduler : DeadlineScheduling {
+    std::optional<QDateTime> at;
+    std::function<void()> handler;
+    int cancels = 0;
+    void schedule(const QDateTime& when, std::function<void()> h) override {
+        at = when;
+        handler = std::move(h);
+    }
+    void cancel() override {
+        at.reset();
+        handler = nullptr;
+        ++cancels;
+    }
+};
+
+const QDateTime t0 = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+
+struct Fixture : ::testing::Test {
+    RecordingProvider provider;
+    ManualScheduler scheduler;
+    QDateTime clock = t0;
+    PowerAssertionManager manager{provider, scheduler, [this] { return clock; }};
+    int changes = 0;
+
+    Fixture() {
+        manager.onChange = [this] { ++changes; };
+    }
+
+    static PowerSession manualSession(std::optional<QDateTime> end, Mode mode = Mode::system,
+                                      QDateTime start = t0) {
+        return PowerSession{QUuid::createUuid(), mode, QStringLiteral("Manual"), start, end, Source::manual, {}};
+    }
+    static PowerSession ruleSession(QUuid rule, QString reason, QDateTime start = t0,
+                                    std::optional<QDateTime> end = {}) {
+        return PowerSession{QUuid::createUuid(), Mode::system, reason, start, end, Source::rule, rule};
+    }
+    QString heldName() const { return provider.held.empty() ? QString() : provider.held.begin()->second; }
+};
+
+TEST(PowerSessionTest, RawValuesRoundTripAndUnknownTextIsAbsent) {
+    for (Mode m : PowerSession::allModes) EXPECT_EQ(PowerSession::modeFromRaw(PowerSession::rawValue(m)), m);
+    for (Source s : {Source::manual, Source::shortcut, Source::intent, Source::rule})
+        EXPECT_EQ(PowerSession::sourceFromRaw(PowerSession::rawValue(s)), s);
+    EXPECT_FALSE(PowerSession::modeFromRaw(QStringLiteral("Display")));
+    EXPECT_FALSE(PowerSession::sourceFromRaw(QStringLiteral("")));
+}
+
+TEST(PowerSessionTest, OutranksByEndThenStartThenManualBeforeRule) {
+    const QDateTime later = t0.addSecs(60);
+    struct Case {
+        const char* what;
+        PowerSession a, b;
+        bool aLeads, bLeads;
+    } cases[] = {
+        {"later end leads", Fixture::manualSession(t0.addSecs(600)), Fixture::manualSession(t0.addSecs(300)), true, false},
+        {"no end beats any end", Fixture::ruleSession(QUuid::createUuid(), "r"), Fixture::manualSession(t0.addSecs(9e8)), true, false},
+        {"equal ends: earlier start", Fixture::manualSession({}, Mode::system, t0), Fixture::ruleSession(QUuid::createUuid(), "r", later), true, false},
+        {"same instant: manual before rule", Fixture::manualSession({}), Fixture::ruleSession(QUuid::createUuid(), "r"), true, false},
+        {"two rules tie", Fixture::ruleSession(QUuid::createUuid(), "a"), Fixture::ruleSession(QUuid::createUuid(), "b"), false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a.outranks(c.b), c.aLeads) << c.what;
+        EXPECT_EQ(c.b.outranks(c.a), c.bLeads) << c.what;
+    }
+}
+
+TEST_F(Fixture, SessionOrderAndEffectiveMode) {
+    const QUuid r1 = QUuid::createUuid(), r2 = QUuid::createUuid();
+    manager.setRuleActivations({{r1, "first", Mode::system}, {r2, "second", Mode::system}});
+    manager.setManualSession(manualSession(t0.addSecs(1800), Mode::display));
+    // Rule sessions have no end and lead the timed manual one, in the engine's order.
+    auto list = manager.sessions();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].reason, "first");
+    EXPECT_EQ(list[1].reason, "second");
+    EXPECT_EQ(list[2].source, Source::manual);
+    EXPECT_EQ(manager.effectiveMode(), Mode::display);
+
+    // The same rules in another order: no reconcile, but the order follows.
+    const int before = changes;
+    manager.setRuleActivations({{r2, "second", Mode::system}, {r1, "first", Mode::system}});
+    EXPECT_EQ(changes, before);
+    EXPECT_EQ(manager.sessions()[0].reason, "second");
+
+    manager.setManualSession(std::nullopt);
+    EXPECT_EQ(manager.effectiveMode(), Mode::system);
+    manager.setRuleSessions({});
+    EXPECT_FALSE(manager.effectiveMode());
+    EXPECT_FALSE(manager.isActive());
+}
+
+TEST_F(Fixture, ExpiryAtExactlyNowEndsTheSessionAndReleases) {
+    manager.setManualSession(manualSession(t0.addSecs(60)));
+    manager.reconcile();
+    ASSERT_EQ(provider.held.size(), 1u);
+    EXPECT_EQ(scheduler.at, t0.addSecs(60));
+
+    test::LogCapture log;
+    clock = t0.addSecs(60);
+    const int before = changes;
+    scheduler.handler(); // the deadline fires
+    EXPECT_FALSE(manager.manualSession());
+    EXPECT_TRUE(provider.held.empty());
+    EXPECT_TRUE(log.contains("power", "Manual session ended"));
+    EXPECT_TRUE(log.contains("power", "Assertion released"));
+    EXPECT_FALSE(scheduler.at);
+    EXPECT_EQ(changes, before + 1);
+}
+
+TEST_F(Fixture, SameModeAndNameMakesNoPlatformCall) {
+    manager.setManualSession(manualSession({}));
+    manager.reconcile();
+    provider.calls.clear();
+    manager.reconcile();
+    manager.reconcile();
+    EXPECT_TRUE(provider.calls.empty());
+    EXPECT_EQ(changes, 3); // onChange after every reconcile all the same
+}
+
+TEST_F(Fixture, ModeChangeCreatesBeforeReleasingAndKeepsOldOnFailure) {
+    manager.setManualSession(manualSession({}, Mode::system));
+    manager.reconcile();
+    provider.calls.clear();
+
+    provider.refuse = true;
+    manager.setMode(Mode::display);
+    EXPECT_EQ(provider.calls, (std::vector<QString>{"create display Vellmora: Manual"}));
+    ASSERT_NE(manager.assertion(), nullptr);
+    EXPECT_EQ(manager.assertion()->mode(), Mode::system); // old one still held
+    EXPECT_EQ(manager.manualSession()->mode, Mode::display);
+
+    provider.refuse = false;
+    provider.calls.clear();
+    manager.reconcile(); // the next reconcile retries
+    EXPECT_EQ(provider.calls, (std::vector<QString>{"create display Vellmora: Manual", "release 100"}));
+    EXPECT_EQ(manager.assertion()->mode(), Mode::display);
+}
+
+TEST_F(Fixture, RefusedCreationKeepsSessionsOpenAndRetries) {
+    provider.refuse = true;
+    manager.setManualSession(manualSession({}));
+    manager.reconcile();
+    EXPECT_TRUE(manager.isActive());
+    EXPECT_EQ(manager.assertion(), nullptr);
+    EXPECT_EQ(changes, 1);
+    provider.refuse = false;
+    manager.reconcile();
+    EXPECT_NE(manager.assertion(), nullptr);
+}
+
+TEST_F(Fixture, RenameFollowsLeaderAndFailedRenameIsRecorded) {
+    const QUuid rule = QUuid::createUuid();
+    manager.setManualSession(manualSession(t0.addSecs(600)));
+    manager.reconcile();
+    EXPECT_EQ(heldName(), "Vellmora: Manual");
+
+    manager.setRuleActivations({{rule, "Xcode is running", Mode::system}});
+    EXPECT_EQ(provider.calls.back(), "setName 100 Vellmora: Xcode is running");
+    EXPECT_EQ(manager.assertion()->name(), "Vellmora: Xcode is running");
+
+    // A reason change keeps the session's identity and reaches the name.
+    const auto before = manager.ruleSessions().at(rule);
+    manager.setRuleActivations({{rule, "Xcode is frontmost", Mode::system}});
+    const auto after = manager.ruleSessions().at(rule);
+    EXPECT_EQ(after.id, before.id);
+    EXPECT_EQ(after.start, before.start);
+    EXPECT_EQ(manager.assertion()->name(), "Vellmora: Xcode is frontmost");
+    EXPECT_EQ(scheduler.at, t0.addSecs(600)); // the manual deadline stays armed behind the rule
+
+    // The manual session expires: the assertion keeps running under the rule, untouched.
+    provider.calls.clear();
+    clock = t0.addSecs(600);
+    manager.reconcile();
+    EXPECT_TRUE(provider.calls.empty());
+    EXPECT_EQ(manager.assertion()->name(), "Vellmora: Xcode is frontmost");
+}
+
+TEST_F(Fixture, RuleActivationsEqualListStoresOnlyTheOrder) {
+    const QUuid a = QUuid::createUuid();
+    manager.setRuleActivations({{a, "A", Mode::system}});
+    const int before = changes;
+    const auto calls = provider.calls.size();
+    manager.setRuleActivations({{a, "A", Mode::system}});
+    EXPECT_EQ(changes, before);
+    EXPECT_EQ(provider.calls.size(), calls);
+    // A mode change of a held rule is a change.
+    manager.setRuleActivations({{a, "A", Mode::display}});
+    EXPECT_EQ(changes, before + 1);
+    manager.setRuleActivations({});
+    EXPECT_TRUE(provider.held.empty());
+}
+
+TEST_F(Fixture, ExtendInItsFourCases) {
+    struct Case {
+        const char* what;
+        std::optional<std::optional<QDateTime>> existing; // outer absent: no manual session
+        std::optional<QDateTime> expectedEnd;
+    } cases[] = {
+        {"no session: new 30 minutes", std::nullopt, t0.addSecs(1800)},
+        {"end passed 5 minutes ago: from now", std::optional<QDateTime>(t0.addSecs(-300)), t0.addSecs(1800)},
+        {"ends in 10 minutes: pushed back", std::optional<QDateTime>(t0.addSecs(600)), t0.addSecs(2400)},
+        {"until stopped: unchanged", std::optional<QDateTime>(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        RecordingProvider p;
+        ManualScheduler s;
+        PowerAssertionManager m(p, s, [] { return t0; });
+        int changed = 0;
+        m.onChange = [&] { ++changed; };
+        if (c.existing) m.setManualSession(manualSession(*c.existing));
+        test::LogCapture log;
+        m.extend(1800, Mode::display);
+        ASSERT_TRUE(m.manualSession()) << c.what;
+        EXPECT_EQ(m.manualSession()->end, c.expectedEnd) << c.what;
+        EXPECT_EQ(changed, 1) << c.what;
+        EXPECT_EQ(log.contains("power", "Manual session started (manual)"), !c.existing) << c.what;
+        // The mode argument applies only to a new session.
+        EXPECT_EQ(m.manualSession()->mode, c.existing ? Mode::system : Mode::display) << c.what;
+    }
+}
+
+TEST_F(Fixture, SetEndAndSetModeWithoutManualSessionDoNothing) {
+    manager.setEnd(t0.addSecs(60));
+    manager.setMode(Mode::display);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(provider.calls.empty());
+
+    manager.setManualSession(manualSession({}));
+    manager.setEnd(t0.addSecs(60));
+    EXPECT_EQ(scheduler.at, t0.addSecs(60));
+    manager.setEnd(std::nullopt);
+    EXPECT_FALSE(scheduler.at);
+    const int before = changes;
+    manager.setMode(Mode::system); // same mode: nothing
+    EXPECT_EQ(changes, before);
+}
+
+TEST_F(Fixture, ObserversHearOnlyRealChanges) {
+    int observed = 0;
+    manager.observe([&] { ++observed; });
+    const auto session = manualSession({});
+    manager.setManualSession(session);
+    manager.setManualSession(session);
+    EXPECT_EQ(observed, 1);
+    manager.setRuleSessions({});
+    EXPECT_EQ(observed, 1);
+}
+
+} // namespace
