@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+class QDBusArgument;
 class QDBusServiceWatcher;
 class StatusNotifierItemAdaptor;
 
@@ -83,6 +84,12 @@ class StatusNotifierItem : public QObject {
     QString labelGuide;
     Status status = Status::Active;
 };
+
+// The D-Bus forms (iiay) and (sa(iiay)ss).
+QDBusArgument& operator<<(QDBusArgument& argument, const StatusNotifierItem::Pixmap& pixmap);
+const QDBusArgument& operator>>(const QDBusArgument& argument, StatusNotifierItem::Pixmap& pixmap);
+QDBusArgument& operator<<(QDBusArgument& argument, const StatusNotifierItem::ToolTip& toolTip);
+const QDBusArgument& operator>>(const QDBusArgument& argument, StatusNotifierItem::ToolTip& toolTip);
 
 Q_DECLARE_METATYPE(StatusNotifierItem::Pixmap)
 Q_DECLARE_METATYPE(StatusNotifierItem::ToolTip)
