@@ -4,6 +4,7 @@
 #include <QByteArrayList>
 #include <QFile>
 #include <ctime>
+#include <limits>
 #include <unistd.h>
 
 namespace ProcessStartTime {
@@ -20,7 +21,8 @@ std::optional<qint64> startTicks(const QByteArray& line) {
     if (fields.size() <= startTimeIndexAfterName) return std::nullopt;
     bool ok = false;
     const qint64 ticks = fields.at(startTimeIndexAfterName).toLongLong(&ok);
-    if (!ok || ticks < 0) return std::nullopt;
+    // Past this the count in milliseconds would overflow.
+    if (!ok || ticks < 0 || ticks > std::numeric_limits<qint64>::max() / 1000) return std::nullopt;
     return ticks;
 }
 } // namespace
