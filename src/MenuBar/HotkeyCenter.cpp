@@ -130,7 +130,7 @@ bool HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t id) {
     if (result == X11KeyGrabber::Result::grabbed) return true;
     if (result == X11KeyGrabber::Result::unavailable && !reportedNoDisplay) {
         reportedNoDisplay = true;
-        qCInfo(Log::hotkey, "Global shortcuts need an X11 session; this one has no X11 display");
+        qCInfo(Log::hotkey, "Global shortcuts need an X11 session; none is available here");
     }
     qCInfo(Log::hotkey, "Shortcut %s is taken", qPrintable(shortcut.rawValue()));
     return false;

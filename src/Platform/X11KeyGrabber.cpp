@@ -22,6 +22,9 @@ std::array<uint16_t, 4> lockVariants(uint16_t numLock) {
 }
 
 xcb_connection_t* applicationConnection() {
+    // Under Wayland an X connection is XWayland's: its grabs see only keys meant for X clients, so a
+    // shortcut would seem registered and stay silent most of the time.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return nullptr;
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return nullptr;
     auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();

@@ -16,7 +16,8 @@ class X11KeyGrabber : public QAbstractNativeEventFilter {
   public:
     enum class Result { grabbed, taken, unavailable };
 
-    // Uses the X connection of the running QGuiApplication; without one every grab is unavailable.
+    // Uses the X connection of the running QGuiApplication; without one, or in a Wayland session, every
+    // grab is unavailable.
     X11KeyGrabber();
     // For tests and tools: a connection of one's own. Events must still reach nativeEventFilter.
     X11KeyGrabber(xcb_connection_t* connection, uint32_t rootWindow);

@@ -134,4 +134,19 @@ TEST_F(HotkeyCenterX11Test, UnregisterReleasesTheKey) {
     EXPECT_TRUE(other.grab());
 }
 
+TEST_F(HotkeyCenterX11Test, InAWaylandSessionTheXServerIsNotUsed) {
+    // The X server is then XWayland, whose grabs miss the keys of every Wayland window.
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    test::LogCapture log;
+    HotkeyCenter center;
+    EXPECT_EQ(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }), HotkeyError::inUse);
+    qunsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(log.countContaining("hotkey", "X11 session"), 1);
+    EXPECT_TRUE(log.contains("hotkey", "Shortcut 13:1835008 is taken"));
+    press("ctrl+alt+super+w");
+    EXPECT_EQ(runs, 0);
+    OtherClient other;
+    EXPECT_TRUE(other.grab()); // nothing was grabbed
+}
+
 } // namespace
