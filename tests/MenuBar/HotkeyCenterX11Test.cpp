@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace {
@@ -34,6 +35,19 @@ class OtherClient {
     xcb_connection_t* c;
     xcb_window_t root;
 };
+
+// Sets the server's modifier map (eight rows of keycodes); retried while a modifier key is down.
+bool setModifierMapping(xcb_connection_t* c, int perModifier, const std::vector<xcb_keycode_t>& keys) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        auto* r = xcb_set_modifier_mapping_reply(
+            c, xcb_set_modifier_mapping(c, uint8_t(perModifier), keys.data()), nullptr);
+        const bool ok = r && r->status == XCB_MAPPING_STATUS_SUCCESS;
+        std::free(r);
+        if (ok) return true;
+        test::spin(50);
+    }
+    return false;
+}
 
 void press(const QString& keys) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}), 0);
@@ -147,6 +161,37 @@ TEST_F(HotkeyCenterX11Test, InAWaylandSessionTheXServerIsNotUsed) {
     EXPECT_EQ(runs, 0);
     OtherClient other;
     EXPECT_TRUE(other.grab()); // nothing was grabbed
+}
+
+TEST_F(HotkeyCenterX11Test, WorksWithNumLockOnAfterNumLockMovesToAnotherModifier) {
+    HotkeyCenter center;
+    ASSERT_FALSE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    press("Num_Lock");
+    press("ctrl+alt+super+w");
+    press("Num_Lock");
+    EXPECT_EQ(runs, 1);
+
+    // Swap the Mod2 and Mod3 rows (rows: Shift, Lock, Control, Mod1, Mod2, Mod3 …), so Num Lock is Mod3.
+    xcb_connection_t* admin = xcb_connect(nullptr, nullptr);
+    auto* map = xcb_get_modifier_mapping_reply(admin, xcb_get_modifier_mapping(admin), nullptr);
+    ASSERT_TRUE(map);
+    const int per = map->keycodes_per_modifier;
+    const std::vector<xcb_keycode_t> original(xcb_get_modifier_mapping_keycodes(map),
+                                              xcb_get_modifier_mapping_keycodes(map) + 8 * per);
+    std::free(map);
+    std::vector<xcb_keycode_t> moved = original;
+    for (int k = 0; k < per; ++k)
+        std::swap(moved[4 * per + k], moved[5 * per + k]);
+    ASSERT_TRUE(setModifierMapping(admin, per, moved));
+    test::spin(300);
+
+    press("Num_Lock");
+    press("ctrl+alt+super+w");
+    press("Num_Lock");
+    EXPECT_TRUE(setModifierMapping(admin, per, original));
+    xcb_disconnect(admin);
+    test::spin(300);
+    EXPECT_EQ(runs, 2);
 }
 
 } // namespace
