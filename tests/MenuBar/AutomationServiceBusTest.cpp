@@ -5,11 +5,13 @@
 
 #include <QDBusPendingCall>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -56,10 +58,11 @@ struct CtlRun {
 
 // Runs vellmoractl while the event loop keeps serving the bus.
 CtlRun vellmoractl(const QStringList& args,
-                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                   const QString& program = QStringLiteral(VELLMORA_BINARY_DIR "/src/vellmoractl")) {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VELLMORA_BINARY_DIR "/src/vellmoractl"), args);
+    process.start(program, args);
     if (!process.waitForStarted(5000)) return {};
     test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
     if (process.state() != QProcess::NotRunning) return {};
@@ -235,6 +238,25 @@ TEST_F(AutomationServiceBusTest, VellmoractlReportsUsageAndRefusals) {
                              "\"Keep my Mac awake with Vellmora\"", "\"Start Vellmora\"", "\"Stop Vellmora\"",
                              "\"Let my Mac sleep with Vellmora\"", "\"Is Vellmora keeping my Mac awake\""})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(text))) << text;
+}
+
+TEST_F(AutomationServiceBusTest, CallsFromAnotherUserAreRefused) {
+    if (::getuid() != 0) GTEST_SKIP() << "calling as another user needs root";
+    // Let the other user reach the private bus's socket.
+    const QString socketDir =
+        QFileInfo(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").section(u'=', 1).section(u',', 0, 0))
+            .absolutePath();
+    const auto permissions = QFile::permissions(socketDir);
+    ASSERT_TRUE(QFile::setPermissions(socketDir, permissions | QFile::ExeOther));
+    const CtlRun run =
+        vellmoractl({"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                     QStringLiteral(VELLMORA_BINARY_DIR "/src/vellmoractl"), "start"},
+                    QProcessEnvironment::systemEnvironment(), QStringLiteral("/usr/bin/setpriv"));
+    QFile::setPermissions(socketDir, permissions);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")))
+        << run.err.toStdString();
+    EXPECT_TRUE(model.starts.isEmpty());
 }
 
 TEST_F(AutomationServiceBusTest, VellmoractlWithoutABusOrAService) {
