@@ -47,9 +47,10 @@ class AutomationBusAdaptor : public QDBusAbstractAdaptor {
   private:
     // Qt keeps the call's context on the exported object, not on its adaptor.
     bool allowed() {
-        if (!owner->calledFromDBus() || BusCaller::isCurrentUser(owner->connection(), owner->message())) return true;
+        if (!owner->calledFromDBus() || BusCaller::isCurrentUser(owner->connection(), owner->message()))
+            return true;
         owner->sendErrorReply(QDBusError::AccessDenied,
-                       QStringLiteral("Only the session's user may keep this computer awake"));
+                              QStringLiteral("Only the session's user may keep this computer awake"));
         return false;
     }
 
