@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/AutomationBus.h"
+
+#include "Platform/BusCaller.h"
+#include "Platform/Identity.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnectionInterface>
+
+class AutomationBusAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.vellmora.Vellmora.KeepAwake")
+
+  public:
+    explicit AutomationBusAdaptor(AutomationBus* owner) : QDBusAbstractAdaptor(owner), owner(owner) {}
+
+  public slots:
+    QString Start(double minutes, const QString& mode) {
+        if (!allowed()) return {};
+        if (!owner->onStart) {
+            unavailable();
+            return {};
+        }
+        const AutomationBus::StartReply reply = owner->onStart(minutes, mode);
+        if (reply.invalidArguments) {
+            owner->sendErrorReply(QDBusError::InvalidArgs, reply.text);
+            return {};
+        }
+        return reply.text;
+    }
+
+    void Stop() {
+        if (!allowed()) return;
+        if (!owner->onStop) return unavailable();
+        owner->onStop();
+    }
+
+    bool IsKeepingAwake() {
+        if (!allowed()) return false;
+        if (!owner->onIsKeepingAwake) {
+            unavailable();
+            return false;
+        }
+        return owner->onIsKeepingAwake();
+    }
+
+  private:
+    // Qt keeps the call's context on the exported object, not on its adaptor.
+    bool allowed() {
+        if (!owner->calledFromDBus() || BusCaller::isCurrentUser(owner->connection(), owner->message()))
+            return true;
+        owner->sendErrorReply(QDBusError::AccessDenied,
+                              QStringLiteral("Only the session's user may keep this computer awake"));
+        return false;
+    }
+
+    void unavailable() { owner->sendErrorReply(QDBusError::Failed, QStringLiteral("Not ready yet")); }
+
+    AutomationBus* owner;
+};
+
+AutomationBus::AutomationBus(QDBusConnection connection, QObject* parent)
+    : QObject(parent), bus(std::move(connection)) {
+    new AutomationBusAdaptor(this);
+}
+
+AutomationBus::~AutomationBus() {
+    if (ownsName) bus.unregisterService(QString::fromLatin1(Identity::bundleIdentifier));
+    if (exported) bus.unregisterObject(QString::fromLatin1(objectPath));
+}
+
+AutomationBus::Publication AutomationBus::publish() {
+    if (!bus.isConnected()) return Publication::unavailable;
+    // The object is in place before the name, so a call that the name brings finds it.
+    if (!exported) {
+        if (!bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportAdaptors))
+            return Publication::unavailable;
+        exported = true;
+    }
+    auto* daemon = bus.interface();
+    if (!daemon) return Publication::unavailable;
+    const auto reply = daemon->registerService(QString::fromLatin1(Identity::bundleIdentifier),
+                                               QDBusConnectionInterface::DontQueueService,
+                                               QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) return Publication::unavailable;
+    if (reply.value() != QDBusConnectionInterface::ServiceRegistered) return Publication::nameTaken;
+    ownsName = true;
+    return Publication::published;
+}
+
+#include "AutomationBus.moc"
