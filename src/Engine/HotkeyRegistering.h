@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Engine/Shortcut.h"
-#include "MenuBar/HotkeyError.h"
+#include "Engine/HotkeyError.h"
 
 #include <QString>
 #include <functional>

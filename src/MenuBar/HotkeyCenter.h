@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "MenuBar/HotkeyRegistering.h"
+#include "Engine/HotkeyRegistering.h"
 
 #include <QVariantList>
 #include <QVariantMap>
