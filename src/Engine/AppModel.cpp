@@ -14,7 +14,6 @@
 
 namespace {
 
-QDateTime currentDate() { return QDateTime::currentDateTimeUtc(); }
 QTimeZone currentCalendar() { return QTimeZone::systemTimeZone(); }
 
 // The rules engine owns its scheduler; the composition root owns the real one.
@@ -28,11 +27,15 @@ struct ForwardingScheduler : DeadlineScheduling {
 } // namespace
 
 AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensors& sensors,
-                   DeadlineScheduling& rulesScheduler, NotificationPosting& notifier, HotkeyRegistering& hotkeys)
+                   DeadlineScheduling& rulesScheduler, NotificationPosting& notifier, HotkeyRegistering& hotkeys,
+                   Clock clockFn, std::unique_ptr<DeadlineScheduling> ticker)
     : settingsStore(settings), powerManager(power), systemSensors(sensors), userNotifier(notifier),
-      hotkeys(hotkeys), currentDate(::currentDate()), self(std::make_shared<AppModel*>(this)) {
+      hotkeys(hotkeys), clock(clockFn ? std::move(clockFn) : [] { return QDateTime::currentDateTimeUtc(); }),
+      menuBarTicker(ticker ? std::move(ticker) : std::make_unique<DeadlineTimer>(std::chrono::seconds(6))),
+      self(std::make_shared<AppModel*>(this)) {
+    currentDate = clock();
     rulesEngine = std::make_unique<RulesEngine>(sensors, std::make_unique<ForwardingScheduler>(rulesScheduler),
-                                                &::currentDate, currentCalendar());
+                                                clock, currentCalendar());
     chosen = DurationChoice::preset(settings.defaultDuration());
     untilDate = defaultUntilTime(currentDate, currentCalendar());
     custom = 90;
@@ -95,7 +98,7 @@ void AppModel::openManualSession(std::optional<QDateTime> end, PowerSession::Mod
     session.id = QUuid::createUuid();
     session.mode = mode;
     session.reason = QStringLiteral("Manual");
-    session.start = ::currentDate();
+    session.start = clock();
     session.end = std::move(end);
     session.source = source;
     powerManager.setManualSession(std::move(session));
@@ -105,12 +108,12 @@ void AppModel::openManualSession(std::optional<QDateTime> end, PowerSession::Mod
 
 void AppModel::start(std::optional<DurationChoice> choice, PowerSession::Source source) {
     const DurationChoice c = choice.value_or(chosen);
-    openManualSession(c.endDate(::currentDate(), currentCalendar()), settingsStore.mode(), source);
+    openManualSession(c.endDate(clock(), currentCalendar()), settingsStore.mode(), source);
 }
 
 void AppModel::start(std::optional<double> seconds, PowerSession::Mode mode, PowerSession::Source source) {
     std::optional<QDateTime> end;
-    if (seconds) end = ::currentDate().addMSecs(static_cast<qint64>(std::llround(*seconds * 1000.0)));
+    if (seconds) end = clock().addMSecs(static_cast<qint64>(std::llround(*seconds * 1000.0)));
     openManualSession(end, mode, source);
 }
 
@@ -123,7 +126,7 @@ void AppModel::stop() {
 
 void AppModel::select(const DurationChoice& choice) {
     assign(chosen, choice);
-    if (powerManager.manualSession()) powerManager.setEnd(choice.endDate(::currentDate(), currentCalendar()));
+    if (powerManager.manualSession()) powerManager.setEnd(choice.endDate(clock(), currentCalendar()));
 }
 
 DurationChoice AppModel::untilChoice() const {
@@ -158,12 +161,12 @@ bool AppModel::showsLowPowerHint() const {
 }
 
 void AppModel::refreshTickers() {
-    setNow(::currentDate());
+    setNow(clock());
     if (popoverVisible && remaining()) {
         if (!countdownTicker.isRunning()) {
             std::weak_ptr<AppModel*> weak = self;
             countdownTicker.start(1.0, [weak] {
-                if (auto alive = weak.lock(); alive && *alive) (*alive)->setNow(::currentDate());
+                if (auto alive = weak.lock(); alive && *alive) (*alive)->setNow((*alive)->clock());
             });
         }
     } else {
@@ -175,19 +178,19 @@ void AppModel::refreshTickers() {
 void AppModel::updateMenuBarTicker() {
     const auto end = settingsStore.showTimeInMenuBar() ? leadingEnd() : std::nullopt;
     if (!end) {
-        menuBarTicker.cancel();
+        menuBarTicker->cancel();
         return;
     }
-    const double r = static_cast<double>(::currentDate().msecsTo(*end)) / 1000.0;
+    const double r = static_cast<double>(clock().msecsTo(*end)) / 1000.0;
     const double m = std::ceil(r / 60.0);
     if (!std::isfinite(m) || m <= 1) {
-        menuBarTicker.cancel();
+        menuBarTicker->cancel();
         return;
     }
     std::weak_ptr<AppModel*> weak = self;
-    menuBarTicker.schedule(end->addMSecs(-static_cast<qint64>((m - 1) * 60'000)), [weak] {
+    menuBarTicker->schedule(end->addMSecs(-static_cast<qint64>((m - 1) * 60'000)), [weak] {
         if (auto alive = weak.lock(); alive && *alive) {
-            (*alive)->setNow(::currentDate());
+            (*alive)->setNow((*alive)->clock());
             (*alive)->updateMenuBarTicker();
         }
     });
@@ -240,7 +243,7 @@ void AppModel::handleSensorEvent(const SensorEvent& event) {
     case Kind::clockChanged: powerManager.reconcile(); break;
     default: break;
     }
-    const QDateTime t = ::currentDate();
+    const QDateTime t = clock();
     if (event.kind == Kind::networkSample) rulesEngine->record(event.value / 1000.0, Rule::Kind::network, t);
     if (event.kind == Kind::cpuSample) rulesEngine->record(event.value * 100.0, Rule::Kind::cpu, t);
     rulesEngine->evaluate();

@@ -27,8 +27,13 @@ struct SensorEvent;
 // engine's callbacks.
 class AppModel : public Observable {
 public:
+    using Clock = std::function<QDateTime()>;
+
+    // The clock and the menu-bar ticker are seams for tests; by default the system clock and a
+    // DeadlineTimer with a leeway of 6 s.
     AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensors& sensors,
-             DeadlineScheduling& rulesScheduler, NotificationPosting& notifier, HotkeyRegistering& hotkeys);
+             DeadlineScheduling& rulesScheduler, NotificationPosting& notifier, HotkeyRegistering& hotkeys,
+             Clock clock = {}, std::unique_ptr<DeadlineScheduling> menuBarTicker = {});
     ~AppModel() override;
 
     // The composed application graph, built on first use.
@@ -62,6 +67,7 @@ public:
     std::optional<double> remaining() const;
     bool showsLowPowerHint() const;
     void refreshTickers();
+    bool isCountdownRunning() const { return countdownTicker.isRunning(); }
 
     // The first full hour more than one hour after `date`.
     static QDateTime defaultUntilTime(const QDateTime& date, const QTimeZone& zone);
@@ -102,7 +108,8 @@ private:
     RepeatingTimer countdownTicker;
     std::optional<QDateTime> warnedEnd;
     bool hasSuggestedLowPower = false;
-    DeadlineTimer menuBarTicker{std::chrono::seconds(6)};
+    Clock clock;
+    std::unique_ptr<DeadlineScheduling> menuBarTicker;
     bool popoverVisible = false;
     std::shared_ptr<AppModel*> self; // what callbacks hold instead of the model itself
 };
