@@ -34,7 +34,7 @@ void Toast::show(const QString& message, bool isAwake) {
     if (!panel) createPanel();
     fade->stop();
 
-    if (currentView) currentView->deleteLater();
+    delete currentView; // the previous show's view; nothing of it runs while show() does
     currentView = new ToastView(message, isAwake, panel.get());
     const QSize size = currentView->sizeHint();
     currentView->setGeometry(QRect(QPoint(), size));
