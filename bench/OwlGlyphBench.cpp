@@ -10,18 +10,21 @@
 static void BM_OwlGlyphPath(benchmark::State& state) {
     const QRectF rect(0, 0, 20 * owlAspect(), 20);
     const double openness = state.range(0) / 100.0;
-    for (auto _ : state) benchmark::DoNotOptimize(owlGlyphPath(rect, openness));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(owlGlyphPath(rect, openness));
 }
 BENCHMARK(BM_OwlGlyphPath)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 static void BM_WakeOwlShapeInView(benchmark::State& state) {
     const QRectF rect(0, 0, 64, 64);
-    for (auto _ : state) benchmark::DoNotOptimize(WakeOwlShape{0.5}.path(rect));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WakeOwlShape{0.5}.path(rect));
 }
 BENCHMARK(BM_WakeOwlShapeInView)->Unit(benchmark::kMicrosecond);
 
 static void BM_MenuBarImage(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(WakeOwl::menuBarImage(true, std::nullopt, 15, 2));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WakeOwl::menuBarImage(true, std::nullopt, 15, 2));
 }
 BENCHMARK(BM_MenuBarImage)->Unit(benchmark::kMicrosecond);
 

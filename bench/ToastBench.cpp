@@ -12,7 +12,7 @@
 namespace {
 
 class FirstPaint : public QObject {
-public:
+  public:
     bool painted = false;
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint) painted = true;
@@ -21,12 +21,14 @@ public:
 };
 
 void showAndWaitForPaint(Toast& toast, int i) {
-    toast.show(i % 2 ? QStringLiteral("Keeping your Mac awake") : QStringLiteral("Your Mac can sleep"), i % 2);
+    toast.show(i % 2 ? QStringLiteral("Keeping your Mac awake") : QStringLiteral("Your Mac can sleep"),
+               i % 2);
     FirstPaint watcher;
     toast.view()->installEventFilter(&watcher);
     QElapsedTimer guard;
     guard.start();
-    while (!watcher.painted && guard.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!watcher.painted && guard.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     toast.view()->removeEventFilter(&watcher);
 }
 
@@ -36,7 +38,8 @@ static void BM_ToastShowToFirstPaint(benchmark::State& state) {
     Toast toast;
     showAndWaitForPaint(toast, 0); // the first show also creates the panel; measure the reuse
     int i = 1;
-    for (auto _ : state) showAndWaitForPaint(toast, i++);
+    for (auto _ : state)
+        showAndWaitForPaint(toast, i++);
 }
 BENCHMARK(BM_ToastShowToFirstPaint)->Unit(benchmark::kMicrosecond);
 

@@ -92,3 +92,14 @@ TEST(ToastTest, TheCapsulePopsUnlessReduceMotionIsOn) {
 }
 
 } // namespace
+
+namespace {
+
+// The shared toast outlives the application object; leaving the process with it shown must be clean.
+TEST(ToastTest, TheSharedToastIsOneInstanceForTheProcess) {
+    Toast::shared().show(QStringLiteral("Keeping your Mac awake"), true);
+    EXPECT_EQ(&Toast::shared(), &Toast::shared());
+    EXPECT_TRUE(Toast::shared().panelWindow()->isVisible());
+}
+
+} // namespace
