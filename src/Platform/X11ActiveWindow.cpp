@@ -67,7 +67,7 @@ std::optional<QByteArray> X11ActiveWindow::property(uint32_t window, uint32_t na
 
 std::optional<X11ActiveWindow::Hints> X11ActiveWindow::activeWindow() {
     if (!connection) return std::nullopt;
-    // Events that that arrive with the replies below wait in xcb's queue; look at them on the next turn.
+    // Events that arrive with the replies below wait in xcb's queue; look at them on the next turn.
     QMetaObject::invokeMethod(this, &X11ActiveWindow::onReadable, Qt::QueuedConnection);
     const auto active = property(root, activeAtom, XCB_ATOM_WINDOW);
     if (!active || active->size() < 4) return std::nullopt;
