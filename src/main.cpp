@@ -1,10 +1,49 @@
 // SPDX-License-Identifier: MIT
+// The process entry: one instance per session, the automation actions, the application delegate and
+// the event loop. Termination signals quit through the loop so the stop at quit always runs.
+#include "Engine/Log.h"
+#include "MenuBar/AppDelegate.h"
+#include "MenuBar/AppModelKeepAwake.h"
+#include "MenuBar/AutomationService.h"
+#include "Platform/AutomationBus.h"
+#include "Platform/Identity.h"
 #include "Platform/LogSink.h"
+#include "Platform/TerminationSignals.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     LogSink::install();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
+    QApplication::setDesktopFileName(QString::fromLatin1(Identity::bundleIdentifier));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TerminationSignals termination;
+    termination.onSignal = [](int) { QCoreApplication::quit(); };
+
+    AutomationBus automation;
+    switch (automation.publish()) {
+    case AutomationBus::Publication::nameTaken:
+        if (!AutomationBus::requestReopen())
+            qCWarning(Log::app, "Another instance owns the name but did not answer the reopen request");
+        return 0;
+    case AutomationBus::Publication::unavailable:
+        qCWarning(Log::app, "No session bus: the automation actions and the single-instance check are off");
+        break;
+    case AutomationBus::Publication::published:
+        break;
+    }
+    AppModelKeepAwake keepAwake;
+    AutomationService service(automation, keepAwake);
+
+    AppDelegate delegate;
+    automation.onReopen = [&delegate] {
+        delegate.applicationShouldHandleReopen(AppDelegate::hasVisibleWindows());
+    };
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
     return app.exec();
 }

@@ -6,6 +6,20 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+namespace {
+
+// Qt keeps the call's context on the exported object, not on its adaptor.
+bool allowed(AutomationBus* owner) {
+    if (!owner->calledFromDBus() || BusCaller::isCurrentUser(owner->connection(), owner->message()))
+        return true;
+    owner->sendErrorReply(QDBusError::AccessDenied,
+                          QStringLiteral("Only the session's user may keep this computer awake"));
+    return false;
+}
+
+} // namespace
 
 class AutomationBusAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
@@ -45,23 +59,43 @@ class AutomationBusAdaptor : public QDBusAbstractAdaptor {
     }
 
   private:
-    // Qt keeps the call's context on the exported object, not on its adaptor.
-    bool allowed() {
-        if (!owner->calledFromDBus() || BusCaller::isCurrentUser(owner->connection(), owner->message()))
-            return true;
-        owner->sendErrorReply(QDBusError::AccessDenied,
-                              QStringLiteral("Only the session's user may keep this computer awake"));
-        return false;
-    }
+    bool allowed() { return ::allowed(owner); }
 
     void unavailable() { owner->sendErrorReply(QDBusError::Failed, QStringLiteral("Not ready yet")); }
 
     AutomationBus* owner;
 };
 
+class ApplicationBusAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.vellmora.Vellmora.Application")
+
+  public:
+    explicit ApplicationBusAdaptor(AutomationBus* owner) : QDBusAbstractAdaptor(owner), owner(owner) {}
+
+  public slots:
+    void Reopen() {
+        if (!allowed(owner)) return;
+        if (owner->onReopen) owner->onReopen();
+    }
+
+  private:
+    AutomationBus* owner;
+};
+
 AutomationBus::AutomationBus(QDBusConnection connection, QObject* parent)
     : QObject(parent), bus(std::move(connection)) {
     new AutomationBusAdaptor(this);
+    new ApplicationBusAdaptor(this);
+}
+
+bool AutomationBus::requestReopen(QDBusConnection connection) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(Identity::bundleIdentifier), QString::fromLatin1(objectPath),
+        QString::fromLatin1(applicationInterfaceName), QStringLiteral("Reopen"));
+    // Only an instance that runs already can reopen; never start one for this.
+    call.setAutoStartService(false);
+    return connection.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
 AutomationBus::~AutomationBus() {

@@ -8,16 +8,20 @@
 #include <functional>
 
 class AutomationBusAdaptor;
+class ApplicationBusAdaptor;
 
 // The application's automation interface on the session bus: org.vellmora.Vellmora.KeepAwake at
-// /org/vellmora/Vellmora under the bus name org.vellmora.Vellmora. Calls from other users are refused;
-// everything else is handed to the callbacks, which decide.
+// /org/vellmora/Vellmora under the bus name org.vellmora.Vellmora, and beside it
+// org.vellmora.Vellmora.Application, through which a second launch asks this one to reopen. Owning
+// the name is what makes an instance the only one. Calls from other users are refused; everything
+// else is handed to the callbacks, which decide.
 // QDBusContext must be a public base: Qt finds it through the meta-object.
 class AutomationBus : public QObject, public QDBusContext {
     Q_OBJECT
   public:
     static constexpr const char* objectPath = "/org/vellmora/Vellmora";
     static constexpr const char* interfaceName = "org.vellmora.Vellmora.KeepAwake";
+    static constexpr const char* applicationInterfaceName = "org.vellmora.Vellmora.Application";
 
     // What a Start call answers: the dialog text, or an invalid-arguments error with its message.
     struct StartReply {
@@ -37,9 +41,14 @@ class AutomationBus : public QObject, public QDBusContext {
     std::function<StartReply(double minutes, const QString& mode)> onStart;
     std::function<void()> onStop;
     std::function<bool()> onIsKeepingAwake;
+    std::function<void()> onReopen;
+
+    // Asks the instance that owns the name to reopen; false when none answers.
+    static bool requestReopen(QDBusConnection connection = QDBusConnection::sessionBus());
 
   private:
     friend class AutomationBusAdaptor;
+    friend class ApplicationBusAdaptor;
     QDBusConnection bus;
     bool exported = false;
     bool ownsName = false;

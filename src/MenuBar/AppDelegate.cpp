@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "MenuBar/AppDelegate.h"
+
+#include "Engine/AppModel.h"
+#include "Engine/Log.h"
+#include "Engine/NotificationPosting.h"
+#include "Engine/RulesEngine.h"
+#include "Engine/SettingsStore.h"
+#include "MenuBar/AppInfo.h"
+#include "MenuBar/MainMenu.h"
+#include "MenuBar/MenuBarController.h"
+#include "MenuBar/StatusItemController.h"
+#include "Style/Toast.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching() {
+    if (AppInfo::isRunningTests()) return;
+
+    QPointer<AppDelegate> weak(this);
+    menu.reset(MainMenu::make({[weak] {
+                                   if (weak) weak->openAbout();
+                               },
+                               [weak] {
+                                   if (weak) weak->openSettings();
+                               },
+                               [] { QCoreApplication::quit(); }}));
+
+    AppModel& model = AppModel::shared();
+
+    statusItemController = std::make_unique<StatusItemController>(model, [weak](SettingsPane pane) {
+        if (weak) weak->showSettings(pane);
+    });
+
+    model.onOpenRequest = [weak] {
+        if (weak && weak->statusItemController) weak->statusItemController->menuBar().showPopover();
+    };
+    // The model lives for the whole process, so holding it here cannot outlive it.
+    model.onShortcutToggle = [&model] {
+        const bool isAwake = model.power().isActive();
+        Toast::shared().show(
+            isAwake ? QObject::tr("Keeping your Mac awake") : QObject::tr("Your Mac can sleep"), isAwake);
+    };
+
+    model.notifier().registerCategories();
+    model.startMonitoring();
+
+    if (!model.settings().hasCompletedOnboarding()) showOnboarding();
+
+    logLaunch();
+}
+
+void AppDelegate::logLaunch() {
+    if (!Log::app().isInfoEnabled()) return;
+    const long milliseconds = static_cast<long>(AppInfo::millisecondsSinceLaunch().value_or(-1));
+    qCInfo(Log::app, "Launched; status item ready %ld ms after start", milliseconds);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (!statusItemController) return;
+    AppModel& model = AppModel::shared();
+    model.rules().suppressActive();
+    model.power().setManualSession(std::nullopt);
+    model.power().setRuleSessions({});
+    model.power().reconcile();
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
+    if (!hasVisibleWindows && statusItemController) statusItemController->menuBar().showPopover();
+    return false;
+}
+
+void AppDelegate::openSettings() {
+    showSettings(std::nullopt);
+}
+
+void AppDelegate::openAbout() {
+    showSettings(SettingsPane::about);
+}
+
+void AppDelegate::showSettings(std::optional<SettingsPane>) {}
+
+void AppDelegate::showOnboarding() {}
+
+void AppDelegate::resetAll() {
+    AppModel::shared().settings().resetToDefaults();
+    showOnboarding();
+}
+
+bool AppDelegate::hasVisibleWindows() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+        const Qt::WindowType type = w->windowType();
+        return w->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+    });
+}

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#include "MenuBar/AppModelKeepAwake.h"
+
+#include "Engine/AppModel.h"
+
+void AppModelKeepAwake::start(std::optional<double> seconds, PowerSession::Mode mode) {
+    AppModel::shared().start(seconds, mode, PowerSession::Source::intent);
+}
+
+void AppModelKeepAwake::stop() {
+    AppModel::shared().stop();
+}
+
+bool AppModelKeepAwake::isKeepingAwake() const {
+    return AppModel::shared().power().isActive();
+}

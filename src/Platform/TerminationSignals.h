@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+// Turns SIGTERM and SIGINT (logout, kill, Control-C) into a call on the event loop, so the process
+// quits through its normal path. The handler only writes the signal's number into a pipe.
+class TerminationSignals : public QObject {
+  public:
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
+
+    // False when the pipe or the handlers could not be set up; the default actions then stay.
+    bool isInstalled() const { return notifier != nullptr; }
+
+    std::function<void(int signal)> onSignal;
+
+  private:
+    void readPending();
+
+    QSocketNotifier* notifier = nullptr;
+};
