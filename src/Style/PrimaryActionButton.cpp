@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#include "Style/PrimaryActionButton.h"
+
+#include "Style/Motion.h"
+#include "Style/SurfaceShape.h"
+#include "Style/TextStyle.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+PrimaryActionButton::PrimaryActionButton(const QString& text, PrimaryActionButtonStyle style, QWidget* parent)
+    : QAbstractButton(parent), style(style), motion(new Motion(Animation::easeOut(0.12), this)) {
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(style.isCompact ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::pressed, this, [this] { pressedChanged(true); });
+    connect(this, &QAbstractButton::released, this, [this] { pressedChanged(false); });
+    connect(motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        pressed = v.toDouble();
+        update();
+    });
+}
+
+void PrimaryActionButton::setButtonStyle(const PrimaryActionButtonStyle& s) {
+    style = s;
+    setSizePolicy(style.isCompact ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    updateGeometry();
+    update();
+}
+
+QSize PrimaryActionButton::sizeHint() const {
+    const QFont font =
+        style.isCompact ? textFont(TextStyle::body, {QFont::DemiBold}) : textFont(TextStyle::headline);
+    const QFontMetricsF m(font);
+    const QSizeF size = style.minimumSize({m.horizontalAdvance(text()), m.height()});
+    return size.toSize().expandedTo(QSize(qCeil(size.width()), qCeil(size.height())));
+}
+
+QSize PrimaryActionButton::minimumSizeHint() const {
+    return style.isCompact ? sizeHint() : QSize(0, sizeHint().height());
+}
+
+void PrimaryActionButton::pressedChanged(bool down) {
+    // The pressed look has its own fixed ease; it is not a state change of the view.
+    motion->animate(pressed, down ? 1.0 : 0.0, false);
+}
+
+void PrimaryActionButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    style.paint(p, QRectF(rect()), text(), isEnabled(), pressed, Environment::of(this));
+}
+
+bool PrimaryActionButton::hitButton(const QPoint& pos) const {
+    return SurfaceShape::capsule(QRectF(rect())).path().contains(QPointF(pos));
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Style/PrimaryActionButtonStyle.h"
+
+#include <QAbstractButton>
+
+class Motion;
+
+// A push button drawn in PrimaryActionButtonStyle. Pressing scales it to 98 % and darkens it slightly,
+// with a 0.12 s ease-out keyed on the pressed state alone; the whole capsule is the hit area.
+class PrimaryActionButton : public QAbstractButton {
+  public:
+    explicit PrimaryActionButton(const QString& text, PrimaryActionButtonStyle style = {},
+                                 QWidget* parent = nullptr);
+
+    const PrimaryActionButtonStyle& buttonStyle() const { return style; }
+    void setButtonStyle(const PrimaryActionButtonStyle& style);
+    double pressedAmount() const { return pressed; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    bool hitButton(const QPoint& pos) const override;
+
+  private:
+    void pressedChanged(bool down);
+
+    PrimaryActionButtonStyle style;
+    Motion* motion;
+    double pressed = 0;
+};

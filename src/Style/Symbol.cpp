@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+#include "Style/Symbol.h"
+
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+
+namespace {
+
+const QHash<QString, QStringList>& table() {
+    static const QHash<QString, QStringList> names{
+        {"power", {"system-shutdown-symbolic", "system-shutdown"}},
+        {"power.circle.fill", {"system-shutdown-symbolic", "system-shutdown"}},
+        {"gearshape", {"emblem-system-symbolic", "preferences-system-symbolic", "preferences-system"}},
+        {"gearshape.fill", {"emblem-system-symbolic", "preferences-system-symbolic", "preferences-system"}},
+        {"infinity", {}},
+        {"circle", {}},
+        {"leaf.fill", {"power-profile-power-saver-symbolic"}},
+        {"chevron.right", {"go-next-symbolic", "go-next"}},
+        {"exclamationmark.triangle.fill", {"dialog-warning-symbolic", "dialog-warning"}},
+        {"xmark.circle.fill", {"edit-clear-symbolic", "window-close-symbolic", "window-close"}},
+        {"bolt.fill", {"thunderbolt-symbolic", "power-profile-performance-symbolic"}},
+        {"bolt.badge.automatic", {}},
+        {"plus", {"list-add-symbolic", "list-add"}},
+        {"minus.circle.fill", {"list-remove-symbolic", "list-remove"}},
+        {"magnifyingglass", {"edit-find-symbolic", "system-search-symbolic", "edit-find"}},
+        {"checkmark.circle.fill", {"emblem-ok-symbolic", "object-select-symbolic", "emblem-default"}},
+        {"bell.badge", {"preferences-system-notifications-symbolic", "notification-symbolic"}},
+        {"bell.badge.fill", {"preferences-system-notifications-symbolic", "notification-symbolic"}},
+        {"wifi", {"network-wireless-symbolic", "network-wireless"}},
+        {"battery.75percent", {"battery-level-70-symbolic", "battery-good-symbolic", "battery-good"}},
+        {"app.badge.checkmark", {"application-x-executable-symbolic", "application-x-executable"}},
+        {"macwindow", {"focus-windows-symbolic", "window-new-symbolic", "window-new"}},
+        {"powerplug.fill", {"ac-adapter-symbolic", "ac-adapter"}},
+        {"display", {"video-display-symbolic", "video-display"}},
+        {"arrow.down.circle", {"folder-download-symbolic", "go-down-symbolic", "go-down"}},
+        {"cpu", {"cpu-symbolic", "computer-symbolic", "computer"}},
+        {"calendar.badge.clock", {"x-office-calendar-symbolic", "alarm-symbolic", "x-office-calendar"}},
+        {"eye.fill", {"view-reveal-symbolic"}},
+        {"moon.zzz.fill", {"weather-clear-night-symbolic", "weather-clear-night"}},
+        {"questionmark.circle", {"dialog-question-symbolic", "help-browser-symbolic", "dialog-question"}},
+        {"shield.lefthalf.filled", {"security-high-symbolic", "security-high"}},
+        {"info.circle.fill", {"dialog-information-symbolic", "dialog-information"}},
+        {"accessibility",
+         {"preferences-desktop-accessibility-symbolic", "preferences-desktop-accessibility"}},
+        {"rectangle.dashed.badge.record", {"media-record-symbolic", "media-record"}},
+    };
+    return names;
+}
+
+// Our own glyphs, drawn in a 24 × 24 box with a 2-unit line, round ends.
+using Glyph = std::function<void(QPainter&)>;
+
+QPen line(QPainter& p) {
+    return QPen(p.brush().color(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void filledCircleWithMark(QPainter& p, const std::function<void(QPainterPath&)>& mark) {
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 10, 10);
+    QPainterPath cut;
+    mark(cut);
+    QPainterPathStroker stroker;
+    stroker.setWidth(2.2);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    p.fillPath(disc.subtracted(stroker.createStroke(cut)), p.brush());
+}
+
+QPainterPath boltPath(double scale, QPointF origin) {
+    QPainterPath b;
+    const QPointF pts[] = {{13.5, 2}, {5, 13.5}, {11, 13.5}, {9.5, 22}, {19, 9.5}, {12.8, 9.5}, {13.5, 2}};
+    b.moveTo(origin + pts[0] * scale);
+    for (int i = 1; i < 7; ++i)
+        b.lineTo(origin + pts[i] * scale);
+    b.closeSubpath();
+    return b;
+}
+
+const QHash<QString, Glyph>& glyphs() {
+    static const QHash<QString, Glyph> drawn{
+        {"circle",
+         [](QPainter& p) {
+             p.setPen(line(p));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QPointF(12, 12), 9, 9);
+         }},
+        {"infinity",
+         [](QPainter& p) {
+             QPainterPath path;
+             path.moveTo(12, 12);
+             path.cubicTo(15, 7.5, 21, 7.5, 21, 12);
+             path.cubicTo(21, 16.5, 15, 16.5, 12, 12);
+             path.cubicTo(9, 7.5, 3, 7.5, 3, 12);
+             path.cubicTo(3, 16.5, 9, 16.5, 12, 12);
+             p.setPen(line(p));
+             p.setBrush(Qt::NoBrush);
+             p.drawPath(path);
+         }},
+        {"plus",
+         [](QPainter& p) {
+             p.setPen(line(p));
+             p.drawLine(QPointF(12, 5), QPointF(12, 19));
+             p.drawLine(QPointF(5, 12), QPointF(19, 12));
+         }},
+        {"chevron.right",
+         [](QPainter& p) {
+             p.setPen(line(p));
+             p.setBrush(Qt::NoBrush);
+             p.drawPolyline(QPolygonF{{QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}});
+         }},
+        {"checkmark.circle.fill",
+         [](QPainter& p) {
+             filledCircleWithMark(p, [](QPainterPath& m) {
+                 m.moveTo(7.5, 12.5);
+                 m.lineTo(10.8, 15.6);
+                 m.lineTo(16.5, 8.8);
+             });
+         }},
+        {"xmark.circle.fill",
+         [](QPainter& p) {
+             filledCircleWithMark(p, [](QPainterPath& m) {
+                 m.moveTo(8.5, 8.5);
+                 m.lineTo(15.5, 15.5);
+                 m.moveTo(15.5, 8.5);
+                 m.lineTo(8.5, 15.5);
+             });
+         }},
+        {"minus.circle.fill",
+         [](QPainter& p) {
+             filledCircleWithMark(p, [](QPainterPath& m) {
+                 m.moveTo(7.5, 12);
+                 m.lineTo(16.5, 12);
+             });
+         }},
+        {"power",
+         [](QPainter& p) {
+             p.setPen(line(p));
+             p.setBrush(Qt::NoBrush);
+             p.drawArc(QRectF(4, 4.5, 16, 16), 120 * 16, 300 * 16);
+             p.drawLine(QPointF(12, 3), QPointF(12, 11));
+         }},
+        {"bolt.fill", [](QPainter& p) { p.fillPath(boltPath(1, {}), p.brush()); }},
+        {"bolt.badge.automatic",
+         [](QPainter& p) {
+             p.fillPath(boltPath(0.85, {-1, 0}), p.brush());
+             QPainterPath badge;
+             badge.addEllipse(QPointF(18, 18), 5.5, 5.5);
+             p.fillPath(badge, p.brush());
+             QFont f = p.font();
+             f.setPixelSize(8);
+             f.setBold(true);
+             p.setFont(f);
+             p.setCompositionMode(QPainter::CompositionMode_Clear);
+             p.drawText(QRectF(12.5, 12.5, 11, 11), Qt::AlignCenter, QStringLiteral("A"));
+         }},
+        {"leaf.fill",
+         [](QPainter& p) {
+             QPainterPath leaf;
+             leaf.moveTo(5, 19);
+             leaf.cubicTo(4, 9, 10, 4, 20, 4);
+             leaf.cubicTo(20, 14, 15, 20, 5, 19);
+             p.fillPath(leaf, p.brush());
+             p.setPen(QPen(Qt::transparent, 1.6, Qt::SolidLine, Qt::RoundCap));
+             p.setCompositionMode(QPainter::CompositionMode_Clear);
+             p.drawLine(QPointF(6.5, 17.5), QPointF(15, 9));
+         }},
+    };
+    return drawn;
+}
+
+void drawGlyph(QPainter& p, const QString& name, const QRectF& rect, const QColor& colour) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(rect.topLeft());
+    p.scale(rect.width() / 24.0, rect.height() / 24.0);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    if (auto it = glyphs().find(name); it != glyphs().end()) {
+        it.value()(p);
+    } else {
+        p.drawEllipse(QPointF(12, 12), 5, 5); // a neutral dot keeps the layout when nothing else exists
+    }
+    p.restore();
+}
+
+class DrawnSymbolEngine : public QIconEngine {
+  public:
+    explicit DrawnSymbolEngine(QString name) : name(std::move(name)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        QColor colour = painter->pen().color();
+        if (!colour.isValid() || colour == Qt::transparent) colour = Qt::black;
+        if (mode == QIcon::Disabled) colour.setAlphaF(colour.alphaF() * 0.4f);
+        // Drawn apart and then composed, so the glyph's cut-outs never clear what lies beneath.
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QImage image(rect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        drawGlyph(p, name, QRectF(QPointF(), QSizeF(image.size())), colour);
+        p.end();
+        image.setDevicePixelRatio(dpr);
+        painter->drawImage(rect, image);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paint(&p, QRect(QPoint(), size), mode, state);
+        p.end();
+        return QPixmap::fromImage(image);
+    }
+    QIconEngine* clone() const override { return new DrawnSymbolEngine(name); }
+    QString iconName() override { return name; }
+
+  private:
+    QString name;
+};
+
+} // namespace
+
+namespace Symbol {
+
+QStringList themeNames(const QString& symbolName) {
+    return table().value(symbolName);
+}
+
+bool hasDrawnGlyph(const QString& symbolName) {
+    return glyphs().contains(symbolName);
+}
+
+QIcon icon(const QString& symbolName) {
+    for (const QString& name : themeNames(symbolName))
+        if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+    return QIcon(new DrawnSymbolEngine(symbolName));
+}
+
+QPixmap pixmap(const QString& symbolName, int size, const QColor& colour, qreal dpr) {
+    const QSize pixels(qCeil(size * dpr), qCeil(size * dpr));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QIcon ic = icon(symbolName);
+    ic.paint(&p, QRect(QPoint(), pixels));
+    // Symbols are monochrome: keep the shape, take the colour.
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), colour);
+    p.end();
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(dpr);
+    return result;
+}
+
+const QStringList& knownNames() {
+    static const QStringList names = [] {
+        QStringList n = table().keys();
+        n.sort();
+        return n;
+    }();
+    return names;
+}
+
+} // namespace Symbol

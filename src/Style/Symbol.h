@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+// Symbols by the names the views use ("gearshape.fill", "bolt.badge.automatic" …). Each name maps to a
+// chain of freedesktop icon names looked up in the current theme; where the theme has none of them (or
+// the name has no freedesktop counterpart) a small glyph of our own, drawn in code, stands in.
+namespace Symbol {
+
+// The freedesktop names tried for a symbol, best first; empty for names we always draw ourselves.
+QStringList themeNames(const QString& symbolName);
+// Whether we draw a glyph of our own for the name when the theme has none.
+bool hasDrawnGlyph(const QString& symbolName);
+// The icon: the theme's, else our drawn glyph, else a neutral dot.
+QIcon icon(const QString& symbolName);
+// The symbol tinted in one colour (symbols are monochrome), sharp at the given device pixel ratio.
+QPixmap pixmap(const QString& symbolName, int size, const QColor& colour, qreal devicePixelRatio = 1);
+// Every name the application uses.
+const QStringList& knownNames();
+
+} // namespace Symbol

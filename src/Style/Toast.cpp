@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "Style/Toast.h"
+
+#include "Style/NonActivatingPanel.h"
+#include "Style/ToastView.h"
+
+#include <QAccessible>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+Toast& Toast::shared() {
+    static Toast toast;
+    return toast;
+}
+
+Toast::Toast() {
+    hideTask.setSingleShot(true);
+    hideTask.setTimerType(Qt::PreciseTimer);
+    hideTask.callOnTimeout([this] { hide(); });
+}
+
+Toast::~Toast() = default;
+
+void Toast::createPanel() {
+    panel = std::make_unique<NonActivatingPanel>();
+    panel->setObjectName(QStringLiteral("Toast"));
+    fade = new QPropertyAnimation(panel.get(), "windowOpacity", panel.get());
+}
+
+void Toast::show(const QString& message, bool isAwake) {
+    hideTask.stop();
+    if (!panel) createPanel();
+    fade->stop();
+
+    if (currentView) currentView->deleteLater();
+    currentView = new ToastView(message, isAwake, panel.get());
+    const QSize size = currentView->sizeHint();
+    currentView->setGeometry(QRect(QPoint(), size));
+
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    panel->setGeometry(area.x() + (area.width() - size.width()) / 2, area.top() + topGap, size.width(),
+                       size.height());
+
+    panel->setWindowOpacity(0);
+    panel->orderFrontRegardless();
+    currentView->show();
+    currentView->update();
+
+    fade->setDuration(fadeInMs);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    QObject::disconnect(fade, &QAbstractAnimation::finished, nullptr, nullptr);
+    fade->start();
+
+    announce(message);
+    hideTask.start(hideAfterMs);
+}
+
+void Toast::hide() {
+    if (!panel) return;
+    fade->stop();
+    fade->setDuration(fadeOutMs);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(panel->windowOpacity());
+    fade->setEndValue(0.0);
+    QObject::disconnect(fade, &QAbstractAnimation::finished, nullptr, nullptr);
+    QObject::connect(fade, &QAbstractAnimation::finished, panel.get(), [this] {
+        // A show during the fade has raised the alpha again; then the toast stays.
+        if (panel->windowOpacity() == 0) panel->orderOut();
+    });
+    fade->start();
+}
+
+void Toast::announce(const QString& message) {
+    // Assistive technology hears the message at once, without having to focus the panel.
+    currentView->setAccessibleName(message);
+    QAccessibleEvent alert(currentView, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    QAccessibleEvent nameChanged(currentView, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
+}

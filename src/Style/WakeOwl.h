@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <optional>
+
+class Motion;
+class QPainter;
+
+// The owl mark as a view: eyes open while the Mac is kept awake, closed while it may sleep, the lids
+// sliding with the owl spring when the state changes. It is decoration and hidden from accessibility.
+class WakeOwl : public QWidget {
+  public:
+    explicit WakeOwl(bool isAwake = false, QWidget* parent = nullptr);
+
+    bool isAwake() const { return awake; }
+    void setAwake(bool isAwake);
+    double openness() const { return currentOpenness; }
+
+    // The fill; an invalid colour means the secondary style of the appearance.
+    void setColor(const QColor& colour);
+
+    // The status item's picture: width ceil(height × aspect), height points, drawn at the given device
+    // pixel ratio (so it is sharp on any display). Black and a template when untinted.
+    struct MenuBarImage {
+        QImage image;
+        bool isTemplate = false;
+    };
+    static MenuBarImage menuBarImage(bool isAwake, const std::optional<QColor>& tint, double height,
+                                     double devicePixelRatio = 1);
+    // Draws the glyph fitted into rect with openness 1 or 0; false (and nothing drawn) without an
+    // active painter.
+    static bool drawMenuBarGlyph(QPainter* painter, const QRectF& rect, bool isAwake, const QColor& colour);
+
+    QSize sizeHint() const override { return {20, 20}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    bool awake;
+    double currentOpenness;
+    QColor colour;
+    Motion* motion;
+};
