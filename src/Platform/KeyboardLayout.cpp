@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/KeyboardLayout.h"
+
+#include <QGuiApplication>
+#include <memory>
+#include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+namespace {
+template <class T, void (*Free)(T*)> struct Deleter {
+    void operator()(T* p) const { Free(p); }
+};
+using Keymap = std::unique_ptr<xkb_keymap, Deleter<xkb_keymap, xkb_keymap_unref>>;
+using State = std::unique_ptr<xkb_state, Deleter<xkb_state, xkb_state_unref>>;
+
+// The application's own X connection when it runs on X, else one of ours, opened on first need.
+xcb_connection_t* connection() {
+    if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            return x11->connection();
+    }
+    static xcb_connection_t* own = nullptr;
+    if (own && xcb_connection_has_error(own)) {
+        xcb_disconnect(own);
+        own = nullptr;
+    }
+    if (!own && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        own = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(own)) {
+            xcb_disconnect(own);
+            own = nullptr;
+        }
+    }
+    return own;
+}
+
+xkb_context* context() {
+    static xkb_context* shared = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    return shared;
+}
+} // namespace
+
+std::optional<QString> KeyboardLayout::character(quint32 xKeycode) {
+    xcb_connection_t* c = connection();
+    if (!c || !context()) return std::nullopt;
+    if (!xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
+                                     nullptr))
+        return std::nullopt;
+    const int32_t device = xkb_x11_get_core_keyboard_device_id(c);
+    if (device == -1) return std::nullopt;
+    // Read afresh each time: the layout may have changed since the last question.
+    Keymap keymap(xkb_x11_keymap_new_from_device(context(), c, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    if (!keymap) return std::nullopt;
+    State current(xkb_x11_state_new_from_device(keymap.get(), c, device));
+    if (!current) return std::nullopt;
+    const xkb_layout_index_t group = xkb_state_serialize_layout(current.get(), XKB_STATE_LAYOUT_EFFECTIVE);
+    // Same layout group, but no modifier held (no Shift, Caps Lock or Num Lock).
+    State plain(xkb_state_new(keymap.get()));
+    if (!plain) return std::nullopt;
+    xkb_state_update_mask(plain.get(), 0, 0, 0, 0, 0, group);
+    char text[64];
+    const int length = xkb_state_key_get_utf8(plain.get(), xKeycode, text, sizeof text);
+    if (length <= 0) return std::nullopt;
+    return QString::fromUtf8(text, qMin<int>(length, sizeof text - 1));
+}
