@@ -15,10 +15,10 @@
 //     (+ ScreenSaver for the display) pair, then the Inhibit portal.
 // Every lock dies with the process: the logind fd closes and the session services drop a caller that left.
 class PowerInhibitor {
-public:
+  public:
     struct Failure {
-        int32_t code = 0;        // negative errno-style code for the log
-        QStringList errorNames;  // the failing D-Bus calls and their error names
+        int32_t code = 0;       // negative errno-style code for the log
+        QStringList errorNames; // the failing D-Bus calls and their error names
     };
     struct Created {
         std::optional<uint32_t> id;
@@ -43,7 +43,7 @@ public:
     enum class SessionLayer { none, gnomeSession, powerManagement, portal };
     SessionLayer sessionLayer() const;
 
-private:
+  private:
     struct Locks;
     std::unique_ptr<Locks> takeLocks(bool display, const QString& why, bool wantLogind, bool wantSession,
                                      Failure& failure);

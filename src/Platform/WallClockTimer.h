@@ -12,7 +12,7 @@ class QSocketNotifier;
 // asleep counts, so a deadline that passed during suspend fires right after resume.
 class WallClockTimer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit WallClockTimer(QObject* parent = nullptr);
     ~WallClockTimer() override;
 
@@ -21,7 +21,7 @@ public:
     void disarm();
     bool isArmed() const { return armed; }
 
-private:
+  private:
     void onReadable();
 
     int fd = -1;

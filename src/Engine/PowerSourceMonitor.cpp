@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+#include "Engine/PowerSourceMonitor.h"
+
+#include "Engine/Log.h"
+#include "Platform/UdevMonitor.h"
+
+#include <cmath>
+
+namespace {
+constexpr uint upowerBatteryType = 2;
+constexpr uint upowerCharging = 1;
+
+std::optional<int64_t> level(std::optional<int64_t> now, std::optional<int64_t> full) {
+    if (!now || !full || *full <= 0 || *now < 0) return std::nullopt;
+    return *now * 100 / *full;
+}
+} // namespace
+
+PowerSourceMonitor::PowerSourceMonitor(QDBusConnection systemBus, QString sysRoot, bool watch)
+    : upower(std::move(systemBus)), sys(std::move(sysRoot)), watchDevices(watch) {}
+
+PowerSourceMonitor::~PowerSourceMonitor() = default;
+
+void PowerSourceMonitor::start() {
+    if (started) return;
+    started = true;
+    current = readState();
+    upower.onChange = [this] { refresh(); };
+    upower.watch();
+    if (watchDevices) {
+        devices = std::make_unique<UdevMonitor>("power_supply");
+        // UPower reports the same changes itself; the kernel's events matter only when it is absent.
+        devices->onEvent = [this] {
+            if (fromSysfs) refresh();
+        };
+        if (!devices->start()) qCWarning(Log::sensors, "Power supply events unavailable");
+    }
+}
+
+void PowerSourceMonitor::refresh() {
+    const PowerState s = readState();
+    if (s == current) return;
+    current = s;
+    if (onChange) onChange();
+}
+
+PowerState PowerSourceMonitor::readState() {
+    if (const auto reading = upower.read()) {
+        fromSysfs = false;
+        return stateFromUPower(*reading);
+    }
+    fromSysfs = true;
+    return stateFromSysfs(PowerSupplySysfs::read(sys));
+}
+
+PowerState PowerSourceMonitor::stateFromUPower(const UPowerClient::Reading& r) {
+    PowerState s;
+    s.isOnACPower = !r.onBattery;
+    if (!r.isPresent || r.type != upowerBatteryType) return s;
+    if (r.energyFull > 0 && r.energy >= 0 && std::isfinite(r.energy) && std::isfinite(r.energyFull)) {
+        // In whole µWh, so the integer arithmetic of raw capacities applies.
+        s.batteryLevel = level(std::llround(r.energy * 1e6), std::llround(r.energyFull * 1e6));
+    } else if (r.percentage >= 0 && std::isfinite(r.percentage)) {
+        s.batteryLevel = static_cast<int64_t>(r.percentage);
+    }
+    s.isCharging = r.state == upowerCharging;
+    return s;
+}
+
+PowerState PowerSourceMonitor::stateFromSysfs(const std::vector<PowerSupplySysfs::Supply>& supplies) {
+    PowerState s;
+    bool hasMains = false, mainsOnline = false, discharging = false;
+    for (const auto& supply : supplies) {
+        if (supply.scope == QLatin1String("Device")) continue;
+        if (supply.type == QLatin1String("Mains") || supply.type == QLatin1String("USB")) {
+            hasMains = true;
+            mainsOnline = mainsOnline || supply.online.value_or(false);
+        } else if (supply.type == QLatin1String("Battery")) {
+            auto value = level(supply.energyNow, supply.energyFull);
+            if (!value) value = level(supply.chargeNow, supply.chargeFull);
+            if (!value && supply.capacity && *supply.capacity >= 0) value = supply.capacity;
+            if (value) s.batteryLevel = value;
+            s.isCharging = supply.status == QLatin1String("Charging");
+            discharging = discharging || supply.status == QLatin1String("Discharging");
+        }
+    }
+    s.isOnACPower = hasMains ? mainsOnline : !discharging;
+    return s;
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/PowerState.h"
+#include "Platform/PowerSupplySysfs.h"
+#include "Platform/UPowerClient.h"
+
+#include <QDBusConnection>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class UdevMonitor;
+
+// The power source: UPower when it answers, else the kernel's power_supply entries.
+class PowerSourceMonitor final {
+  public:
+    explicit PowerSourceMonitor(QDBusConnection systemBus = QDBusConnection::systemBus(),
+                                QString sysRoot = QStringLiteral("/sys"), bool watchDevices = true);
+    ~PowerSourceMonitor();
+
+    const PowerState& state() const { return current; }
+    std::function<void()> onChange;
+
+    // Takes the first reading (without onChange) and starts watching; once only.
+    void start();
+    bool isStarted() const { return started; }
+    // Re-reads; calls onChange only when the state differs.
+    void refresh();
+    PowerState readState();
+
+    static PowerState stateFromUPower(const UPowerClient::Reading& reading);
+    static PowerState stateFromSysfs(const std::vector<PowerSupplySysfs::Supply>& supplies);
+
+  private:
+    UPowerClient upower;
+    QString sys;
+    bool watchDevices;
+    std::unique_ptr<UdevMonitor> devices;
+    PowerState current;
+    bool started = false;
+    bool fromSysfs = false;
+};

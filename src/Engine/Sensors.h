@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/PowerState.h"
+#include "Engine/SensorEvent.h"
+
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// What the engine knows of the machine: current values kept fresh by notices, and two samplers.
+class Sensors {
+  public:
+    virtual ~Sensors() = default;
+
+    std::function<void(const SensorEvent&)> onEvent;
+
+    virtual const QSet<QString>& runningApps() const = 0;
+    virtual const std::optional<QString>& frontmostApp() const = 0;
+    virtual bool hasExternalDisplay() const = 0;
+    virtual bool isLowPowerModeEnabled() const = 0;
+    virtual PowerState powerState() const = 0;
+
+    virtual void start() = 0;
+    virtual void setNetworkSampling(bool on) = 0;
+    virtual void setCPUSampling(bool on) = 0;
+};

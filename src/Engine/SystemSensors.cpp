@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: MIT
+#include "Engine/SystemSensors.h"
+
+#include "Engine/Log.h"
+#include "Platform/AppUnit.h"
+#include "Platform/ClockSetWatcher.h"
+#include "Platform/DesktopEntries.h"
+#include "Platform/DrmConnectors.h"
+#include "Platform/InotifyWatcher.h"
+#include "Platform/PowerProfilesClient.h"
+#include "Platform/ProcessApps.h"
+#include "Platform/SleepWatcher.h"
+#include "Platform/SystemdUserUnits.h"
+#include "Platform/TimeZoneWatcher.h"
+#include "Platform/UdevMonitor.h"
+#include "Platform/X11ActiveWindow.h"
+
+#include <QDir>
+#include <QTimer>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+constexpr double samplingInterval = 10.0;
+constexpr int displayDebounceMs = 500;
+const QString powerSaver = QStringLiteral("power-saver");
+} // namespace
+
+SystemSensors::Environment SystemSensors::Environment::standard() {
+    Environment e;
+    e.uid = ::getuid();
+    const QString user = QString::number(e.uid);
+    e.appSliceDir =
+        QStringLiteral("/sys/fs/cgroup/user.slice/user-%1.slice/user@%1.service/app.slice").arg(user);
+    e.applicationDirs = DesktopEntries::standardDirs();
+    return e;
+}
+
+SystemSensors::SystemSensors() : SystemSensors(Environment::standard()) {}
+
+SystemSensors::SystemSensors(Environment environment)
+    : env(std::move(environment)), monitor(env.systemBus, env.sysRoot, env.useDeviceEvents) {}
+
+SystemSensors::~SystemSensors() = default;
+
+void SystemSensors::send(const SensorEvent& event) {
+    if (onEvent) onEvent(event);
+}
+
+void SystemSensors::start() {
+    if (isStarted) return;
+    isStarted = true;
+
+    entries = std::make_unique<DesktopEntries>(env.applicationDirs);
+    processes = std::make_unique<ProcessApps>(env.procRoot, entries.get(), env.uid);
+    if (env.useX11) {
+        x11 = std::make_unique<X11ActiveWindow>();
+        if (!x11->start()) x11.reset(); // Wayland or no display: the frontmost app stays unknown
+    }
+    powerProfiles = std::make_unique<PowerProfilesClient>(env.systemBus);
+
+    refreshRunningApps();
+    frontmost = readFrontmostApp();
+    externalDisplay = detectExternalDisplay();
+    lowPowerMode = readLowPowerMode();
+
+    observeApplications();
+    observeFrontmost();
+    observeWake();
+    observeDisplays();
+    observeClock();
+    observeLowPowerMode();
+
+    monitor.onChange = [this] { send(SensorEvent::powerChanged()); };
+    monitor.start();
+    qCDebug(Log::sensors, "Sensors started");
+}
+
+void SystemSensors::refreshRunningApps(const std::optional<QString>& excludingUnit) {
+    apps = processes ? processes->scan(excludingUnit) : QSet<QString>();
+}
+
+bool SystemSensors::detectExternalDisplay() const {
+    return DrmConnectors::hasExternalDisplay(env.sysRoot);
+}
+
+bool SystemSensors::readLowPowerMode() const {
+    return powerProfiles && powerProfiles->activeProfile() == powerSaver;
+}
+
+std::optional<QString> SystemSensors::readFrontmostApp() {
+    if (!x11) return std::nullopt;
+    const auto hints = x11->activeWindow();
+    if (!hints) return std::nullopt;
+    if (hints->gtkApplicationId) return hints->gtkApplicationId;
+    if (hints->kdeDesktopFile) {
+        QString id = *hints->kdeDesktopFile;
+        if (id.endsWith(QLatin1String(".desktop"))) id.chop(8);
+        if (!id.isEmpty()) return id;
+    }
+    if (hints->pid && processes)
+        if (auto id = processes->appForProcess(*hints->pid)) return id;
+    for (const QString& wmClass : {hints->wmClass, hints->wmInstance})
+        if (!wmClass.isEmpty())
+            if (auto id = entries->idForWindowClass(wmClass)) return id;
+    return std::nullopt;
+}
+
+void SystemSensors::observeApplications() {
+    units = std::make_unique<SystemdUserUnits>(env.sessionBus);
+    units->onUnitChanged = [this](const QString& unit, bool added) {
+        if (!AppUnit::parse(unit)) return;
+        refreshRunningApps(added ? std::nullopt : std::optional<QString>(unit));
+        send(SensorEvent::runningAppsChanged());
+    };
+    // Without a user manager the app units still show as folders of the app.slice cgroup.
+    if (!units->start()) observeCgroups();
+}
+
+void SystemSensors::observeCgroups() {
+    cgroups = std::make_unique<InotifyWatcher>();
+    cgroups->onEvent = [this](const QString& folder, const QString& name, uint32_t mask) {
+        if (name.endsWith(QLatin1String(".slice")) && (mask & IN_CREATE)) {
+            cgroups->addWatch(folder + QLatin1Char('/') + name, IN_CREATE | IN_DELETE | IN_ONLYDIR);
+            return;
+        }
+        if (!AppUnit::parse(name)) return;
+        refreshRunningApps(mask & IN_DELETE ? std::optional<QString>(name) : std::nullopt);
+        send(SensorEvent::runningAppsChanged());
+    };
+    const uint32_t mask = IN_CREATE | IN_DELETE | IN_ONLYDIR;
+    if (!cgroups->addWatch(env.appSliceDir, mask)) {
+        qCWarning(Log::sensors, "No event source for running applications");
+        return;
+    }
+    for (const QString& slice : QDir(env.appSliceDir).entryList({QStringLiteral("*.slice")}, QDir::Dirs))
+        cgroups->addWatch(env.appSliceDir + QLatin1Char('/') + slice, mask);
+}
+
+void SystemSensors::observeFrontmost() {
+    if (!x11) return;
+    x11->onActiveWindowChanged = [this] {
+        frontmost = readFrontmostApp();
+        send(SensorEvent::frontmostAppChanged());
+    };
+}
+
+void SystemSensors::observeWake() {
+    sleep = std::make_unique<SleepWatcher>(env.systemBus);
+    sleep->onResume = [this] { send(SensorEvent::clockChanged()); };
+    sleep->start();
+}
+
+void SystemSensors::observeDisplays() {
+    if (!env.useDeviceEvents) return;
+    displayDebounce = std::make_unique<QTimer>();
+    displayDebounce->setSingleShot(true);
+    displayDebounce->setInterval(displayDebounceMs);
+    QObject::connect(displayDebounce.get(), &QTimer::timeout, [this] {
+        externalDisplay = detectExternalDisplay();
+        send(SensorEvent::displaysChanged());
+    });
+    drm = std::make_unique<UdevMonitor>("drm");
+    // A dock sends a burst of events; one re-test after the burst is enough.
+    drm->onEvent = [this] { displayDebounce->start(); };
+    if (!drm->start()) qCWarning(Log::sensors, "Display events unavailable");
+}
+
+void SystemSensors::observeClock() {
+    if (env.useClockSetEvents) {
+        clockSet = std::make_unique<ClockSetWatcher>();
+        clockSet->onClockSet = [this] { send(SensorEvent::clockChanged()); };
+        clockSet->start();
+    }
+    timeZone = std::make_unique<TimeZoneWatcher>(env.etcDir, env.systemBus);
+    timeZone->onChange = [this] { send(SensorEvent::clockChanged()); };
+    timeZone->start();
+}
+
+void SystemSensors::observeLowPowerMode() {
+    powerProfiles->onChange = [this] {
+        lowPowerMode = readLowPowerMode();
+        send(SensorEvent::lowPowerModeChanged());
+    };
+    powerProfiles->watch();
+}
+
+void SystemSensors::setNetworkSampling(bool on) {
+    if (on == networkTimer.isRunning()) return;
+    if (on) {
+        lastNetwork = NetworkCounters::sample(env.procRoot, env.sysRoot);
+        networkTimer.start(samplingInterval, [this] { sampleNetwork(); });
+    } else {
+        networkTimer.stop();
+        lastNetwork.reset();
+    }
+    qCDebug(Log::sensors, "Network sampling %s", on ? "on" : "off");
+}
+
+void SystemSensors::setCPUSampling(bool on) {
+    if (on == cpuTimer.isRunning()) return;
+    if (on) {
+        lastCPU = CPULoad::ticks(env.procRoot);
+        cpuTimer.start(samplingInterval, [this] { sampleCPU(); });
+    } else {
+        cpuTimer.stop();
+        lastCPU.reset();
+    }
+    qCDebug(Log::sensors, "CPU sampling %s", on ? "on" : "off");
+}
+
+void SystemSensors::sampleNetwork() {
+    NetworkCounters::Sample next = NetworkCounters::sample(env.procRoot, env.sysRoot);
+    if (lastNetwork)
+        if (const auto rate = NetworkCounters::bytesPerSecond(*lastNetwork, next))
+            send(SensorEvent::networkSample(*rate));
+    lastNetwork = std::move(next);
+}
+
+void SystemSensors::sampleCPU() {
+    const auto next = CPULoad::ticks(env.procRoot);
+    if (!next) return;
+    if (lastCPU)
+        if (const auto busy = CPULoad::busyFraction(*lastCPU, *next)) send(SensorEvent::cpuSample(*busy));
+    lastCPU = next;
+}

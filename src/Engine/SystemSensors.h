@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/CPULoad.h"
+#include "Engine/NetworkCounters.h"
+#include "Engine/PowerSourceMonitor.h"
+#include "Engine/RepeatingTimer.h"
+#include "Engine/Sensors.h"
+
+#include <QDBusConnection>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+
+class ClockSetWatcher;
+class DesktopEntries;
+class InotifyWatcher;
+class PowerProfilesClient;
+class ProcessApps;
+class QTimer;
+class SleepWatcher;
+class SystemdUserUnits;
+class TimeZoneWatcher;
+class UdevMonitor;
+class X11ActiveWindow;
+
+// The one Sensors: current values from the system's notices, and the two samplers.
+class SystemSensors final : public Sensors {
+  public:
+    // Where every reading comes from; tests point these at fixture trees and private buses.
+    struct Environment {
+        QString procRoot = QStringLiteral("/proc");
+        QString sysRoot = QStringLiteral("/sys");
+        QString etcDir = QStringLiteral("/etc");
+        QString appSliceDir; // the user's app.slice cgroup folder
+        QStringList applicationDirs;
+        QDBusConnection systemBus = QDBusConnection::systemBus();
+        QDBusConnection sessionBus = QDBusConnection::sessionBus();
+        uid_t uid = 0;
+        bool useX11 = true;
+        bool useDeviceEvents = true; // libudev monitors
+        bool useClockSetEvents = true;
+
+        static Environment standard();
+    };
+
+    SystemSensors();
+    explicit SystemSensors(Environment environment);
+    ~SystemSensors() override;
+
+    const QSet<QString>& runningApps() const override { return apps; }
+    const std::optional<QString>& frontmostApp() const override { return frontmost; }
+    bool hasExternalDisplay() const override { return externalDisplay; }
+    bool isLowPowerModeEnabled() const override { return lowPowerMode; }
+    PowerState powerState() const override { return monitor.state(); }
+
+    void start() override;
+    void setNetworkSampling(bool on) override;
+    void setCPUSampling(bool on) override;
+
+    PowerSourceMonitor& powerMonitor() { return monitor; }
+    bool isNetworkSampling() const { return networkTimer.isRunning(); }
+    bool isCPUSampling() const { return cpuTimer.isRunning(); }
+    const std::optional<NetworkCounters::Sample>& lastNetworkSample() const { return lastNetwork; }
+    const std::optional<CPULoad::Ticks>& lastCPUTicks() const { return lastCPU; }
+
+    // The sampler ticks, public so a test can drive them without waiting ten seconds.
+    void sampleNetwork();
+    void sampleCPU();
+
+  private:
+    // Processes in the excluded unit are left out: the unit is reported gone while /proc may still list them.
+    void refreshRunningApps(const std::optional<QString>& excludingUnit = std::nullopt);
+    bool detectExternalDisplay() const;
+    bool readLowPowerMode() const;
+    std::optional<QString> readFrontmostApp();
+    void send(const SensorEvent& event);
+
+    void observeApplications();
+    void observeCgroups();
+    void observeFrontmost();
+    void observeWake();
+    void observeDisplays();
+    void observeClock();
+    void observeLowPowerMode();
+
+    Environment env;
+    QSet<QString> apps;
+    std::optional<QString> frontmost;
+    bool externalDisplay = false;
+    bool lowPowerMode = false;
+    PowerSourceMonitor monitor;
+    RepeatingTimer networkTimer;
+    RepeatingTimer cpuTimer;
+    std::optional<NetworkCounters::Sample> lastNetwork;
+    std::optional<CPULoad::Ticks> lastCPU;
+    bool isStarted = false;
+
+    std::unique_ptr<DesktopEntries> entries;
+    std::unique_ptr<ProcessApps> processes;
+    std::unique_ptr<SystemdUserUnits> units;
+    std::unique_ptr<InotifyWatcher> cgroups;
+    std::unique_ptr<X11ActiveWindow> x11;
+    std::unique_ptr<SleepWatcher> sleep;
+    std::unique_ptr<UdevMonitor> drm;
+    std::unique_ptr<QTimer> displayDebounce;
+    std::unique_ptr<ClockSetWatcher> clockSet;
+    std::unique_ptr<TimeZoneWatcher> timeZone;
+    std::unique_ptr<PowerProfilesClient> powerProfiles;
+};

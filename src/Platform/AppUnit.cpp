@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/AppUnit.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace {
+
+int hexValue(QChar c) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return c.unicode() - '0';
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f')) return c.unicode() - 'a' + 10;
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F')) return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+bool hasControl(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+    return false;
+}
+
+// Strips the random part: "-N.scope", "@N.service" or a bare ".service".
+std::optional<QStringView> stripSuffix(QStringView rest) {
+    if (rest.endsWith(u".scope")) {
+        rest.chop(6);
+        const auto dash = rest.lastIndexOf(u'-');
+        if (dash <= 0) return std::nullopt;
+        return rest.left(dash);
+    }
+    if (rest.endsWith(u".service")) {
+        rest.chop(8);
+        const auto at = rest.indexOf(u'@');
+        if (at >= 0) rest = rest.left(at);
+        return rest;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> AppUnit::unescape(QStringView text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 3 < text.size() && text[i + 1] == u'x') {
+            const int hi = hexValue(text[i + 2]);
+            const int lo = hexValue(text[i + 3]);
+            if (hi >= 0 && lo >= 0) {
+                const char byte = static_cast<char>(hi * 16 + lo);
+                if (byte == 0) return std::nullopt;
+                bytes.append(byte);
+                i += 3;
+                continue;
+            }
+        }
+        bytes.append(text.mid(i, 1).toUtf8());
+    }
+    return QString::fromUtf8(bytes);
+}
+
+std::optional<AppUnit> AppUnit::parse(QStringView unitName) {
+    if (!unitName.startsWith(u"app-")) return std::nullopt;
+    const auto core = stripSuffix(unitName.mid(4));
+    if (!core || core->isEmpty()) return std::nullopt;
+    // Escaped ids carry no raw dash, so a remaining dash separates the launcher from the id.
+    const auto dash = core->indexOf(u'-');
+    AppUnit unit;
+    const auto id = unescape(dash < 0 ? *core : core->mid(dash + 1));
+    const auto whole = unescape(*core);
+    if (!id || !whole || id->isEmpty() || hasControl(*id) || hasControl(*whole)) return std::nullopt;
+    if (dash >= 0) unit.launcher = core->left(dash).toString();
+    unit.applicationId = *id;
+    unit.unescapedRest = *whole;
+    return unit;
+}
+
+std::optional<QString> AppUnit::unitOfCgroup(QByteArrayView cgroupText) {
+    std::optional<QString> found;
+    for (const QByteArray& line : QByteArray(cgroupText.data(), cgroupText.size()).split('\n')) {
+        // "hierarchy:controllers:path"; the unified hierarchy is "0::".
+        const auto first = line.indexOf(':');
+        const auto second = first < 0 ? -1 : line.indexOf(':', first + 1);
+        if (second < 0) continue;
+        const QList<QByteArray> parts = line.mid(second + 1).split('/');
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+            const QString name = QString::fromUtf8(*it);
+            if (parse(name)) {
+                if (!found || line.startsWith("0::")) found = name;
+                break;
+            }
+        }
+    }
+    return found;
+}

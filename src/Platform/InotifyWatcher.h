@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QSocketNotifier;
+
+// inotify watches on folders, delivered on the main thread: (folder, entry name, event mask).
+class InotifyWatcher : public QObject {
+    Q_OBJECT
+  public:
+    explicit InotifyWatcher(QObject* parent = nullptr);
+    ~InotifyWatcher() override;
+
+    bool addWatch(const QString& folder, uint32_t mask);
+    std::function<void(const QString& folder, const QString& name, uint32_t mask)> onEvent;
+
+  private:
+    void onReadable();
+
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr;
+    QHash<int, QString> folders;
+};

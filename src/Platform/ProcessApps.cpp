@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/ProcessApps.h"
+
+#include "Platform/AppUnit.h"
+#include "Platform/ProcFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <dirent.h>
+#include <sys/stat.h>
+
+ProcessApps::ProcessApps(QString procRoot, const DesktopEntries* entries, uid_t user)
+    : root(std::move(procRoot)), index(entries), uid(user) {}
+
+QSet<QString> ProcessApps::scan(const std::optional<QString>& excludedUnit) const {
+    QSet<QString> apps;
+    const QByteArray rootName = QFile::encodeName(root);
+    DIR* dir = ::opendir(rootName.constData());
+    if (!dir) return apps;
+    while (dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] < '1' || name[0] > '9') continue;
+        bool numeric = true;
+        for (const char* p = name; *p; ++p)
+            numeric = numeric && *p >= '0' && *p <= '9';
+        if (!numeric) continue;
+        const QString path = root + QLatin1Char('/') + QLatin1String(name);
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != uid) continue;
+        bool excluded = false;
+        if (auto id = appForProcess(path, atoi(name), excludedUnit, excluded); id && !excluded)
+            apps.insert(*id);
+    }
+    ::closedir(dir);
+    return apps;
+}
+
+std::optional<QString> ProcessApps::appForProcess(int pid) const {
+    bool excluded = false;
+    return appForProcess(root + QLatin1Char('/') + QString::number(pid), pid, std::nullopt, excluded);
+}
+
+std::optional<QString> ProcessApps::appForUnit(const QString& unitName) const {
+    const auto unit = AppUnit::parse(unitName);
+    if (!unit) return std::nullopt;
+    if (!unit->launcher.isEmpty() && index && !index->contains(unit->applicationId) &&
+        index->contains(unit->unescapedRest))
+        return unit->unescapedRest;
+    return unit->applicationId;
+}
+
+std::optional<QString> ProcessApps::appForProcess(const QString& dir, int pid,
+                                                  const std::optional<QString>& excludedUnit,
+                                                  bool& excluded) const {
+    char buffer[4096];
+    if (const auto cgroup = ProcFile::read(dir + QStringLiteral("/cgroup"), buffer, sizeof buffer)) {
+        if (const auto unit = AppUnit::unitOfCgroup(QByteArrayView(cgroup->data(), cgroup->size()))) {
+            excluded = excludedUnit && *unit == *excludedUnit;
+            return appForUnit(*unit);
+        }
+    }
+    if (auto id = fromEnvironment(dir, pid)) return id;
+    return fromExecutable(dir);
+}
+
+std::optional<QString> ProcessApps::fromEnvironment(const QString& dir, int pid) const {
+    const auto environ = ProcFile::readAll(dir + QStringLiteral("/environ"), 256 * 1024);
+    if (!environ) return std::nullopt;
+    QByteArray file, filePid;
+    for (const QByteArray& var : environ->split('\0')) {
+        if (var.startsWith("GIO_LAUNCHED_DESKTOP_FILE="))
+            file = var.mid(26);
+        else if (var.startsWith("GIO_LAUNCHED_DESKTOP_FILE_PID="))
+            filePid = var.mid(30);
+    }
+    // A child inherits the variables; only the launched process itself names its entry.
+    bool ok = false;
+    if (file.isEmpty() || filePid.toInt(&ok) != pid || !ok) return std::nullopt;
+    const QFileInfo info(QFile::decodeName(file));
+    if (info.suffix() != QLatin1String("desktop") || info.completeBaseName().isEmpty()) return std::nullopt;
+    return info.completeBaseName();
+}
+
+std::optional<QString> ProcessApps::fromExecutable(const QString& dir) const {
+    if (!index) return std::nullopt;
+    const auto exe = ProcFile::readLink(dir + QStringLiteral("/exe"));
+    if (!exe) return std::nullopt;
+    // A replaced binary reads "… (deleted)"; it is still the same program.
+    QString path = QDir::isRelativePath(*exe) ? QDir(dir).absoluteFilePath(*exe) : *exe;
+    if (path.endsWith(QLatin1String(" (deleted)"))) path.chop(10);
+    if (auto id = index->idForExecutable(path)) return id;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty() || canonical == path) return std::nullopt;
+    return index->idForExecutable(canonical);
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Platform/DesktopEntries.h"
+
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <sys/types.h>
+
+// Which desktop application each of the user's processes belongs to, in this order: the systemd app
+// unit of its cgroup, GIO_LAUNCHED_DESKTOP_FILE (when _PID names the process itself), its executable
+// against the installed entries.
+class ProcessApps {
+  public:
+    ProcessApps(QString procRoot, const DesktopEntries* entries, uid_t user);
+
+    // The ids of all the user's processes; processes in excludedUnit are left out.
+    QSet<QString> scan(const std::optional<QString>& excludedUnit = std::nullopt) const;
+    // The id of one process; absent when it has none or is gone.
+    std::optional<QString> appForProcess(int pid) const;
+    // The id an app unit names: the unescaped unit text when the entries know it whole, else its id part.
+    std::optional<QString> appForUnit(const QString& unitName) const;
+
+  private:
+    std::optional<QString> appForProcess(const QString& dir, int pid,
+                                         const std::optional<QString>& excludedUnit, bool& excluded) const;
+    std::optional<QString> fromEnvironment(const QString& dir, int pid) const;
+    std::optional<QString> fromExecutable(const QString& dir) const;
+
+    QString root;
+    const DesktopEntries* index;
+    uid_t uid;
+};

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <functional>
+
+// logind's PrepareForSleep(false): the machine has resumed.
+class SleepWatcher : public QObject {
+    Q_OBJECT
+  public:
+    explicit SleepWatcher(QDBusConnection systemBus, QObject* parent = nullptr);
+    bool start();
+    std::function<void()> onResume;
+
+  private slots:
+    void prepareForSleep(bool start);
+
+  private:
+    QDBusConnection bus;
+};

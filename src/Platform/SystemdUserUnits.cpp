@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/SystemdUserUnits.h"
+
+#include <QDBusMessage>
+
+namespace {
+const QString service = QStringLiteral("org.freedesktop.systemd1");
+const QString path = QStringLiteral("/org/freedesktop/systemd1");
+const QString manager = QStringLiteral("org.freedesktop.systemd1.Manager");
+} // namespace
+
+SystemdUserUnits::SystemdUserUnits(QDBusConnection sessionBus, QObject* parent)
+    : QObject(parent), bus(std::move(sessionBus)) {}
+
+bool SystemdUserUnits::start() {
+    if (!bus.isConnected()) return false;
+    bus.connect(service, path, manager, QStringLiteral("UnitNew"), this,
+                SLOT(unitNew(QString, QDBusObjectPath)));
+    bus.connect(service, path, manager, QStringLiteral("UnitRemoved"), this,
+                SLOT(unitRemoved(QString, QDBusObjectPath)));
+    const auto reply =
+        bus.call(QDBusMessage::createMethodCall(service, path, manager, QStringLiteral("Subscribe")),
+                 QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+void SystemdUserUnits::unitNew(const QString& unit, const QDBusObjectPath&) {
+    if (onUnitChanged) onUnitChanged(unit, true);
+}
+
+void SystemdUserUnits::unitRemoved(const QString& unit, const QDBusObjectPath&) {
+    if (onUnitChanged) onUnitChanged(unit, false);
+}

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QObject>
+#include <functional>
+
+// Unit start and stop notices of the systemd user manager (Subscribe, then UnitNew / UnitRemoved).
+class SystemdUserUnits : public QObject {
+    Q_OBJECT
+  public:
+    explicit SystemdUserUnits(QDBusConnection sessionBus, QObject* parent = nullptr);
+
+    // Subscribes; false when the manager does not answer (no user manager).
+    bool start();
+    std::function<void(const QString& unit, bool added)> onUnitChanged;
+
+  private slots:
+    void unitNew(const QString& unit, const QDBusObjectPath& path);
+    void unitRemoved(const QString& unit, const QDBusObjectPath& path);
+
+  private:
+    QDBusConnection bus;
+};

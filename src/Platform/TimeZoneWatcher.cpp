@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/TimeZoneWatcher.h"
+
+#include "Platform/InotifyWatcher.h"
+
+#include <ctime>
+#include <sys/inotify.h>
+
+TimeZoneWatcher::TimeZoneWatcher(QString etcDir, QDBusConnection systemBus, QObject* parent)
+    : QObject(parent), etc(std::move(etcDir)), bus(std::move(systemBus)) {}
+
+bool TimeZoneWatcher::start() {
+    if (inotify) return true;
+    inotify = new InotifyWatcher(this);
+    inotify->onEvent = [this](const QString&, const QString& name, uint32_t) {
+        if (name == QLatin1String("localtime") || name == QLatin1String("timezone")) changed();
+    };
+    const bool watched =
+        inotify->addWatch(etc, IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_CLOSE_WRITE | IN_ATTRIB | IN_ONLYDIR);
+    const bool connected =
+        bus.isConnected() &&
+        bus.connect(QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
+                    QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                    this, SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    return watched || connected;
+}
+
+void TimeZoneWatcher::propertiesChanged(const QString&, const QVariantMap& changedProperties,
+                                        const QStringList& invalidated) {
+    if (changedProperties.contains(QStringLiteral("Timezone")) ||
+        invalidated.contains(QStringLiteral("Timezone")))
+        changed();
+}
+
+void TimeZoneWatcher::changed() {
+    ::tzset();
+    if (onChange) onChange();
+}

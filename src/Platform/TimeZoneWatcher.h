@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QVariantMap>
+#include <functional>
+
+class InotifyWatcher;
+
+// Time-zone changes: /etc/localtime or /etc/timezone replaced (inotify on the folder, since the link is
+// swapped by rename), or timedated's PropertiesChanged. The C library re-reads the zone (tzset) before
+// onChange runs.
+class TimeZoneWatcher : public QObject {
+    Q_OBJECT
+  public:
+    TimeZoneWatcher(QString etcDir, QDBusConnection systemBus, QObject* parent = nullptr);
+    bool start();
+    std::function<void()> onChange;
+
+  private slots:
+    void propertiesChanged(const QString& interface, const QVariantMap& changed,
+                           const QStringList& invalidated);
+
+  private:
+    void changed();
+
+    QString etc;
+    QDBusConnection bus;
+    InotifyWatcher* inotify = nullptr;
+};

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+struct udev;
+struct udev_monitor;
+
+// Kernel device events of one subsystem ("drm", "power_supply"), delivered on the main thread.
+class UdevMonitor : public QObject {
+    Q_OBJECT
+  public:
+    explicit UdevMonitor(QByteArray subsystem, QObject* parent = nullptr);
+    ~UdevMonitor() override;
+
+    bool start();
+    std::function<void()> onEvent;
+
+  private:
+    void onReadable();
+
+    QByteArray subsystem;
+    udev* context = nullptr;
+    udev_monitor* monitor = nullptr;
+    QSocketNotifier* notifier = nullptr;
+};
