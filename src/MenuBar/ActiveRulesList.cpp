@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: MIT
+#include "MenuBar/ActiveRulesList.h"
+
+#include "MenuBar/StatusDot.h"
+#include "Style/Environment.h"
+#include "Style/Motion.h"
+#include "Style/Observation.h"
+#include "Style/Symbol.h"
+#include "Style/TextStyle.h"
+#include "Style/Theme.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QString text(const char* key) {
+    return QCoreApplication::translate("ActiveRulesList", key);
+}
+
+constexpr int rowSpacing = 8;
+
+// A label that paints itself in a text style and a foreground style, and follows the appearance.
+class StyledText : public QLabel {
+  public:
+    enum class Tone { primary, secondary };
+    StyledText(const QString& s, const QFont& font, Tone tone, QWidget* parent)
+        : QLabel(s, parent), tone(tone) {
+        setFont(font);
+        setTextFormat(Qt::PlainText);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPalette pal = palette();
+        const Appearance a = Environment::of(this).appearance;
+        pal.setColor(QPalette::WindowText,
+                     tone == Tone::primary ? Theme::labelColor(a) : Theme::secondary(a));
+        setPalette(pal);
+        QLabel::paintEvent(e);
+    }
+
+  private:
+    Tone tone;
+};
+
+// "Edit ›": a borderless text button in the callout font and the secondary style.
+class ChevronButton : public QAbstractButton {
+  public:
+    explicit ChevronButton(QWidget* parent) : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const QFontMetricsF m(textFont(TextStyle::callout));
+        return {static_cast<int>(std::ceil(m.horizontalAdvance(text()) + 3 + chevron + 2)),
+                static_cast<int>(std::ceil(m.height()))};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const Environment env = Environment::of(this);
+        QColor colour = Theme::secondary(env.appearance);
+        if (isDown()) colour = Theme::withOpacity(colour, 0.6);
+        const QFont font = textFont(TextStyle::callout);
+        const QFontMetricsF m(font);
+        p.setFont(font);
+        p.setPen(colour);
+        const double w = m.horizontalAdvance(text());
+        const QRectF r = QRectF(rect()).adjusted(1, 0, -1, 0);
+        p.drawText(QRectF(r.left(), r.top(), w + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        const int side = chevron;
+        const QPixmap glyph =
+            Symbol::pixmap(QStringLiteral("chevron.right"), side, colour, devicePixelRatioF());
+        p.drawPixmap(QPointF(r.left() + w + 3, r.center().y() - side / 2.0), glyph);
+        if (hasFocus()) {
+            p.setPen(QPen(Theme::accent(env.appearance), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+        }
+    }
+
+  private:
+    static constexpr int chevron = 8;
+};
+
+// One rule: dot, title, status word; read as one element.
+class RuleRowView : public QWidget {
+  public:
+    RuleRowView(const ActiveRulesList::Row& row, QWidget* parent) : QWidget(parent), row(row) {
+        setAccessibleName(statusWord(row.status) + QStringLiteral(", ") + row.title + QStringLiteral(", ") +
+                          statusWord(row.status));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(static_cast<int>(std::ceil(QFontMetricsF(textFont(TextStyle::callout)).height())));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const Appearance a = Environment::of(this).appearance;
+        const QRectF area(rect());
+        const double d = StatusDot::diameter;
+        StatusDot::paint(p, QRectF(0, area.center().y() - d / 2, d, d), row.status, a);
+
+        const QFont wordFont = textFont(TextStyle::caption);
+        const QFontMetricsF wordMetrics(wordFont);
+        const QString word = statusWord(row.status);
+        const double wordWidth = wordMetrics.horizontalAdvance(word);
+        p.setFont(wordFont);
+        p.setPen(Theme::secondary(a));
+        p.drawText(QRectF(area.right() - wordWidth - 1, area.top(), wordWidth + 1, area.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, word);
+
+        const QFont titleFont = textFont(TextStyle::callout);
+        const double left = d + 8;
+        const double room = std::max(0.0, area.width() - left - 4 - wordWidth - 1);
+        p.setFont(titleFont);
+        p.setPen(Theme::labelColor(a));
+        p.drawText(QRectF(left, area.top(), room, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(titleFont).elidedText(row.title, Qt::ElideRight, room));
+    }
+
+  private:
+    ActiveRulesList::Row row;
+};
+
+} // namespace
+
+QString ActiveRulesList::Content::buttonText() const {
+    return isEmpty() ? text("Set Up") : text("Edit");
+}
+
+QString ActiveRulesList::Content::buttonSpokenLabel() const {
+    return isEmpty() ? text("Set Up Rules") : text("Edit Rules");
+}
+
+std::optional<QString> ActiveRulesList::Content::moreText() const {
+    if (moreCount <= 0) return std::nullopt;
+    return text("%1 more").arg(moreCount);
+}
+
+QString ActiveRulesList::emptySentence() {
+    return text("Keep your Mac awake automatically, for example while an app is running.");
+}
+
+ActiveRulesList::Content ActiveRulesList::content(const QList<Rule>& rules,
+                                                  const std::function<RuleStatus(const Rule&)>& status,
+                                                  int limit) {
+    limit = std::max(0, limit);
+    Content c;
+    for (const Rule& rule : rules) {
+        if (!rule.isEnabled) continue;
+        c.enabledIDs.append(rule.id);
+        if (c.rows.size() < limit)
+            c.rows.append({rule.id, rule.title(), status ? status(rule) : RuleStatus::disabled});
+    }
+    c.moreCount = std::max<qsizetype>(0, c.enabledIDs.size() - limit);
+    return c;
+}
+
+ActiveRulesList::ActiveRulesList(std::function<void()> openRules, QWidget* parent)
+    : QWidget(parent), openRules(std::move(openRules)) {
+    build();
+}
+
+ActiveRulesList::~ActiveRulesList() {
+    delete observation;
+}
+
+void ActiveRulesList::build() {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(rowSpacing);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    auto* heading = new StyledText(text("Rules"), textFont(TextStyle::subheadline, {QFont::DemiBold}),
+                                   StyledText::Tone::secondary, this);
+    heading->setAccessibleName(text("Rules"));
+    heading->setAccessibleDescription(QStringLiteral("heading"));
+    header->addWidget(heading);
+    header->addStretch(1);
+    button = new ChevronButton(this);
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        if (openRules) openRules();
+    });
+    header->addWidget(button);
+    outer->addLayout(header);
+
+    body = new QWidget(this);
+    bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(rowSpacing);
+    outer->addWidget(body);
+
+    motion = new Motion(std::nullopt, this);
+    connect(motion, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { setFixedHeight(std::max(0, qRound(v.toDouble()))); });
+    setContent({});
+}
+
+void ActiveRulesList::setContent(const Content& next) {
+    if (hasContent && next == current) return;
+    const bool keyChanged = hasContent && next.enabledIDs != current.enabledIDs;
+    const int before = height();
+    current = next;
+    hasContent = true;
+    button->setText(current.buttonText());
+    button->setAccessibleName(current.buttonSpokenLabel());
+    button->updateGeometry();
+    rebuildRows();
+    const int after = naturalHeight();
+    if (keyChanged && isVisible()) {
+        motion->animate(double(before), double(after), Environment::of(this).reduceMotion);
+    } else {
+        motion->stop();
+        setFixedHeight(after);
+    }
+}
+
+void ActiveRulesList::rebuildRows() {
+    while (QLayoutItem* item = bodyLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (current.isEmpty()) {
+        auto* sentence =
+            new StyledText(emptySentence(), textFont(TextStyle::caption), StyledText::Tone::secondary, body);
+        sentence->setWordWrap(true);
+        sentence->setObjectName(QStringLiteral("emptySentence"));
+        bodyLayout->addWidget(sentence);
+        return;
+    }
+    for (const Row& row : current.rows)
+        bodyLayout->addWidget(new RuleRowView(row, body));
+    if (const auto more = current.moreText()) {
+        auto* line = new StyledText(*more, textFont(TextStyle::caption), StyledText::Tone::secondary, body);
+        line->setObjectName(QStringLiteral("moreLine"));
+        bodyLayout->addWidget(line);
+    }
+}
+
+int ActiveRulesList::naturalHeight() const {
+    const int w = width() > 0 ? width() : 288;
+    int h = static_cast<int>(std::ceil(QFontMetricsF(textFont(TextStyle::subheadline)).height()));
+    h = std::max(h, button->sizeHint().height());
+    int bodyHeight = 0;
+    for (int i = 0; i < bodyLayout->count(); ++i) {
+        QWidget* child = bodyLayout->itemAt(i)->widget();
+        if (!child) continue;
+        const int ch = child->hasHeightForWidth() ? child->heightForWidth(w) : child->sizeHint().height();
+        bodyHeight += ch + (i > 0 ? rowSpacing : 0);
+    }
+    if (bodyHeight > 0) h += rowSpacing + bodyHeight;
+    return h;
+}
+
+QSize ActiveRulesList::sizeHint() const {
+    return {288, naturalHeight()};
+}
+
+void ActiveRulesList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The empty sentence wraps, so the height follows the width.
+    if (motion->state() != QAbstractAnimation::Running && height() != naturalHeight())
+        setFixedHeight(naturalHeight());
+}
