@@ -44,9 +44,9 @@ QPainterPath beakPath() {
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     stroker.setMiterLimit(10);
-    QPainterPath grown = stroker.createStroke(triangle).united(triangle);
-    grown.setFillRule(Qt::WindingFill);
-    return grown;
+    QPainterPath outline = stroker.createStroke(triangle);
+    outline.setFillRule(Qt::WindingFill);
+    return outline.united(triangle);
 }
 
 } // namespace
@@ -99,7 +99,6 @@ QPainterPath owlGlyphPath(const QRectF& rect, double openness) {
         body = body.subtracted(circle(c, eyeRadius * s).subtracted(lid));
         body = body.united(circle(c, pupilRadius * s).subtracted(lid));
     }
-    body = body.subtracted(owlFit(beakPath(), rect));
-    body.setFillRule(Qt::WindingFill);
-    return body;
+    // The operands are non-zero paths; the result keeps the fill rule that describes its region.
+    return body.subtracted(owlFit(beakPath(), rect));
 }

@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 #include <functional>
 
 namespace {
@@ -230,7 +231,28 @@ bool hasDrawnGlyph(const QString& symbolName) {
     return glyphs().contains(symbolName);
 }
 
+void prepareIconTheme() {
+    static const bool prepared = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& dir :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory))
+            if (!paths.contains(dir)) paths << dir;
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
+        const bool hasAdwaita = !QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                        QStringLiteral("icons/Adwaita/index.theme"))
+                                     .isEmpty();
+        const QString fallback = QIcon::fallbackThemeName();
+        if (hasAdwaita && (fallback.isEmpty() || fallback == QLatin1String("hicolor")))
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    (void)prepared;
+}
+
 QIcon icon(const QString& symbolName) {
+    prepareIconTheme();
     for (const QString& name : themeNames(symbolName))
         if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
     return QIcon(new DrawnSymbolEngine(symbolName));

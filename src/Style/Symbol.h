@@ -20,6 +20,10 @@ bool hasDrawnGlyph(const QString& symbolName);
 QIcon icon(const QString& symbolName);
 // The symbol tinted in one colour (symbols are monochrome), sharp at the given device pixel ratio.
 QPixmap pixmap(const QString& symbolName, int size, const QColor& colour, qreal devicePixelRatio = 1);
+// Makes the desktop's icon themes reachable where the platform plugin gives no search paths (a bare
+// window manager, the offscreen platform): the XDG icon folders, hicolor as the theme when none is set,
+// and Adwaita behind it when installed. Runs once; icon() calls it.
+void prepareIconTheme();
 // Every name the application uses.
 const QStringList& knownNames();
 

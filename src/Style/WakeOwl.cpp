@@ -83,9 +83,7 @@ bool WakeOwl::drawMenuBarGlyph(QPainter* painter, const QRectF& rect, bool isAwa
     if (!painter || !painter->isActive()) return false;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPainterPath glyph = WakeOwlShape{isAwake ? 1.0 : 0.0}.path(rect);
-    glyph.setFillRule(Qt::WindingFill);
-    painter->fillPath(glyph, colour);
+    painter->fillPath(WakeOwlShape{isAwake ? 1.0 : 0.0}.path(rect), colour);
     painter->restore();
     return true;
 }

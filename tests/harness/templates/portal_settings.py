@@ -22,9 +22,12 @@ def load(mock, parameters):
 
     mock.AddProperty(MAIN_IFACE, 'version', dbus.UInt32(1))
     mock.AddMethods(MAIN_IFACE, [
+        # Plain loops: a comprehension inside the mock's exec cannot see args or self.
         ('ReadAll', 'as', 'a{sa{sv}}',
-         'ret = dbus.Dictionary({ns: dbus.Dictionary(v, signature="sv") for ns, v in self.settings.items()'
-         ' if not args[0] or ns in args[0]}, signature="sa{sv}")'),
+         'ret = dbus.Dictionary({}, signature="sa{sv}")\n'
+         'for ns in self.settings:\n'
+         '    if not args[0] or ns in args[0]:\n'
+         '        ret[ns] = dbus.Dictionary(self.settings[ns], signature="sv")'),
         ('Read', 'ss', 'v',
          'if args[1] not in self.settings.get(args[0], {}):\n'
          '    raise dbus.exceptions.DBusException("Requested setting not found",'
