@@ -4,6 +4,8 @@
 #include "Platform/KeyboardLayout.h"
 #include "Platform/PhysicalKeyTable.h"
 
+#include <limits>
+
 namespace {
 // An optional sign and one or more ASCII digits, within max; a minus sign passes only with zero.
 std::optional<quint64> parseNumber(QStringView piece, quint64 max) {

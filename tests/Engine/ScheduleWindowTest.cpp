@@ -2,6 +2,7 @@
 #include "Engine/ScheduleWindow.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 const QTimeZone berlin("Europe/Berlin");

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "Engine/DefaultsValue.h"
+
+#include <QLocale>
+
+std::optional<bool> DefaultsValue<bool>::read(const UserDefaults& store, const QString& key) {
+    const QVariant object = store.object(key);
+    if (object.typeId() == QMetaType::Bool) return object.toBool();
+    // A number counts only when it is exactly 0 or 1.
+    if (object.typeId() == QMetaType::LongLong && (object.toLongLong() == 0 || object.toLongLong() == 1))
+        return object.toLongLong() == 1;
+    return std::nullopt;
+}
+
+bool DefaultsValue<bool>::write(bool value, UserDefaults& store, const QString& key) {
+    return store.setBool(key, value);
+}
+
+std::optional<qint64> DefaultsValue<qint64>::read(const UserDefaults& store, const QString& key) {
+    const QVariant object = store.object(key);
+    if (object.typeId() == QMetaType::LongLong) return object.toLongLong();
+    return std::nullopt;
+}
+
+bool DefaultsValue<qint64>::write(qint64 value, UserDefaults& store, const QString& key) {
+    return store.setInteger(key, value);
+}
+
+std::optional<QString> DefaultsValue<QString>::read(const UserDefaults& store, const QString& key) {
+    const QVariant object = store.object(key);
+    switch (object.typeId()) {
+    case QMetaType::QString:
+        return object.toString();
+    // Like the platform's text read, a number reads as its decimal text.
+    case QMetaType::LongLong:
+        return QString::number(object.toLongLong());
+    case QMetaType::Double:
+        return QString::number(object.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool DefaultsValue<QString>::write(const QString& value, UserDefaults& store, const QString& key) {
+    return store.setString(key, value);
+}
+
+std::optional<QByteArray> DefaultsValue<QByteArray>::read(const UserDefaults& store, const QString& key) {
+    const QVariant object = store.object(key);
+    if (object.typeId() == QMetaType::QByteArray) return object.toByteArray();
+    return std::nullopt;
+}
+
+bool DefaultsValue<QByteArray>::write(const QByteArray& value, UserDefaults& store, const QString& key) {
+    return store.setData(key, value);
+}

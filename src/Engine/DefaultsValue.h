@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/DurationPreset.h"
+#include "Engine/LeftClickAction.h"
+#include "Engine/PowerSession.h"
+#include "Platform/UserDefaults.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The kinds that can be kept in user defaults. read() gives none when nothing is stored or the stored
+// object is of another kind; write() returns whether the store could write its file.
+template <class T> struct DefaultsValue;
+
+template <> struct DefaultsValue<bool> {
+    static std::optional<bool> read(const UserDefaults& store, const QString& key);
+    static bool write(bool value, UserDefaults& store, const QString& key);
+};
+
+template <> struct DefaultsValue<qint64> {
+    static std::optional<qint64> read(const UserDefaults& store, const QString& key);
+    static bool write(qint64 value, UserDefaults& store, const QString& key);
+};
+
+template <> struct DefaultsValue<QString> {
+    static std::optional<QString> read(const UserDefaults& store, const QString& key);
+    static bool write(const QString& value, UserDefaults& store, const QString& key);
+};
+
+template <> struct DefaultsValue<QByteArray> {
+    static std::optional<QByteArray> read(const UserDefaults& store, const QString& key);
+    static bool write(const QByteArray& value, UserDefaults& store, const QString& key);
+};
+
+// Enumerations are kept as their raw text and matched exactly (case-sensitive).
+template <class E, QString (*Raw)(E), std::optional<E> (*FromRaw)(const QString&)>
+struct RawTextDefaultsValue {
+    static std::optional<E> read(const UserDefaults& store, const QString& key) {
+        const auto text = DefaultsValue<QString>::read(store, key);
+        return text ? FromRaw(*text) : std::nullopt;
+    }
+    static bool write(E value, UserDefaults& store, const QString& key) {
+        return store.setString(key, Raw(value));
+    }
+};
+
+template <>
+struct DefaultsValue<LeftClickAction>
+    : RawTextDefaultsValue<LeftClickAction, rawValue, leftClickActionFromRaw> {};
+template <>
+struct DefaultsValue<DurationPreset> : RawTextDefaultsValue<DurationPreset, rawValue, durationPresetFromRaw> {
+};
+template <>
+struct DefaultsValue<PowerSession::Mode>
+    : RawTextDefaultsValue<PowerSession::Mode, PowerSession::rawValue, PowerSession::modeFromRaw> {};

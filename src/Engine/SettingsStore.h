@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/Defaults.h"
+#include "Engine/DefaultsKey.h"
+#include "Engine/DurationPreset.h"
+#include "Engine/LeftClickAction.h"
+#include "Engine/Observable.h"
+#include "Engine/PowerSession.h"
+#include "Engine/Rule.h"
+#include "Engine/Shortcut.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Every setting of the application, read once at creation and kept in memory. Each assignment is written
+// to user defaults at once and then reported through onChange, even when the value is unchanged;
+// observers hear only of real changes.
+class SettingsStore : public Observable {
+  public:
+    static constexpr const char* defaultDurationKey = "vellmora_defaultDuration";
+    static constexpr const char* modeKey = "vellmora_mode";
+    static constexpr const char* leftClickActionKey = "vellmora_leftClickAction";
+    static constexpr const char* showTimeInMenuBarKey = "vellmora_showTimeInMenuBar";
+    static constexpr const char* tintIconWhenActiveKey = "vellmora_tintIconWhenActive";
+    static constexpr const char* batteryGuardEnabledKey = "vellmora_batteryGuardEnabled";
+    static constexpr const char* batteryThresholdKey = "vellmora_batteryThreshold";
+    static constexpr const char* respectLowPowerModeKey = "vellmora_respectLowPowerMode";
+    static constexpr const char* warnBeforeEndKey = "vellmora_warnBeforeEnd";
+    static constexpr const char* hasCompletedOnboardingKey = "vellmora_hasCompletedOnboarding";
+    static const DefaultsKey<QList<Rule>>& rulesKey();
+    static const DefaultsKey<QString>& shortcutKey();
+
+    // Reads every setting; writes nothing.
+    explicit SettingsStore(Defaults defaults);
+
+    const Defaults& defaults() const { return store; }
+    std::function<void()> onChange;
+
+    DurationPreset defaultDuration() const { return defaultDuration_; }
+    PowerSession::Mode mode() const { return mode_; }
+    LeftClickAction leftClickAction() const { return leftClickAction_; }
+    bool showTimeInMenuBar() const { return showTimeInMenuBar_; }
+    bool tintIconWhenActive() const { return tintIconWhenActive_; }
+    const QList<Rule>& rules() const { return rules_; }
+    bool batteryGuardEnabled() const { return batteryGuardEnabled_; }
+    qint64 batteryThreshold() const { return batteryThreshold_; }
+    bool respectLowPowerMode() const { return respectLowPowerMode_; }
+    bool warnBeforeEnd() const { return warnBeforeEnd_; }
+    QString shortcutRawValue() const { return shortcutRawValue_; }
+    bool hasCompletedOnboarding() const { return hasCompletedOnboarding_; }
+
+    void setDefaultDuration(DurationPreset value);
+    void setMode(PowerSession::Mode value);
+    void setLeftClickAction(LeftClickAction value);
+    void setShowTimeInMenuBar(bool value);
+    void setTintIconWhenActive(bool value);
+    void setRules(const QList<Rule>& value);
+    void setBatteryGuardEnabled(bool value);
+    void setBatteryThreshold(qint64 value);
+    void setRespectLowPowerMode(bool value);
+    void setWarnBeforeEnd(bool value);
+    void setShortcutRawValue(const QString& value);
+    void setHasCompletedOnboarding(bool value);
+
+    // An edit of the list in place (replace or append one rule): always announced as a change.
+    void editRules(const std::function<void(QList<Rule>&)>& edit);
+
+    // The shortcut the stored text names; none for the empty text or a text that does not parse.
+    std::optional<Shortcut> shortcut() const;
+    // None stores the empty text.
+    void setShortcut(const std::optional<Shortcut>& value);
+
+    // Removes the program's keys, assigns every default through the write rules, and removes the keys
+    // again, so nothing of ours stays stored.
+    void resetToDefaults();
+
+  private:
+    template <class T> void write(T& field, const T& value, const QString& key) {
+        const bool changed = !(field == value);
+        field = value;
+        store.write(value, key);
+        finishWrite(changed);
+    }
+    void finishWrite(bool changed);
+
+    Defaults store;
+    DurationPreset defaultDuration_;
+    PowerSession::Mode mode_;
+    LeftClickAction leftClickAction_;
+    bool showTimeInMenuBar_;
+    bool tintIconWhenActive_;
+    QList<Rule> rules_;
+    bool batteryGuardEnabled_;
+    qint64 batteryThreshold_;
+    bool respectLowPowerMode_;
+    bool warnBeforeEnd_;
+    QString shortcutRawValue_;
+    bool hasCompletedOnboarding_;
+};

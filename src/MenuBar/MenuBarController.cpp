@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+#include "MenuBar/MenuBarController.h"
+
+#include "Engine/Log.h"
+#include "MenuBar/PopoverWindow.h"
+#include "Platform/Identity.h"
+#include "Platform/StatusNotifierItem.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <malloc.h>
+
+namespace {
+// The heights we hand the panel; it picks the one that fits.
+constexpr int iconHeights[] = {16, 22, 24, 32, 48};
+} // namespace
+
+MenuBarController::MenuBarController(QDBusConnection bus, QObject* parent)
+    : QObject(parent), notifierItem(std::make_unique<StatusNotifierItem>(bus)) {
+    notifierItem->onActivate = [this](int x, int y) { clicked(true, {x, y}, "Activate"); };
+    notifierItem->onSecondaryActivate = [this](int x, int y) { clicked(false, {x, y}, "SecondaryActivate"); };
+    notifierItem->onContextMenu = [this](int x, int y) { clicked(false, {x, y}, "ContextMenu"); };
+    notifierItem->onRegistrationChange = [this](bool registered) {
+        if (registered && legacy) legacy->hide(); // a panel came after all: one icon only
+    };
+    notifierItem->publish();
+    // Autostart can race the panel: give a watcher time to appear before falling back.
+    QTimer::singleShot(watcherGraceMs, this, &MenuBarController::considerLegacyTrayIcon);
+}
+
+MenuBarController::~MenuBarController() {
+    if (window) {
+        window->onClosed = nullptr;
+        delete window;
+    }
+}
+
+void MenuBarController::considerLegacyTrayIcon() {
+    if (notifierItem->isRegistered() || legacy || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+    legacy = new QSystemTrayIcon(this);
+    connect(legacy, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        const QPoint where = legacy->geometry().isValid() ? legacy->geometry().bottomLeft() : QCursor::pos();
+        if (reason == QSystemTrayIcon::Trigger) clicked(true, where, "Trigger");
+        if (reason == QSystemTrayIcon::Context) clicked(false, where, "Context");
+    });
+    if (iconRenderer) setIcon(iconRenderer);
+    legacy->setToolTip(toolTip);
+    legacy->show();
+}
+
+void MenuBarController::clicked(bool primary, QPoint where, const char* what) {
+    lastClick = where;
+    qCDebug(Log::ui, "Status item click: %s", what);
+    const auto& action = primary ? onPrimaryClick : onSecondaryClick;
+    if (action) action();
+}
+
+QPoint MenuBarController::anchor() const {
+    // Hosts may send 0, 0; the pointer is then the best guess of where the item is.
+    return lastClick.isNull() ? QCursor::pos() : lastClick;
+}
+
+void MenuBarController::showPopover() {
+    if (!popoverContent || isPopoverShown()) return;
+    auto* popup = new PopoverWindow(popoverContent());
+    popup->onClosed = [this] { popoverDidClose(); };
+    window = popup;
+    popup->showUnder(anchor());
+    qCDebug(Log::ui, "Popover shown, window on screen: %d", popup->isVisible() ? 1 : 0);
+    if (onPopoverVisibilityChange) onPopoverVisibilityChange(true);
+}
+
+void MenuBarController::closePopover() {
+    if (window) window->close();
+}
+
+bool MenuBarController::isPopoverShown() const { return window && window->isVisible(); }
+
+QWidget* MenuBarController::popover() const { return window; }
+
+void MenuBarController::popoverDidClose() {
+    qCDebug(Log::ui, "Popover closed");
+    window = nullptr;
+    if (onPopoverVisibilityChange) onPopoverVisibilityChange(false);
+    // Hand the freed view tree's memory back to the system a little later.
+    QTimer::singleShot(2000, [] { malloc_trim(0); });
+}
+
+void MenuBarController::setTitle(const std::optional<QString>& text) {
+    notifierItem->setLabel(text ? QStringLiteral(" ") + *text : QString(), text ? QStringLiteral(" 00:00") : QString());
+}
+
+void MenuBarController::setIcon(const std::function<QImage(int, double)>& render) {
+    iconRenderer = render;
+    QList<QImage> sizes;
+    for (int h : iconHeights) sizes << render(h, 1.0);
+    notifierItem->setIcon(sizes);
+    if (legacy) {
+        QIcon icon;
+        for (const QImage& image : sizes) icon.addPixmap(QPixmap::fromImage(image));
+        legacy->setIcon(icon);
+    }
+}
+
+void MenuBarController::setToolTip(const QString& text) {
+    toolTip = text;
+    notifierItem->setToolTip(text);
+    if (legacy) legacy->setToolTip(text);
+}

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDBusConnection>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSystemTrayIcon;
+class QWidget;
+class StatusNotifierItem;
+class PopoverWindow;
+
+// The panel side of the status item: our StatusNotifierItem (or, where no panel watcher ever shows
+// up on X11, a legacy tray icon), the clicks it receives, and the popover window shown under it.
+// It knows nothing of the model: what it shows and what a click does are given to it.
+class MenuBarController : public QObject {
+    Q_OBJECT
+public:
+    explicit MenuBarController(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    ~MenuBarController() override;
+
+    std::function<void()> onPrimaryClick;
+    std::function<void()> onSecondaryClick;
+    std::function<void(bool)> onPopoverVisibilityChange;
+    std::function<QWidget*()> popoverContent; // a fresh root view for each show
+
+    void showPopover();
+    // Closes the popover if one is shown (its close then runs popoverDidClose).
+    void closePopover();
+    bool isPopoverShown() const;
+    QWidget* popover() const;
+
+    // The text beside the icon; absent for the icon alone.
+    void setTitle(const std::optional<QString>& text);
+    void setIcon(const std::function<QImage(int height, double devicePixelRatio)>& render);
+    void setToolTip(const QString& text);
+
+    StatusNotifierItem& item() { return *notifierItem; }
+    bool usesLegacyTrayIcon() const { return legacy != nullptr; }
+
+    // How long a panel may take to appear after login before the legacy tray icon is used.
+    static constexpr int watcherGraceMs = 5000;
+
+private:
+    void clicked(bool primary, QPoint where, const char* what);
+    void popoverDidClose();
+    void considerLegacyTrayIcon();
+    QPoint anchor() const;
+
+    std::unique_ptr<StatusNotifierItem> notifierItem;
+    QSystemTrayIcon* legacy = nullptr;
+    QPointer<PopoverWindow> window;
+    QPoint lastClick;
+    bool closingByOutsideClick = false;
+    std::function<QImage(int, double)> iconRenderer;
+    QString toolTip;
+};

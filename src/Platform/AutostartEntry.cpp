@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/AutostartEntry.h"
+
+#include "Platform/Identity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Characters that make an Exec argument need quotes.
+bool needsQuotes(const QString& argument) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    if (argument.isEmpty()) return true;
+    for (QChar c : argument)
+        if (reserved.contains(c)) return true;
+    return false;
+}
+
+QString quoted(const QString& argument) {
+    if (!needsQuotes(argument)) return argument;
+    QString out = QStringLiteral("\"");
+    for (QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') out += u'\\';
+        out += c;
+    }
+    return out + u'"';
+}
+
+// The escapes of a desktop-entry string value.
+QString escapedString(const QString& value) {
+    QString out;
+    for (QChar c : value) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString unescapedString(const QString& value) {
+    QString out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != u'\\' || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = value.at(++i);
+        if (next == u's')
+            out += u' ';
+        else if (next == u'n')
+            out += u'\n';
+        else if (next == u't')
+            out += u'\t';
+        else if (next == u'r')
+            out += u'\r';
+        else if (next == u'\\')
+            out += u'\\';
+        else
+            out += QString{u'\\', next};
+    }
+    return out;
+}
+
+bool isTrue(const QString& value) {
+    return value.trimmed() == QLatin1String("true");
+}
+
+QString configHome() {
+    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The base directory specification ignores relative paths.
+    if (!home.isEmpty() && QDir::isAbsolutePath(home)) return home;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+} // namespace
+
+AutostartEntry::AutostartEntry(QString desktopId, QString executable)
+    : desktopId(std::move(desktopId)), executable(std::move(executable)) {}
+
+QString AutostartEntry::userDirectory() {
+    return configHome() + QStringLiteral("/autostart");
+}
+
+QStringList AutostartEntry::systemDirectories() {
+    QStringList dirs;
+    for (const QString& dir : qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir)) dirs << dir + QStringLiteral("/autostart");
+    if (dirs.isEmpty()) dirs << QStringLiteral("/etc/xdg/autostart");
+    return dirs;
+}
+
+QString AutostartEntry::path() const {
+    return userDirectory() + u'/' + desktopId + QStringLiteral(".desktop");
+}
+
+QString AutostartEntry::execValue(const QStringList& argv) {
+    QStringList parts;
+    for (const QString& argument : argv)
+        parts << quoted(argument);
+    return escapedString(parts.join(u' ').replace(u'%', QStringLiteral("%%")));
+}
+
+std::optional<QStringList> AutostartEntry::execArguments(const QString& value) {
+    const QString line = unescapedString(value);
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (inQuotes) {
+            if (c == u'"') {
+                inQuotes = false;
+            } else if (c == u'\\' && i + 1 < line.size() &&
+                       QStringLiteral("\"`$\\").contains(line.at(i + 1))) {
+                current += line.at(++i);
+            } else {
+                current += c;
+            }
+        } else if (c == u' ' || c == u'\t') {
+            if (inArgument) arguments << current;
+            current.clear();
+            inArgument = false;
+        } else if (c == u'"') {
+            inQuotes = inArgument = true;
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inQuotes) return std::nullopt;
+    if (inArgument) arguments << current;
+    for (QString& argument : arguments)
+        argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    return arguments;
+}
+
+std::optional<AutostartEntry::Entry> AutostartEntry::read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    Entry entry;
+    bool inMainGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inMainGroup || equals < 0) continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("Hidden"))
+            entry.hidden = isTrue(value);
+        else if (key == QLatin1String("X-GNOME-Autostart-enabled"))
+            entry.switchedOff = !isTrue(value);
+        else if (key == QLatin1String("Exec"))
+            entry.exec = execArguments(value);
+    }
+    return entry;
+}
+
+bool AutostartEntry::isOurs(const Entry& entry) const {
+    return entry.exec && !entry.exec->isEmpty() && entry.exec->first() == executable;
+}
+
+std::optional<QString> AutostartEntry::systemEntryPath() const {
+    for (const QString& dir : systemDirectories()) {
+        const QString candidate = dir + u'/' + desktopId + QStringLiteral(".desktop");
+        if (QFileInfo::exists(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+AutostartEntry::Status AutostartEntry::status() const {
+    const QFileInfo program(executable);
+    if (!program.isAbsolute() || !program.isFile() || !program.isExecutable()) return Status::notFound;
+    // Only the most important entry of the name counts, hidden or not.
+    std::optional<Entry> entry = read(path());
+    if (!entry) {
+        if (const auto system = systemEntryPath()) entry = read(*system);
+    }
+    if (!entry || entry->hidden || entry->switchedOff || !isOurs(*entry)) return Status::notRegistered;
+    return Status::enabled;
+}
+
+QByteArray AutostartEntry::contents() const {
+    QString text = QStringLiteral("[Desktop Entry]\n"
+                                  "Type=Application\n"
+                                  "Name=%1\n"
+                                  "Exec=%2\n"
+                                  "Icon=%3\n"
+                                  "X-GNOME-Autostart-enabled=true\n")
+                       .arg(QString::fromLatin1(Identity::appName), execValue({executable}), desktopId);
+    return text.toUtf8();
+}
+
+std::optional<QString> AutostartEntry::write(const QByteArray& data) const {
+    if (!QDir().mkpath(userDirectory())) return QStringLiteral("Cannot create %1").arg(userDirectory());
+    // Written aside and renamed over the old entry, so a reader never sees half an entry.
+    QSaveFile file(path());
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return file.errorString();
+    }
+    if (!file.commit()) return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> AutostartEntry::enable() const {
+    if (status() == Status::notFound) return QStringLiteral("%1 is not installed").arg(executable);
+    return write(contents());
+}
+
+std::optional<QString> AutostartEntry::disable() const {
+    const auto own = read(path());
+    if (own && !isOurs(*own) && !own->hidden) return std::nullopt;
+    if (const auto system = systemEntryPath()) {
+        const auto entry = read(*system);
+        if (entry && isOurs(*entry) && !entry->hidden) {
+            return write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nHidden=true\n")
+                             .arg(QString::fromLatin1(Identity::appName))
+                             .toUtf8());
+        }
+    }
+    if (own && !QFile::remove(path())) return QStringLiteral("Cannot remove %1").arg(path());
+    return std::nullopt;
+}

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/BusCaller.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <unistd.h>
+
+namespace BusCaller {
+
+bool isCurrentUser(const QDBusConnection& connection, const QDBusMessage& message) {
+    // Calls delivered inside this process carry no sender.
+    if (message.service().isEmpty()) return true;
+    auto* bus = connection.interface();
+    if (!bus) return false;
+    const QDBusReply<uint> uid = bus->serviceUid(message.service());
+    return uid.isValid() && uid.value() == static_cast<uint>(::getuid());
+}
+
+} // namespace BusCaller

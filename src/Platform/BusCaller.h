@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+namespace BusCaller {
+// True when the sender of a call runs as this process's user. A session bus may be configured to
+// admit other users, so exported objects that act on a call ask the bus who is calling.
+bool isCurrentUser(const QDBusConnection& connection, const QDBusMessage& message);
+} // namespace BusCaller

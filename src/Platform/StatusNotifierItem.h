@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QImage>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QDBusArgument;
+class QDBusServiceWatcher;
+class StatusNotifierItemAdaptor;
+
+// The application's item in the panel: an org.kde.StatusNotifierItem at /StatusNotifierItem on the
+// session bus, registered with the panel's org.kde.StatusNotifierWatcher whenever one is present.
+// It carries the icon, the tooltip and the text beside the icon (the Ayatana label); clicks come back
+// through the callbacks with the pointer's screen coordinates. It has no menu of its own.
+class StatusNotifierItem : public QObject {
+    Q_OBJECT
+  public:
+    // One icon size: ARGB32, each pixel in network (big-endian) byte order.
+    struct Pixmap {
+        int width = 0;
+        int height = 0;
+        QByteArray bytes;
+        bool operator==(const Pixmap&) const = default;
+    };
+    struct ToolTip {
+        QString iconName;
+        QList<Pixmap> icon;
+        QString title;
+        QString description;
+        bool operator==(const ToolTip&) const = default;
+    };
+    enum class Status { Passive, Active, NeedsAttention };
+
+    static constexpr const char* watcherService = "org.kde.StatusNotifierWatcher";
+    static constexpr const char* watcherPath = "/StatusNotifierWatcher";
+    static constexpr const char* itemPath = "/StatusNotifierItem";
+
+    explicit StatusNotifierItem(QDBusConnection connection = QDBusConnection::sessionBus(),
+                                QObject* parent = nullptr);
+    ~StatusNotifierItem() override;
+
+    // Exports the item and registers it with the watcher, now or as soon as one appears.
+    // False when the object cannot be exported (no bus, or the path is taken).
+    bool publish();
+    // True while a watcher has accepted the item.
+    bool isRegistered() const { return registered; }
+
+    void setIcon(const QList<QImage>& sizes);
+    void setToolTip(const QString& title, const QString& description = {});
+    void setLabel(const QString& label, const QString& guide = {});
+    void setStatus(Status status);
+
+    static Pixmap pixmap(const QImage& image);
+    static QString statusText(Status status);
+
+    // Pointer position on screen in the host's coordinates; hosts may send 0, 0.
+    std::function<void(int x, int y)> onActivate;
+    std::function<void(int x, int y)> onSecondaryActivate;
+    std::function<void(int x, int y)> onContextMenu;
+    std::function<void(int delta, Qt::Orientation orientation)> onScroll;
+    // Told when a watcher accepts the item (true) or goes away (false).
+    std::function<void(bool registered)> onRegistrationChange;
+
+  private:
+    friend class StatusNotifierItemAdaptor;
+
+    void registerWithWatcher();
+    void setRegistered(bool value);
+
+    QDBusConnection bus;
+    StatusNotifierItemAdaptor* adaptor = nullptr;
+    QDBusServiceWatcher* watcher = nullptr;
+    bool published = false;
+    bool registered = false;
+    QList<Pixmap> icon;
+    ToolTip toolTip;
+    QString label;
+    QString labelGuide;
+    Status status = Status::Active;
+};
+
+// The D-Bus forms (iiay) and (sa(iiay)ss).
+QDBusArgument& operator<<(QDBusArgument& argument, const StatusNotifierItem::Pixmap& pixmap);
+const QDBusArgument& operator>>(const QDBusArgument& argument, StatusNotifierItem::Pixmap& pixmap);
+QDBusArgument& operator<<(QDBusArgument& argument, const StatusNotifierItem::ToolTip& toolTip);
+const QDBusArgument& operator>>(const QDBusArgument& argument, StatusNotifierItem::ToolTip& toolTip);
+
+Q_DECLARE_METATYPE(StatusNotifierItem::Pixmap)
+Q_DECLARE_METATYPE(StatusNotifierItem::ToolTip)

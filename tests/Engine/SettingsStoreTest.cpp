@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: MIT
+#include "Engine/SettingsStore.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+class SettingsStoreTest : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath("vellmora/defaults.json");
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<SettingsStore> settings;
+    int changes = 0;
+    int notifications = 0;
+
+    // A fresh start over the file as it is now.
+    SettingsStore& start() {
+        settings.reset();
+        defaults = std::make_unique<UserDefaults>(path);
+        settings = std::make_unique<SettingsStore>(Defaults(*defaults));
+        settings->onChange = [this] { ++changes; };
+        settings->observe([this] { ++notifications; });
+        return *settings;
+    }
+    void writeFile(const QJsonObject& object) { writeBytes(QJsonDocument(object).toJson()); }
+    void writeBytes(const QByteArray& bytes) {
+        QDir().mkpath(dir.filePath("vellmora"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QJsonObject fileObject() const {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    static QJsonObject data(const QByteArray& bytes) {
+        return {{"base64", QString::fromLatin1(bytes.toBase64())}};
+    }
+};
+
+void expectDefaults(const SettingsStore& s) {
+    EXPECT_EQ(s.defaultDuration(), DurationPreset::indefinite);
+    EXPECT_EQ(s.mode(), PowerSession::Mode::display);
+    EXPECT_EQ(s.leftClickAction(), LeftClickAction::toggle);
+    EXPECT_TRUE(s.showTimeInMenuBar());
+    EXPECT_TRUE(s.tintIconWhenActive());
+    EXPECT_TRUE(s.rules().isEmpty());
+    EXPECT_TRUE(s.batteryGuardEnabled());
+    EXPECT_EQ(s.batteryThreshold(), 20);
+    EXPECT_TRUE(s.respectLowPowerMode());
+    EXPECT_TRUE(s.warnBeforeEnd());
+    EXPECT_EQ(s.shortcutRawValue(), "13:1835008");
+    EXPECT_EQ(s.shortcut(), Shortcut(13, 0x1C0000));
+    EXPECT_FALSE(s.hasCompletedOnboarding());
+}
+
+void assignOthers(SettingsStore& s) {
+    Rule rule(Rule::Kind::appsRunning);
+    rule.apps = {{"org.gnome.Terminal", "Terminal"}};
+    s.setDefaultDuration(DurationPreset::hours2);
+    s.setMode(PowerSession::Mode::system);
+    s.setLeftClickAction(LeftClickAction::popover);
+    s.setShowTimeInMenuBar(false);
+    s.setTintIconWhenActive(false);
+    s.setRules({rule, Rule(Rule::Kind::cpu)});
+    s.setBatteryGuardEnabled(false);
+    s.setBatteryThreshold(35);
+    s.setRespectLowPowerMode(false);
+    s.setWarnBeforeEnd(false);
+    s.setShortcut(Shortcut(49, Shortcut::command | Shortcut::shift));
+    s.setHasCompletedOnboarding(true);
+}
+} // namespace
+
+TEST_F(SettingsStoreTest, FirstStartHasTheDefaultsAndWritesNothing) {
+    expectDefaults(start());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(SettingsStore::rulesKey().name, "vellmora_rules");
+    EXPECT_EQ(SettingsStore::shortcutKey().name, "vellmora_globalShortcut");
+    EXPECT_EQ(SettingsStore::shortcutKey().defaultValue, "13:1835008");
+}
+
+TEST_F(SettingsStoreTest, EverySettingRoundTripsInItsStoredForm) {
+    assignOthers(start());
+    EXPECT_EQ(changes, 12);
+    EXPECT_EQ(notifications, 12);
+    const QList<Rule> rules = settings->rules();
+
+    const QJsonObject json = fileObject();
+    EXPECT_EQ(json.value("vellmora_defaultDuration").toString(), "hours2");
+    EXPECT_EQ(json.value("vellmora_mode").toString(), "system");
+    EXPECT_EQ(json.value("vellmora_leftClickAction").toString(), "popover");
+    EXPECT_EQ(json.value("vellmora_showTimeInMenuBar"), QJsonValue(false));
+    EXPECT_EQ(json.value("vellmora_batteryThreshold"), QJsonValue(35));
+    EXPECT_EQ(json.value("vellmora_globalShortcut").toString(), "49:1179648");
+    EXPECT_EQ(json.value("vellmora_hasCompletedOnboarding"), QJsonValue(true));
+    const auto stored =
+        QByteArray::fromBase64(json.value("vellmora_rules").toObject().value("base64").toString().toLatin1());
+    EXPECT_EQ(stored, Rule::encodeList(rules));
+    EXPECT_EQ(json.size(), 12);
+
+    SettingsStore& s = start();
+    EXPECT_EQ(s.defaultDuration(), DurationPreset::hours2);
+    EXPECT_EQ(s.mode(), PowerSession::Mode::system);
+    EXPECT_EQ(s.leftClickAction(), LeftClickAction::popover);
+    EXPECT_FALSE(s.showTimeInMenuBar());
+    EXPECT_FALSE(s.tintIconWhenActive());
+    EXPECT_EQ(s.rules(), rules);
+    EXPECT_FALSE(s.batteryGuardEnabled());
+    EXPECT_EQ(s.batteryThreshold(), 35);
+    EXPECT_FALSE(s.respectLowPowerMode());
+    EXPECT_FALSE(s.warnBeforeEnd());
+    EXPECT_EQ(s.shortcut(), Shortcut(49, Shortcut::command | Shortcut::shift));
+    EXPECT_TRUE(s.hasCompletedOnboarding());
+}
+
+TEST_F(SettingsStoreTest, WrongKindsAndUnknownTextsReadAsTheDefaults) {
+    writeFile({{"vellmora_mode", "Display"},
+               {"vellmora_leftClickAction", "Popover"},
+               {"vellmora_defaultDuration", "hours3"},
+               {"vellmora_batteryThreshold", "30"},
+               {"vellmora_showTimeInMenuBar", 2},
+               {"vellmora_tintIconWhenActive", 0},
+               {"vellmora_batteryGuardEnabled", "false"},
+               {"vellmora_respectLowPowerMode", 0.5},
+               {"vellmora_warnBeforeEnd", QJsonObject{{"base64", "AA=="}}},
+               {"vellmora_hasCompletedOnboarding", 1},
+               {"vellmora_rules", "[]"},
+               {"vellmora_globalShortcut", ""}});
+    test::LogCapture log;
+    SettingsStore& s = start();
+    EXPECT_EQ(s.mode(), PowerSession::Mode::display);
+    EXPECT_EQ(s.leftClickAction(), LeftClickAction::toggle);
+    EXPECT_EQ(s.defaultDuration(), DurationPreset::indefinite);
+    EXPECT_EQ(s.batteryThreshold(), 20);
+    EXPECT_TRUE(s.showTimeInMenuBar());
+    EXPECT_FALSE(s.tintIconWhenActive());
+    EXPECT_TRUE(s.batteryGuardEnabled());
+    EXPECT_TRUE(s.respectLowPowerMode());
+    EXPECT_TRUE(s.warnBeforeEnd());
+    EXPECT_TRUE(s.hasCompletedOnboarding());
+    EXPECT_TRUE(s.rules().isEmpty());
+    EXPECT_EQ(s.shortcutRawValue(), "");
+    EXPECT_EQ(s.shortcut(), std::nullopt);
+    EXPECT_TRUE(log.lines().isEmpty()); // only an undecodable rule list is logged
+    EXPECT_EQ(fileObject().value("vellmora_mode").toString(), "Display"); // nothing rewritten at start
+
+    writeFile({{"vellmora_batteryThreshold", 99},
+               {"vellmora_mode", "system"},
+               {"vellmora_globalShortcut", 13},
+               {"vellmora_defaultDuration", "minutes15"}});
+    EXPECT_EQ(start().batteryThreshold(), 99);
+    EXPECT_EQ(settings->mode(), PowerSession::Mode::system);
+    EXPECT_EQ(settings->defaultDuration(), DurationPreset::minutes15);
+    EXPECT_EQ(settings->shortcutRawValue(), "13"); // a number reads as its text, which names no shortcut
+    EXPECT_EQ(settings->shortcut(), std::nullopt);
+    writeFile({{"vellmora_batteryThreshold", qint64(-4000000000)}, {"vellmora_globalShortcut", "13:abc"}});
+    EXPECT_EQ(start().batteryThreshold(), -4000000000); // used unchanged, no range check
+    EXPECT_EQ(settings->shortcutRawValue(), "13:abc");
+    EXPECT_EQ(settings->shortcut(), std::nullopt);
+}
+
+TEST_F(SettingsStoreTest, EmptyShortcutStaysNoneAndRemovingTheKeyBringsTheDefaultBack) {
+    start().setShortcut(std::nullopt);
+    EXPECT_EQ(fileObject().value("vellmora_globalShortcut"), QJsonValue(""));
+    EXPECT_EQ(start().shortcut(), std::nullopt);
+    EXPECT_EQ(settings->shortcutRawValue(), "");
+    defaults->removeObject("vellmora_globalShortcut");
+    EXPECT_EQ(start().shortcut(), Shortcut(13, 0x1C0000));
+}
+
+TEST_F(SettingsStoreTest, UndecodableRulesReadEmptyAndStayUntilTheNextRuleWrite) {
+    const QByteArray bad = R"([{"kind":"cpu"},{"kind":"teleport"}])";
+    writeFile({{"vellmora_rules", data(bad)}, {"vellmora_mode", "system"}});
+    test::LogCapture log;
+    SettingsStore& s = start();
+    EXPECT_TRUE(s.rules().isEmpty());
+    EXPECT_EQ(log.countContaining("app", "Unreadable setting vellmora_rules: "), 1);
+    EXPECT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.lines().first().type, QtCriticalMsg);
+
+    s.setMode(PowerSession::Mode::display);
+    EXPECT_EQ(fileObject().value("vellmora_rules"), QJsonValue(data(bad)));
+    s.editRules([](QList<Rule>& rules) { rules.append(Rule(Rule::Kind::schedule)); });
+    EXPECT_EQ(start().rules().size(), 1);
+    EXPECT_EQ(settings->rules().first().kind, Rule::Kind::schedule);
+}
+
+TEST_F(SettingsStoreTest, WritesPersistBeforeTheCallbackAndNotifyOnlyOnChange) {
+    SettingsStore& s = start();
+    std::optional<qint64> seenOnDisk;
+    s.onChange = [&] {
+        ++changes;
+        seenOnDisk = UserDefaults(path).object("vellmora_batteryThreshold").toLongLong();
+    };
+    s.setBatteryThreshold(20); // the current value
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(seenOnDisk, 20);
+    EXPECT_EQ(fileObject().value("vellmora_batteryThreshold"), QJsonValue(20));
+
+    int notifiedAfterChange = -1;
+    s.observe([&] { notifiedAfterChange = changes; });
+    s.setBatteryThreshold(50);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(notifiedAfterChange, 2); // observers hear after the callback ran
+    EXPECT_EQ(seenOnDisk, 50);
+
+    s.setRules({});
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(changes, 3);
+    s.editRules([](QList<Rule>&) {}); // an in-place edit is always a change
+    EXPECT_EQ(notifications, 2);
+    EXPECT_EQ(changes, 4);
+}
+
+TEST_F(SettingsStoreTest, ResetLeavesOnlyForeignKeys) {
+    writeFile({{"other_key", 1}, {"Vellmora_mixedCase", true}, {"vellmora_unknownSetting", "x"}});
+    SettingsStore& s = start();
+    assignOthers(s);
+    s.setBatteryThreshold(20);
+    changes = notifications = 0;
+    s.resetToDefaults();
+    EXPECT_EQ(changes, 12);
+    EXPECT_EQ(notifications, 11); // batteryThreshold was already the default
+    expectDefaults(s);
+    EXPECT_EQ(fileObject(), (QJsonObject{{"other_key", 1}, {"Vellmora_mixedCase", true}}));
+    expectDefaults(start());
+}
+
+TEST_F(SettingsStoreTest, AFileThatIsNotJsonIsKeptAsideAndTheStoreStartsEmpty) {
+    for (const QByteArray& bytes :
+         {QByteArray("vellmora_mode=system"), QByteArray(R"([{"vellmora_mode":"system"}])")}) {
+        writeBytes(bytes);
+        test::LogCapture log;
+        SettingsStore& s = start();
+        expectDefaults(s);
+        ASSERT_TRUE(defaults->setAside());
+        EXPECT_EQ(log.countContaining("app", "Unreadable settings file"), 1);
+        QFile kept(defaults->setAside()->keptAs);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
+        EXPECT_FALSE(QFile::exists(path));
+        s.setWarnBeforeEnd(false);
+        EXPECT_EQ(fileObject(), (QJsonObject{{"vellmora_warnBeforeEnd", false}}));
+    }
+    EXPECT_EQ(QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"}).size(), 2);
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenKeepsTheValueInMemory) {
+    QFile blocker(dir.filePath("vellmora"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // the folder's path is a regular file
+    blocker.close();
+    test::LogCapture log;
+    SettingsStore& s = start();
+    s.setMode(PowerSession::Mode::system);
+    EXPECT_EQ(s.mode(), PowerSession::Mode::system);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(log.countContaining("app", "Could not store vellmora_mode: "), 1);
+    s.editRules([](QList<Rule>& rules) { rules.append(Rule(Rule::Kind::cpu)); });
+    EXPECT_EQ(s.rules().size(), 1);
+    EXPECT_EQ(log.countContaining("app", "Could not store vellmora_rules: "), 1);
+    s.resetToDefaults();
+    expectDefaults(s);
+    EXPECT_EQ(changes, 14);
+}

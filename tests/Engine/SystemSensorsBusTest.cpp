@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+#include "Engine/SystemSensors.h"
+#include "TestSupport.h"
+
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+const QString fixtures = QStringLiteral(VELLMORA_TEST_FIXTURES "/sensors");
+const QString upowerPath = QStringLiteral("/org/freedesktop/UPower");
+const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+using Kind = SensorEvent::Kind;
+
+class SystemSensorsBusTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(test::servicesRunning());
+        ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("proc")));
+        ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("etc")));
+        ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("app.slice")));
+    }
+
+    SystemSensors& sensors(const QString& sysTree = QStringLiteral("power-laptop")) {
+        SystemSensors::Environment env;
+        env.procRoot = temp.filePath(QStringLiteral("proc"));
+        env.sysRoot = fixtures + QLatin1Char('/') + sysTree;
+        env.etcDir = temp.filePath(QStringLiteral("etc"));
+        env.appSliceDir = temp.filePath(QStringLiteral("app.slice"));
+        env.uid = ::getuid();
+        env.useX11 = false;
+        env.useDeviceEvents = false;
+        object = std::make_unique<SystemSensors>(env);
+        object->onEvent = [this](const SensorEvent& e) { events.push_back(e); };
+        object->start();
+        return *object;
+    }
+
+    int count(Kind kind) const {
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [&](auto& e) { return e.kind == kind; }));
+    }
+    bool waitFor(Kind kind, int n = 1) {
+        return test::waitUntil([&] { return count(kind) >= n; }, 5000);
+    }
+
+    // A process of the user in an app unit, as /proc shows it.
+    void addProcess(int pid, const QString& unit) {
+        const QString dir = temp.filePath(QStringLiteral("proc/%1").arg(pid));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        QFile cgroup(dir + QStringLiteral("/cgroup"));
+        ASSERT_TRUE(cgroup.open(QIODevice::WriteOnly));
+        cgroup.write("0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + unit.toUtf8() + "\n");
+    }
+
+    QTemporaryDir temp;
+    std::unique_ptr<SystemSensors> object;
+    std::vector<SensorEvent> events;
+};
+
+std::unique_ptr<test::MockService> upower(bool onBattery) {
+    auto mock = std::make_unique<test::MockService>(QStringLiteral("upower"), test::Bus::System,
+                                                    QStringLiteral("org.freedesktop.UPower"),
+                                                    QJsonObject{{QStringLiteral("OnBattery"), onBattery}});
+    // A battery of 40 units holding 37, charging.
+    mock->call(upowerPath, mockInterface, QStringLiteral("SetupDisplayDevice"),
+               {2u, 1u, 92.5, 37.0, 40.0, 10.0, qlonglong(0), qlonglong(3600), true, QStringLiteral(""), 1u});
+    return mock;
+}
+} // namespace
+
+TEST_F(SystemSensorsBusTest, UPowerGivesThePowerStateAndChangesOnlyWhenItDiffers) {
+    const auto mock = upower(false);
+    ASSERT_TRUE(mock->isRunning());
+    auto& s = sensors();
+    EXPECT_EQ(s.powerState(), (PowerState{true, 92, true}));
+
+    mock->setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
+                      true);
+    ASSERT_TRUE(waitFor(Kind::powerChanged));
+    EXPECT_EQ(s.powerState(), (PowerState{false, 92, true}));
+
+    // The same value again: UPower still announces it, but nothing changed.
+    mock->setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
+                      true);
+    test::spin(300);
+    EXPECT_EQ(count(Kind::powerChanged), 1);
+
+    mock->setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
+                      false);
+    ASSERT_TRUE(waitFor(Kind::powerChanged, 2));
+    EXPECT_TRUE(s.powerState().isOnACPower);
+    EXPECT_EQ(count(Kind::powerChanged), 2);
+}
+
+TEST_F(SystemSensorsBusTest, WithoutUPowerTheKernelEntriesServeUntilItAppears) {
+    auto& s = sensors();
+    // No power-profiles daemon either: Low Power Mode reads off.
+    EXPECT_FALSE(s.isLowPowerModeEnabled());
+    EXPECT_EQ(s.powerState(), (PowerState{false, 92, false})); // power-laptop fixture
+
+    const auto mock = upower(false);
+    ASSERT_TRUE(waitFor(Kind::powerChanged));
+    ASSERT_TRUE(test::waitUntil([&] { return s.powerState() == PowerState{true, 92, true}; }));
+}
+
+TEST_F(SystemSensorsBusTest, PowerSaverProfileIsLowPowerMode) {
+    test::MockService ppd(QStringLiteral("power_profiles_daemon"), test::Bus::System,
+                          QStringLiteral("net.hadess.PowerProfiles"));
+    ASSERT_TRUE(ppd.isRunning());
+    auto& s = sensors();
+    EXPECT_FALSE(s.isLowPowerModeEnabled());
+
+    const QString path = QStringLiteral("/net/hadess/PowerProfiles");
+    const QString iface = QStringLiteral("net.hadess.PowerProfiles");
+    ppd.setProperty(path, iface, QStringLiteral("ActiveProfile"), QStringLiteral("power-saver"));
+    ASSERT_TRUE(waitFor(Kind::lowPowerModeChanged));
+    EXPECT_TRUE(s.isLowPowerModeEnabled());
+
+    ppd.setProperty(path, iface, QStringLiteral("ActiveProfile"), QStringLiteral("balanced"));
+    ASSERT_TRUE(waitFor(Kind::lowPowerModeChanged, 2));
+    EXPECT_FALSE(s.isLowPowerModeEnabled());
+
+    // The notice counts even when the profile stays what it was.
+    ppd.setProperty(path, iface, QStringLiteral("ActiveProfile"), QStringLiteral("balanced"));
+    ASSERT_TRUE(waitFor(Kind::lowPowerModeChanged, 3));
+    EXPECT_FALSE(s.isLowPowerModeEnabled());
+}
+
+TEST_F(SystemSensorsBusTest, TheCurrentPowerProfilesNameComesFirst) {
+    test::MockService older(QStringLiteral("power_profiles_daemon"), test::Bus::System,
+                            QStringLiteral("net.hadess.PowerProfiles"));
+    test::MockService newer(test::templatePath(QStringLiteral("power_profiles")), test::Bus::System,
+                            QStringLiteral("org.freedesktop.UPower.PowerProfiles"),
+                            QJsonObject{{QStringLiteral("ActiveProfile"), QStringLiteral("power-saver")}});
+    ASSERT_TRUE(older.isRunning() && newer.isRunning());
+    EXPECT_TRUE(sensors().isLowPowerModeEnabled());
+}
+
+TEST_F(SystemSensorsBusTest, WakeAndTimeZoneChangesAreClockChanges) {
+    test::MockService logind(QStringLiteral("logind"), test::Bus::System,
+                             QStringLiteral("org.freedesktop.login1"));
+    test::MockService timedated(QStringLiteral("timedated"), test::Bus::System,
+                                QStringLiteral("org.freedesktop.timedate1"));
+    ASSERT_TRUE(logind.isRunning() && timedated.isRunning());
+    sensors();
+
+    const QString loginPath = QStringLiteral("/org/freedesktop/login1");
+    const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
+    logind.emitSignal(loginPath, manager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"), {true});
+    test::spin(300);
+    EXPECT_EQ(count(Kind::clockChanged), 0); // going to sleep is not a wake
+    logind.emitSignal(loginPath, manager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"), {false});
+    ASSERT_TRUE(waitFor(Kind::clockChanged, 1));
+
+    timedated.call(QStringLiteral("/org/freedesktop/timedate1"), QStringLiteral("org.freedesktop.timedate1"),
+                   QStringLiteral("SetTimezone"), {QStringLiteral("Europe/Paris"), false});
+    ASSERT_TRUE(waitFor(Kind::clockChanged, 2));
+
+    // The zone link replaced by rename, as timedated and ln -sf do.
+    const QString etc = temp.filePath(QStringLiteral("etc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/zoneinfo/Europe/Paris"),
+                            etc + QStringLiteral("/.localtime.new")));
+    ASSERT_EQ(::rename(QFile::encodeName(etc + QStringLiteral("/.localtime.new")).constData(),
+                       QFile::encodeName(etc + QStringLiteral("/localtime")).constData()),
+              0);
+    ASSERT_TRUE(waitFor(Kind::clockChanged, 3));
+    // Other files in the folder are not time-zone changes.
+    QFile other(etc + QStringLiteral("/hostname"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    test::spin(300);
+    EXPECT_EQ(count(Kind::clockChanged), 3);
+}
+
+TEST_F(SystemSensorsBusTest, AppUnitsOfTheUserManagerRefreshTheRunningApps) {
+    test::MockService systemd(test::templatePath(QStringLiteral("systemd_user")), test::Bus::Session,
+                              QStringLiteral("org.freedesktop.systemd1"));
+    ASSERT_TRUE(systemd.isRunning());
+    auto& s = sensors();
+    EXPECT_TRUE(s.runningApps().isEmpty());
+
+    const QString unit = QStringLiteral("app-gnome-org.example.Foo-4242.scope");
+    const QString path = QStringLiteral("/org/freedesktop/systemd1");
+    addProcess(4242, unit);
+    systemd.call(path, mockInterface, QStringLiteral("AddUnit"), {unit});
+    ASSERT_TRUE(waitFor(Kind::runningAppsChanged));
+    EXPECT_TRUE(s.runningApps().contains(QStringLiteral("org.example.Foo")));
+
+    // Units that are not applications are no launch.
+    systemd.call(path, mockInterface, QStringLiteral("AddUnit"), {QStringLiteral("dbus.socket")});
+    test::spin(300);
+    EXPECT_EQ(count(Kind::runningAppsChanged), 1);
+
+    // The unit is reported gone while /proc still lists its process: the app is out all the same.
+    systemd.call(path, mockInterface, QStringLiteral("RemoveUnit"), {unit});
+    ASSERT_TRUE(waitFor(Kind::runningAppsChanged, 2));
+    EXPECT_FALSE(s.runningApps().contains(QStringLiteral("org.example.Foo")));
+}
+
+TEST_F(SystemSensorsBusTest, WithoutAUserManagerTheAppSliceFoldersAreWatched) {
+    auto& s = sensors();
+    const QString unit = QStringLiteral("app-gnome-org.example.Bar-77.scope");
+    addProcess(77, unit);
+    ASSERT_TRUE(QDir(temp.filePath(QStringLiteral("app.slice"))).mkdir(unit));
+    ASSERT_TRUE(waitFor(Kind::runningAppsChanged));
+    EXPECT_TRUE(s.runningApps().contains(QStringLiteral("org.example.Bar")));
+
+    ASSERT_TRUE(QDir(temp.filePath(QStringLiteral("app.slice"))).rmdir(unit));
+    ASSERT_TRUE(waitFor(Kind::runningAppsChanged, 2));
+    EXPECT_FALSE(s.runningApps().contains(QStringLiteral("org.example.Bar")));
+}
+
+TEST_F(SystemSensorsBusTest, AllInitialValuesAndASecondStartDoNothing) {
+    addProcess(11, QStringLiteral("app-org.example.Early-11.scope"));
+    auto& s = sensors(QStringLiteral("drm-external"));
+    EXPECT_TRUE(s.runningApps().contains(QStringLiteral("org.example.Early")));
+    EXPECT_TRUE(s.hasExternalDisplay());
+    EXPECT_EQ(s.frontmostApp(), std::nullopt); // no display
+    EXPECT_EQ(s.powerState(), (PowerState{true, std::nullopt, false}));
+    s.start();
+    EXPECT_TRUE(events.empty());
+}
