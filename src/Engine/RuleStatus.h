@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What one rule is doing right now, as the rules engine decides it.
+// What a rule is doing now, as the rules list and the popover show it.
 enum class RuleStatus { disabled, waiting, active, paused, blocked };

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+#include "Engine/RulesEngine.h"
+
+#include "Engine/DeadlineTimer.h"
+
+#include <QTime>
+#include <algorithm>
+#include <chrono>
+
+namespace {
+constexpr int64_t activationSamples = 2;
+constexpr double cooldownSeconds = 60;
+const QString someApp = QStringLiteral("An app");
+
+bool hasKind(const QList<Rule>& rules, Rule::Kind kind) {
+    return std::any_of(rules.begin(), rules.end(),
+                       [&](const Rule& r) { return r.isEnabled && r.kind == kind; });
+}
+
+std::optional<double> thresholdOf(const Rule& rule) {
+    if (rule.kind == Rule::Kind::network) return static_cast<double>(rule.networkThreshold);
+    if (rule.kind == Rule::Kind::cpu) return static_cast<double>(rule.cpuThreshold);
+    return std::nullopt;
+}
+
+// The instant of a local date and time in the zone, following the stated gap and overlap policies.
+std::optional<QDateTime> localInstant(const QDate& date, const QTime& time, const QTimeZone& zone) {
+    const qint64 naive = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 halfDay = 12LL * 3600 * 1000;
+    const int before = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(naive - halfDay, Qt::UTC));
+    const int after = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(naive + halfDay, Qt::UTC));
+    std::optional<qint64> best;
+    for (const int offset : {before, after}) {
+        const qint64 candidate = naive - qint64(offset) * 1000;
+        const int actual = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(candidate, Qt::UTC));
+        if (actual == offset && (!best || candidate < *best)) best = candidate;
+    }
+    if (best) return QDateTime::fromMSecsSinceEpoch(*best, Qt::UTC);
+    // In a gap: the clocks jump over this time; the first existing time is the transition itself.
+    const qint64 earliest = naive - qint64(std::max(before, after)) * 1000;
+    const auto transition = zone.nextTransition(QDateTime::fromMSecsSinceEpoch(earliest, Qt::UTC));
+    if (!transition.atUtc.isValid()) return std::nullopt;
+    return transition.atUtc.toUTC();
+}
+} // namespace
+
+RulesEngine::RulesEngine(Sensors& s, std::unique_ptr<DeadlineScheduling> sched, Clock clock, QTimeZone zone)
+    : sensors(s), scheduler(std::move(sched)), now(std::move(clock)), calendar(std::move(zone)) {
+    if (!scheduler) scheduler = std::make_unique<DeadlineTimer>(std::chrono::seconds(1));
+}
+
+RulesEngine::~RulesEngine() = default;
+
+void RulesEngine::setBlocked(bool value) {
+    if (assign(blocked, value) && onChange) onChange();
+}
+
+void RulesEngine::update(const QList<Rule>& rules) {
+    assign(ruleList, rules);
+    std::map<QUuid, ThresholdDetector> next;
+    for (const Rule& rule : ruleList) {
+        const auto threshold = thresholdOf(rule);
+        if (!rule.isEnabled || !threshold) continue;
+        const auto old = detectorMap.find(rule.id);
+        if (old != detectorMap.end() && old->second.threshold == *threshold)
+            next.emplace(rule.id, old->second);
+        else
+            next.emplace(rule.id, ThresholdDetector(*threshold, activationSamples, cooldownSeconds));
+    }
+    detectorMap = std::move(next);
+    sensors.setNetworkSampling(hasKind(ruleList, Rule::Kind::network));
+    sensors.setCPUSampling(hasKind(ruleList, Rule::Kind::cpu));
+    evaluate();
+}
+
+void RulesEngine::record(double value, Rule::Kind kind, const QDateTime& at) {
+    for (const Rule& rule : ruleList) {
+        if (!rule.isEnabled || rule.kind != kind) continue;
+        const auto detector = detectorMap.find(rule.id);
+        if (detector != detectorMap.end()) detector->second.record(value, at);
+    }
+}
+
+bool RulesEngine::isComplete(const Rule& rule) {
+    switch (rule.kind) {
+    case Rule::Kind::appsRunning:
+    case Rule::Kind::appFrontmost:
+        return !rule.apps.isEmpty();
+    case Rule::Kind::schedule:
+        return !rule.schedule.weekdays.isEmpty();
+    default:
+        return true;
+    }
+}
+
+bool RulesEngine::isSatisfied(const Rule& rule, const QDateTime& at) const {
+    switch (rule.kind) {
+    case Rule::Kind::appsRunning:
+        return std::any_of(rule.apps.begin(), rule.apps.end(),
+                           [&](const AppRef& app) { return sensors.runningApps().contains(app.bundleID); });
+    case Rule::Kind::appFrontmost: {
+        const auto& frontmost = sensors.frontmostApp();
+        return frontmost && std::any_of(rule.apps.begin(), rule.apps.end(),
+                                        [&](const AppRef& app) { return app.bundleID == *frontmost; });
+    }
+    case Rule::Kind::powerAdapter:
+        return sensors.powerState().isOnACPower;
+    case Rule::Kind::externalDisplay:
+        return sensors.hasExternalDisplay();
+    case Rule::Kind::network:
+    case Rule::Kind::cpu: {
+        const auto detector = detectorMap.find(rule.id);
+        return detector != detectorMap.end() && detector->second.isActive;
+    }
+    case Rule::Kind::schedule:
+        return rule.schedule.contains(at, calendar);
+    }
+    return false;
+}
+
+void RulesEngine::evaluate() {
+    const QDateTime t = now();
+    QSet<QUuid> ids;
+    for (const Rule& rule : ruleList)
+        if (rule.isEnabled && isComplete(rule) && isSatisfied(rule, t)) ids.insert(rule.id);
+    if (!ids.contains(suppressedIDs)) assign(suppressedIDs, suppressedIDs & ids);
+    assign(satisfiedIDs, ids);
+    scheduleNextCheck(t);
+    if (onChange) onChange();
+}
+
+std::optional<QDateTime> RulesEngine::nextDate(const TimeOfDay& time, const QDateTime& after,
+                                               const QTimeZone& zone) {
+    const QTime clock(static_cast<int>(time.hour), static_cast<int>(time.minute));
+    if (time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59 || !clock.isValid())
+        return std::nullopt;
+    const QDate today = after.toTimeZone(zone).date();
+    for (int day = -1; day <= 8; ++day) {
+        const auto candidate = localInstant(today.addDays(day), clock, zone);
+        if (candidate && *candidate > after) return candidate;
+    }
+    return std::nullopt;
+}
+
+void RulesEngine::scheduleNextCheck(const QDateTime& after) {
+    std::optional<QDateTime> next;
+    for (const Rule& rule : ruleList) {
+        if (!rule.isEnabled || rule.kind != Rule::Kind::schedule || rule.schedule.weekdays.isEmpty())
+            continue;
+        const auto& window = rule.schedule;
+        const QList<TimeOfDay> boundaries = window.start == window.end
+                                                ? QList<TimeOfDay>{TimeOfDay{0, 0}}
+                                                : QList<TimeOfDay>{window.start, window.end};
+        for (const TimeOfDay& boundary : boundaries)
+            if (const auto date = nextDate(boundary, after, calendar); date && (!next || *date < *next))
+                next = date;
+    }
+    if (next)
+        scheduler->schedule(*next, [this] { evaluate(); });
+    else
+        scheduler->cancel();
+}
+
+void RulesEngine::suppressActive() {
+    suppressedIDs |= satisfiedIDs;
+    notifyObservers();
+    if (onChange) onChange();
+}
+
+QList<Rule> RulesEngine::activeRules() const {
+    QList<Rule> active;
+    if (blocked) return active;
+    for (const Rule& rule : ruleList)
+        if (satisfiedIDs.contains(rule.id) && !suppressedIDs.contains(rule.id)) active << rule;
+    return active;
+}
+
+QList<RuleActivation> RulesEngine::activations() const {
+    QList<RuleActivation> result;
+    for (const Rule& rule : activeRules())
+        result << RuleActivation{rule.id, reason(rule), rule.mode};
+    return result;
+}
+
+QString RulesEngine::reason(const Rule& rule) const {
+    switch (rule.kind) {
+    case Rule::Kind::appsRunning: {
+        for (const AppRef& app : rule.apps)
+            if (sensors.runningApps().contains(app.bundleID)) return app.name + QStringLiteral(" is running");
+        return someApp + QStringLiteral(" is running");
+    }
+    case Rule::Kind::appFrontmost: {
+        const auto& frontmost = sensors.frontmostApp();
+        for (const AppRef& app : rule.apps)
+            if (frontmost && app.bundleID == *frontmost) return app.name + QStringLiteral(" is frontmost");
+        return someApp + QStringLiteral(" is frontmost");
+    }
+    case Rule::Kind::powerAdapter:
+        return QStringLiteral("On power adapter");
+    case Rule::Kind::externalDisplay:
+        return QStringLiteral("External display connected");
+    case Rule::Kind::network:
+        return QStringLiteral("Network busy");
+    case Rule::Kind::cpu:
+        return QStringLiteral("CPU busy");
+    case Rule::Kind::schedule:
+        return QStringLiteral("Scheduled hours");
+    }
+    return {};
+}
+
+RuleStatus RulesEngine::status(const Rule& rule) const {
+    if (!rule.isEnabled) return RuleStatus::disabled;
+    const bool known =
+        std::any_of(ruleList.begin(), ruleList.end(), [&](const Rule& r) { return r.id == rule.id; });
+    if (!known) return RuleStatus::disabled;
+    if (!satisfiedIDs.contains(rule.id)) return RuleStatus::waiting;
+    if (blocked) return RuleStatus::blocked;
+    if (suppressedIDs.contains(rule.id)) return RuleStatus::paused;
+    return RuleStatus::active;
+}

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/DeadlineScheduling.h"
+#include "Engine/Observable.h"
+#include "Engine/PowerSession.h"
+#include "Engine/Rule.h"
+#include "Engine/RuleStatus.h"
+#include "Engine/Sensors.h"
+#include "Engine/ThresholdDetector.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QTimeZone>
+#include <QUuid>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+// Decides which automatic rules hold now: the satisfied rules, those paused by Stop, and the battery
+// guard's block; from them come the activations handed to the power assertion.
+class RulesEngine final : public Observable {
+  public:
+    using Clock = std::function<QDateTime()>;
+
+    // Without a scheduler the engine makes its own deadline timer (leeway 1 s).
+    RulesEngine(
+        Sensors& sensors, std::unique_ptr<DeadlineScheduling> scheduler = nullptr,
+        Clock now = [] { return QDateTime::currentDateTimeUtc(); },
+        QTimeZone calendar = QTimeZone::systemTimeZone());
+    ~RulesEngine() override;
+
+    std::function<void()> onChange;
+
+    const QList<Rule>& rules() const { return ruleList; }
+    const QSet<QUuid>& satisfied() const { return satisfiedIDs; }
+    const QSet<QUuid>& suppressed() const { return suppressedIDs; }
+    bool isBlocked() const { return blocked; }
+    void setBlocked(bool value);
+    const std::map<QUuid, ThresholdDetector>& detectors() const { return detectorMap; }
+
+    void update(const QList<Rule>& rules);
+    void evaluate();
+    void record(double value, Rule::Kind kind, const QDateTime& at);
+    void suppressActive();
+
+    RuleStatus status(const Rule& rule) const;
+    QList<Rule> activeRules() const;
+    QList<RuleActivation> activations() const;
+
+    bool isSatisfied(const Rule& rule, const QDateTime& at) const;
+    QString reason(const Rule& rule) const;
+    void scheduleNextCheck(const QDateTime& after);
+
+    // An enabled rule can be tested only with what its kind needs: apps, or weekdays.
+    static bool isComplete(const Rule& rule);
+    // The first instant strictly after `after` whose local time in the zone is time:00. A time skipped by a
+    // daylight-saving change gives the first existing time after the gap; a repeated one its first
+    // occurrence.
+    static std::optional<QDateTime> nextDate(const TimeOfDay& time, const QDateTime& after,
+                                             const QTimeZone& zone);
+
+  private:
+    Sensors& sensors;
+    std::unique_ptr<DeadlineScheduling> scheduler;
+    Clock now;
+    QTimeZone calendar;
+    QList<Rule> ruleList;
+    QSet<QUuid> satisfiedIDs;
+    QSet<QUuid> suppressedIDs;
+    bool blocked = false;
+    std::map<QUuid, ThresholdDetector> detectorMap;
+};
