@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/ActiveRulesList.h"
 
+#include "Engine/AppModel.h"
+#include "MenuBar/ModelWatch.h"
 #include "MenuBar/StatusDot.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
-#include "Style/Observation.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
@@ -173,8 +174,24 @@ ActiveRulesList::ActiveRulesList(std::function<void()> openRules, QWidget* paren
     build();
 }
 
+ActiveRulesList::ActiveRulesList(AppModel& model, std::function<void()> openRules, int limit, QWidget* parent)
+    : QWidget(parent), model(&model), openRules(std::move(openRules)), rowLimit(std::max(0, limit)) {
+    build();
+    refreshFromModel();
+    watch = new ModelWatch({&model, &model.settings(), &model.rules()}, [this] { refreshFromModel(); });
+}
+
 ActiveRulesList::~ActiveRulesList() {
-    delete observation;
+    delete watch;
+}
+
+ActiveRulesList::Content ActiveRulesList::content(AppModel& model, int limit) {
+    RulesEngine& engine = model.rules();
+    return content(model.settings().rules(), [&engine](const Rule& r) { return engine.status(r); }, limit);
+}
+
+void ActiveRulesList::refreshFromModel() {
+    if (model) setContent(content(*model, rowLimit));
 }
 
 void ActiveRulesList::build() {

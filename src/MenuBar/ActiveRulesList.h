@@ -12,7 +12,7 @@
 
 class AppModel;
 class Motion;
-class Observation;
+class ModelWatch;
 class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
@@ -42,6 +42,7 @@ class ActiveRulesList : public QWidget {
     };
     static Content content(const QList<Rule>& rules, const std::function<RuleStatus(const Rule&)>& status,
                            int limit);
+    static Content content(AppModel& model, int limit);
 
     static QString emptySentence();
 
@@ -75,5 +76,5 @@ class ActiveRulesList : public QWidget {
     QWidget* body = nullptr;
     QVBoxLayout* bodyLayout = nullptr;
     Motion* motion = nullptr;
-    Observation* observation = nullptr;
+    ModelWatch* watch = nullptr;
 };

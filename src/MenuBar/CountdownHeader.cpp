@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/CountdownHeader.h"
 
+#include "Engine/AppModel.h"
 #include "MenuBar/CountdownRing.h"
+#include "MenuBar/ModelWatch.h"
 #include "MenuBar/SpokenDuration.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
-#include "Style/Observation.h"
 #include "Style/Surface.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
@@ -250,8 +251,22 @@ CountdownHeader::CountdownHeader(QWidget* parent) : QWidget(parent) {
     build();
 }
 
+CountdownHeader::CountdownHeader(AppModel& model, QWidget* parent) : QWidget(parent), model(&model) {
+    build();
+    refreshFromModel();
+    watch = new ModelWatch({&model, &model.power()}, [this] { refreshFromModel(); });
+}
+
 CountdownHeader::~CountdownHeader() {
-    delete observation;
+    delete watch;
+}
+
+CountdownHeader::State CountdownHeader::State::of(AppModel& model) {
+    return {model.power().sessions(), model.power().isActive(), model.now()};
+}
+
+void CountdownHeader::refreshFromModel() {
+    if (model) setState(State::of(*model));
 }
 
 void CountdownHeader::build() {

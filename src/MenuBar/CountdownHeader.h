@@ -13,7 +13,7 @@
 class AppModel;
 class CountdownRing;
 class Motion;
-class Observation;
+class ModelWatch;
 
 // The top block of the popover: the ring with the remaining time or the owl in its centre, a title
 // saying whether the Mac is kept awake, a subtitle saying why or how, a badge counting the further
@@ -28,6 +28,7 @@ class CountdownHeader : public QWidget {
 
         const PowerSession* leading() const { return sessions.empty() ? nullptr : &sessions.front(); }
         bool operator==(const State&) const = default;
+        static State of(AppModel& model);
     };
 
     // What sits inside the ring: the countdown of a timed session, or the owl.
@@ -73,6 +74,7 @@ class CountdownHeader : public QWidget {
   private:
     class CentreView;
     void build();
+    void refreshFromModel();
     void layoutChildren();
     void paintTexts(QPainter& painter, const QRectF& area, const State& state, double opacity);
     double textBlockHeight() const;
@@ -83,5 +85,6 @@ class CountdownHeader : public QWidget {
     CentreView* centreView = nullptr;
     Motion* titleMotion = nullptr;
     double titleFade = 1;
-    Observation* observation = nullptr;
+    AppModel* model = nullptr;
+    ModelWatch* watch = nullptr;
 };
