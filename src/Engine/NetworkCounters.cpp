@@ -16,7 +16,7 @@ double uptime() {
 Sample sample(const QString& procRoot, const QString& sysRoot) {
     Sample s;
     for (const auto& c : NetDev::read(procRoot)) {
-        if (!NetDev::isUp(sysRoot, c.name) || NetDev::isVirtual(sysRoot, c.name)) continue;
+        if (NetDev::isVirtual(sysRoot, c.name) || !NetDev::isUp(sysRoot, c.name)) continue;
         s.interfaces[c.name] = InterfaceBytes{c.received, c.sent};
     }
     s.uptime = uptime();

@@ -135,7 +135,7 @@ std::optional<QDateTime> RulesEngine::nextDate(const TimeOfDay& time, const QDat
     if (time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59 || !clock.isValid())
         return std::nullopt;
     const QDate today = after.toTimeZone(zone).date();
-    for (int day = -1; day <= 8; ++day) {
+    for (int day = 0; day <= 8; ++day) {
         const auto candidate = localInstant(today.addDays(day), clock, zone);
         if (candidate && *candidate > after) return candidate;
     }

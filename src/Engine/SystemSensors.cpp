@@ -33,6 +33,10 @@ SystemSensors::Environment SystemSensors::Environment::standard() {
     e.appSliceDir =
         QStringLiteral("/sys/fs/cgroup/user.slice/user-%1.slice/user@%1.service/app.slice").arg(user);
     e.applicationDirs = DesktopEntries::standardDirs();
+    // Under Wayland the X server is XWayland, whose active window covers X11 clients only: no answer at
+    // all is better than a wrong one.
+    e.useX11 = qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland") &&
+               qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     return e;
 }
 

@@ -38,7 +38,7 @@ class SystemSensors final : public Sensors {
         QDBusConnection systemBus = QDBusConnection::systemBus();
         QDBusConnection sessionBus = QDBusConnection::sessionBus();
         uid_t uid = 0;
-        bool useX11 = true;
+        bool useX11 = true;          // the frontmost app comes from X11 only
         bool useDeviceEvents = true; // libudev monitors
         bool useClockSetEvents = true;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "MenuBar/NotificationPosting.h"
+#include "Engine/NotificationPosting.h"
 
 #include <QDBusConnection>
 #include <QObject>

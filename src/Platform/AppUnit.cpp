@@ -2,7 +2,6 @@
 #include "Platform/AppUnit.h"
 
 #include <QByteArray>
-#include <QList>
 
 namespace {
 
@@ -74,20 +73,26 @@ std::optional<AppUnit> AppUnit::parse(QStringView unitName) {
     return unit;
 }
 
-std::optional<QString> AppUnit::unitOfCgroup(QByteArrayView cgroupText) {
+std::optional<QString> AppUnit::unitOfCgroup(QByteArrayView text) {
     std::optional<QString> found;
-    for (const QByteArray& line : QByteArray(cgroupText.data(), cgroupText.size()).split('\n')) {
+    while (!text.isEmpty()) {
+        const auto end = text.indexOf('\n');
+        const QByteArrayView line = end < 0 ? text : text.first(end);
+        text = end < 0 ? QByteArrayView() : text.sliced(end + 1);
         // "hierarchy:controllers:path"; the unified hierarchy is "0::".
         const auto first = line.indexOf(':');
         const auto second = first < 0 ? -1 : line.indexOf(':', first + 1);
         if (second < 0) continue;
-        const QList<QByteArray> parts = line.mid(second + 1).split('/');
-        for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-            const QString name = QString::fromUtf8(*it);
-            if (parse(name)) {
-                if (!found || line.startsWith("0::")) found = name;
-                break;
-            }
+        QByteArrayView path = line.sliced(second + 1);
+        while (!path.isEmpty()) {
+            const auto slash = path.lastIndexOf('/');
+            const QByteArrayView component = path.sliced(slash + 1);
+            path = slash < 0 ? QByteArrayView() : path.first(slash);
+            if (!component.startsWith("app-")) continue;
+            const QString name = QString::fromUtf8(component);
+            if (!parse(name)) continue;
+            if (!found || line.startsWith("0::")) found = name;
+            break;
         }
     }
     return found;

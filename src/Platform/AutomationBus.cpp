@@ -6,9 +6,8 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
-#include <QDBusContext>
 
-class AutomationBusAdaptor : public QDBusAbstractAdaptor, public QDBusContext {
+class AutomationBusAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.vellmora.Vellmora.KeepAwake")
 
@@ -24,7 +23,7 @@ class AutomationBusAdaptor : public QDBusAbstractAdaptor, public QDBusContext {
         }
         const AutomationBus::StartReply reply = owner->onStart(minutes, mode);
         if (reply.invalidArguments) {
-            sendErrorReply(QDBusError::InvalidArgs, reply.text);
+            owner->sendErrorReply(QDBusError::InvalidArgs, reply.text);
             return {};
         }
         return reply.text;
@@ -46,14 +45,16 @@ class AutomationBusAdaptor : public QDBusAbstractAdaptor, public QDBusContext {
     }
 
   private:
+    // Qt keeps the call's context on the exported object, not on its adaptor.
     bool allowed() {
-        if (!calledFromDBus() || BusCaller::isCurrentUser(connection(), message())) return true;
-        sendErrorReply(QDBusError::AccessDenied,
-                       QStringLiteral("Only the session's user may keep this computer awake"));
+        if (!owner->calledFromDBus() || BusCaller::isCurrentUser(owner->connection(), owner->message()))
+            return true;
+        owner->sendErrorReply(QDBusError::AccessDenied,
+                              QStringLiteral("Only the session's user may keep this computer awake"));
         return false;
     }
 
-    void unavailable() { sendErrorReply(QDBusError::Failed, QStringLiteral("Not ready yet")); }
+    void unavailable() { owner->sendErrorReply(QDBusError::Failed, QStringLiteral("Not ready yet")); }
 
     AutomationBus* owner;
 };
@@ -64,8 +65,8 @@ AutomationBus::AutomationBus(QDBusConnection connection, QObject* parent)
 }
 
 AutomationBus::~AutomationBus() {
-    if (!exported) return;
-    bus.unregisterObject(QString::fromLatin1(objectPath));
+    if (ownsName) bus.unregisterService(QString::fromLatin1(Identity::bundleIdentifier));
+    if (exported) bus.unregisterObject(QString::fromLatin1(objectPath));
 }
 
 AutomationBus::Publication AutomationBus::publish() {
@@ -82,8 +83,9 @@ AutomationBus::Publication AutomationBus::publish() {
                                                QDBusConnectionInterface::DontQueueService,
                                                QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid()) return Publication::unavailable;
-    return reply.value() == QDBusConnectionInterface::ServiceRegistered ? Publication::published
-                                                                        : Publication::nameTaken;
+    if (reply.value() != QDBusConnectionInterface::ServiceRegistered) return Publication::nameTaken;
+    ownsName = true;
+    return Publication::published;
 }
 
 #include "AutomationBus.moc"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -11,7 +12,8 @@ class AutomationBusAdaptor;
 // The application's automation interface on the session bus: org.vellmora.Vellmora.KeepAwake at
 // /org/vellmora/Vellmora under the bus name org.vellmora.Vellmora. Calls from other users are refused;
 // everything else is handed to the callbacks, which decide.
-class AutomationBus : public QObject {
+// QDBusContext must be a public base: Qt finds it through the meta-object.
+class AutomationBus : public QObject, public QDBusContext {
     Q_OBJECT
   public:
     static constexpr const char* objectPath = "/org/vellmora/Vellmora";
@@ -40,4 +42,5 @@ class AutomationBus : public QObject {
     friend class AutomationBusAdaptor;
     QDBusConnection bus;
     bool exported = false;
+    bool ownsName = false;
 };

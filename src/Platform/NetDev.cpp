@@ -3,10 +3,7 @@
 
 #include "Platform/ProcFile.h"
 
-#include <QFile>
 #include <charconv>
-#include <climits>
-#include <cstdlib>
 
 namespace {
 
@@ -71,14 +68,11 @@ bool NetDev::isUp(const QString& sysRoot, const QString& name) {
 }
 
 bool NetDev::isVirtual(const QString& sysRoot, const QString& name) {
-    if (name.contains(QLatin1Char('/'))) return true;
-    const QByteArray link = QFile::encodeName(sysRoot + QStringLiteral("/class/net/") + name);
-    char resolved[PATH_MAX];
-    if (!::realpath(link.constData(), resolved)) return true;
-    char root[PATH_MAX];
-    const QByteArray rootName = QFile::encodeName(sysRoot);
-    const QByteArray virtualDir =
-        QByteArray(::realpath(rootName.constData(), root) ? root : rootName.constData()) +
-        "/devices/virtual/";
-    return QByteArray(resolved).startsWith(virtualDir);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) return true;
+    // /sys/class/net/<name> links to the device, "../../devices/virtual/net/<name>" for virtual ones. One
+    // readlink is all a sample needs.
+    const auto target = ProcFile::readLink(sysRoot + QStringLiteral("/class/net/") + name);
+    if (!target) return true;
+    return target->contains(QLatin1String("/devices/virtual/")) ||
+           target->startsWith(QLatin1String("devices/virtual/"));
 }

@@ -49,10 +49,18 @@ std::optional<QByteArray> readAll(const QString& path, size_t limit) {
 }
 
 std::optional<QByteArray> readLine(const QString& path) {
+    // sysfs attributes come whole in one read, so one read is enough here.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     char buffer[256];
-    const auto text = read(path, buffer, sizeof buffer);
-    if (!text) return std::nullopt;
-    QByteArray line(text->data(), static_cast<qsizetype>(text->size()));
+    ssize_t n;
+    do
+        n = ::read(fd, buffer, sizeof buffer);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n < 0) return std::nullopt;
+    QByteArray line(buffer, n);
     const auto end = line.indexOf('\n');
     if (end >= 0) line.truncate(end);
     return line.trimmed();

@@ -14,7 +14,7 @@ namespace ProcFile {
 std::optional<std::string_view> read(const QString& path, char* buffer, size_t size);
 // Reads the whole file (up to limit bytes).
 std::optional<QByteArray> readAll(const QString& path, size_t limit = 1 << 20);
-// The first line of a small file, without the line end and surrounding blanks.
+// The first line of a small file (a sysfs attribute), without the line end and surrounding blanks.
 std::optional<QByteArray> readLine(const QString& path);
 // The target of a symbolic link.
 std::optional<QString> readLink(const QString& path);

@@ -67,17 +67,21 @@ std::optional<QString> ProcessApps::appForProcess(const QString& dir, int pid,
 std::optional<QString> ProcessApps::fromEnvironment(const QString& dir, int pid) const {
     const auto environ = ProcFile::readAll(dir + QStringLiteral("/environ"), 256 * 1024);
     if (!environ) return std::nullopt;
-    QByteArray file, filePid;
-    for (const QByteArray& var : environ->split('\0')) {
+    QByteArrayView file, filePid;
+    for (QByteArrayView rest(*environ); !rest.isEmpty();) {
+        const auto end = rest.indexOf('\0');
+        const QByteArrayView var = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        if (!var.startsWith("GIO_LAUNCHED_DESKTOP_FILE")) continue;
         if (var.startsWith("GIO_LAUNCHED_DESKTOP_FILE="))
-            file = var.mid(26);
+            file = var.sliced(26);
         else if (var.startsWith("GIO_LAUNCHED_DESKTOP_FILE_PID="))
-            filePid = var.mid(30);
+            filePid = var.sliced(30);
     }
     // A child inherits the variables; only the launched process itself names its entry.
     bool ok = false;
     if (file.isEmpty() || filePid.toInt(&ok) != pid || !ok) return std::nullopt;
-    const QFileInfo info(QFile::decodeName(file));
+    const QFileInfo info(QFile::decodeName(file.toByteArray()));
     if (info.suffix() != QLatin1String("desktop") || info.completeBaseName().isEmpty()) return std::nullopt;
     return info.completeBaseName();
 }
@@ -86,11 +90,17 @@ std::optional<QString> ProcessApps::fromExecutable(const QString& dir) const {
     if (!index) return std::nullopt;
     const auto exe = ProcFile::readLink(dir + QStringLiteral("/exe"));
     if (!exe) return std::nullopt;
-    // A replaced binary reads "… (deleted)"; it is still the same program.
     QString path = QDir::isRelativePath(*exe) ? QDir(dir).absoluteFilePath(*exe) : *exe;
+    // A replaced binary reads "… (deleted)"; it is still the same program.
     if (path.endsWith(QLatin1String(" (deleted)"))) path.chop(10);
-    if (auto id = index->idForExecutable(path)) return id;
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty() || canonical == path) return std::nullopt;
-    return index->idForExecutable(canonical);
+    // The entries are read once, so an executable's answer holds for the life of this object.
+    const auto known = executables.constFind(path);
+    if (known != executables.cend()) return *known;
+    std::optional<QString> id = index->idForExecutable(path);
+    if (!id) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty() && canonical != path) id = index->idForExecutable(canonical);
+    }
+    executables.insert(path, id);
+    return id;
 }

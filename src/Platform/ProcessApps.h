@@ -3,6 +3,7 @@
 
 #include "Platform/DesktopEntries.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -31,4 +32,5 @@ class ProcessApps {
     QString root;
     const DesktopEntries* index;
     uid_t uid;
+    mutable QHash<QString, std::optional<QString>> executables;
 };

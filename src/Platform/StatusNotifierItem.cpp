@@ -7,7 +7,6 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
-#include <QDBusContext>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -43,7 +42,7 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, StatusNotifierIte
 }
 
 // The D-Bus face of the item; every call from the bus is handed to the item's callbacks.
-class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor, public QDBusContext {
+class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
     Q_PROPERTY(QString Category READ category)
@@ -101,9 +100,12 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor, public QDBusConte
     void XAyatanaNewLabel(const QString& label, const QString& guide);
 
   private:
+    // Qt keeps the call's context on the exported object, not on its adaptor.
     bool allowed() {
-        if (!calledFromDBus() || BusCaller::isCurrentUser(connection(), message())) return true;
-        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Only the session's user may use this item"));
+        if (!item->calledFromDBus() || BusCaller::isCurrentUser(item->connection(), item->message()))
+            return true;
+        item->sendErrorReply(QDBusError::AccessDenied,
+                             QStringLiteral("Only the session's user may use this item"));
         return false;
     }
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QImage>
 #include <QList>
 #include <QMetaType>
@@ -18,7 +19,8 @@ class StatusNotifierItemAdaptor;
 // session bus, registered with the panel's org.kde.StatusNotifierWatcher whenever one is present.
 // It carries the icon, the tooltip and the text beside the icon (the Ayatana label); clicks come back
 // through the callbacks with the pointer's screen coordinates. It has no menu of its own.
-class StatusNotifierItem : public QObject {
+// QDBusContext must be a public base: Qt finds it through the meta-object.
+class StatusNotifierItem : public QObject, public QDBusContext {
     Q_OBJECT
   public:
     // One icon size: ARGB32, each pixel in network (big-endian) byte order.

@@ -22,6 +22,9 @@ std::array<uint16_t, 4> lockVariants(uint16_t numLock) {
 }
 
 xcb_connection_t* applicationConnection() {
+    // Under Wayland an X connection is XWayland's: its grabs see only keys meant for X clients, so a
+    // shortcut would seem registered and stay silent most of the time.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return nullptr;
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return nullptr;
     auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
@@ -54,11 +57,6 @@ X11KeyGrabber::X11KeyGrabber(xcb_connection_t* c, uint32_t rootWindow, bool ownC
 
 void X11KeyGrabber::setUpKeyboardExtension() {
     xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
-    // A held key then repeats as presses alone, not as release-press pairs that look like new presses.
-    const uint32_t repeat = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-    std::free(xcb_xkb_per_client_flags_reply(
-        connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, repeat, repeat, 0, 0, 0),
-        nullptr));
     // An extension client hears of keymap changes only through these.
     const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
     const uint16_t parts =
@@ -68,12 +66,22 @@ void X11KeyGrabber::setUpKeyboardExtension() {
 }
 
 X11KeyGrabber::~X11KeyGrabber() {
-    if (filterInstalled && QCoreApplication::instance())
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+    // Once the application is gone so is its X connection; the server dropped our grabs with it.
+    if (!QCoreApplication::instance()) return;
+    if (filterInstalled) QCoreApplication::instance()->removeNativeEventFilter(this);
     if (!connection) return;
     for (const auto& [id, g] : grabs)
         ungrabAllVariants(g);
     xcb_flush(connection);
+}
+
+uint16_t X11KeyGrabber::modifiers(uint32_t hotKeyModifiers) {
+    uint16_t mask = 0;
+    if (hotKeyModifiers & 0x100) mask |= XCB_MOD_MASK_4;
+    if (hotKeyModifiers & 0x200) mask |= XCB_MOD_MASK_SHIFT;
+    if (hotKeyModifiers & 0x800) mask |= XCB_MOD_MASK_1;
+    if (hotKeyModifiers & 0x1000) mask |= XCB_MOD_MASK_CONTROL;
+    return mask;
 }
 
 X11KeyGrabber::Result X11KeyGrabber::grab(uint32_t id, uint8_t keycode, uint16_t modifiers) {
@@ -91,6 +99,7 @@ void X11KeyGrabber::ungrab(uint32_t id) {
     ungrabAllVariants(found->second);
     xcb_flush(connection);
     held.erase(found->second.keycode);
+    releasedAt.erase(found->second.keycode);
     grabs.erase(found);
 }
 
@@ -183,11 +192,17 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message
         if (key->root != root || key->event != root) return false;
         const uint16_t state = key->state & coreModifierMask & ~(XCB_MOD_MASK_LOCK | numLockMask);
         if (type == XCB_KEY_RELEASE) {
-            return held.erase(key->detail) > 0;
+            if (!held.erase(key->detail)) return false;
+            releasedAt[key->detail] = key->time;
+            return true;
         }
         for (const auto& [id, g] : grabs) {
             if (g.keycode != key->detail || g.modifiers != state) continue;
-            if (!held.insert(key->detail).second) return true; // a repeat
+            // The server repeats a held key either as presses alone or as release-press pairs that
+            // share one time stamp.
+            const auto released = releasedAt.find(key->detail);
+            const bool repeatPair = released != releasedAt.end() && released->second == key->time;
+            if (!held.insert(key->detail).second || repeatPair) return true;
             const uint32_t pressed = id;
             if (onPressed) onPressed(pressed);
             return true;

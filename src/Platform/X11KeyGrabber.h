@@ -16,7 +16,8 @@ class X11KeyGrabber : public QAbstractNativeEventFilter {
   public:
     enum class Result { grabbed, taken, unavailable };
 
-    // Uses the X connection of the running QGuiApplication; without one every grab is unavailable.
+    // Uses the X connection of the running QGuiApplication; without one, or in a Wayland session, every
+    // grab is unavailable.
     X11KeyGrabber();
     // For tests and tools: a connection of one's own. Events must still reach nativeEventFilter.
     X11KeyGrabber(xcb_connection_t* connection, uint32_t rootWindow);
@@ -25,6 +26,10 @@ class X11KeyGrabber : public QAbstractNativeEventFilter {
     X11KeyGrabber& operator=(const X11KeyGrabber&) = delete;
 
     bool isAvailable() const { return connection != nullptr; }
+
+    // The core X modifiers of a hot-key modifier mask (Command 0x100, Shift 0x200, Option 0x800,
+    // Control 0x1000): Command is Super (Mod4), Option is Alt (Mod1).
+    static uint16_t modifiers(uint32_t hotKeyModifiers);
 
     // keycode is an X keycode, modifiers a core X modifier mask (Shift, Control, Mod1, Mod4 …).
     Result grab(uint32_t id, uint8_t keycode, uint16_t modifiers);
@@ -55,4 +60,5 @@ class X11KeyGrabber : public QAbstractNativeEventFilter {
     bool filterInstalled = false;
     std::map<uint32_t, Grab> grabs;
     std::set<uint8_t> held; // grabbed keys pressed and not yet released: their repeats are ignored
+    std::map<uint8_t, uint32_t> releasedAt; // server time of each grabbed key's last release
 };

@@ -400,6 +400,11 @@ TEST_F(UserNotifierTest, WithoutServerNothingFailsLoudlyAndALaterServerIsUsed) {
     const auto call = notifyCalls(*mock).first();
     EXPECT_EQ(call.replacesId, 0u);
     EXPECT_EQ(call.actions, lowPowerButtons); // the capabilities of the new server, not "none"
+    test::spin(100);
+    mock->emitSignal(path, iface, QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+                     {uint(1), id(".action.stop")});
+    EXPECT_TRUE(
+        test::waitUntil([&] { return actions == QList<NotificationAction>{NotificationAction::stop}; }));
 }
 
 TEST_F(UserNotifierTest, ServerRestartForgetsItsIds) {

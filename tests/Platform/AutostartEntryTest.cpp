@@ -90,7 +90,7 @@ TEST_F(AutostartEntryTest, ExecValueQuotesAndEscapesAsDesktopEntriesRequire) {
 }
 
 TEST_F(AutostartEntryTest, WrittenEntriesPassTheDesktopFileValidator) {
-    for (const QString& relative :
+    for (const QString relative :
          {"bin/vellmora", "My Apps/$v/100%/it's/vellmora", "say \"hi\"/back\\slash/`x`/vellmora"}) {
         SCOPED_TRACE(relative.toStdString());
         const QString program = install(relative);

@@ -8,7 +8,11 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -164,6 +168,30 @@ TEST_F(StatusNotifierItemBusTest, ClicksReachTheCallbacksWithTheirCoordinates) {
     EXPECT_EQ(callFromPanel(QStringLiteral("Activate"), {QStringLiteral("1"), QStringLiteral("2")}).type(),
               QDBusMessage::ErrorMessage);
     EXPECT_EQ(calls.size(), 4);
+}
+
+TEST_F(StatusNotifierItemBusTest, ClicksFromAnotherUserAreRefused) {
+    if (::getuid() != 0) GTEST_SKIP() << "calling as another user needs root";
+    StatusNotifierItem item;
+    ASSERT_TRUE(item.publish());
+    int activations = 0;
+    item.onActivate = [&](int, int) { ++activations; };
+    // Let the other user reach the private bus's socket.
+    const QString socketDir =
+        QFileInfo(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").section(u'=', 1).section(u',', 0, 0))
+            .absolutePath();
+    const auto permissions = QFile::permissions(socketDir);
+    ASSERT_TRUE(QFile::setPermissions(socketDir, permissions | QFile::ExeOther));
+    QProcess gdbus;
+    gdbus.start(QStringLiteral("/usr/bin/setpriv"),
+                {"--reuid=65534", "--regid=65534", "--clear-groups", "--", "/usr/bin/gdbus", "call",
+                 "--session", "--dest", QDBusConnection::sessionBus().baseService(), "--object-path",
+                 "/StatusNotifierItem", "--method", "org.kde.StatusNotifierItem.Activate", "1", "2"});
+    test::waitUntil([&] { return gdbus.state() == QProcess::NotRunning; }, 10000);
+    QFile::setPermissions(socketDir, permissions);
+    EXPECT_NE(gdbus.exitCode(), 0);
+    EXPECT_TRUE(gdbus.readAllStandardError().contains("AccessDenied"));
+    EXPECT_EQ(activations, 0);
 }
 
 TEST_F(StatusNotifierItemBusTest, SignalsOnlyRealChanges) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "MenuBar/NotificationAction.h"
+#include "Engine/NotificationAction.h"
 
 #include <QDateTime>
 #include <functional>

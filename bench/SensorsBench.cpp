@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+// The sensors' periodic work and the rules engine's evaluation.
+#include "Engine/CPULoad.h"
+#include "Engine/NetworkCounters.h"
+#include "Engine/RulesEngine.h"
+#include "Platform/DesktopEntries.h"
+#include "Platform/ProcessApps.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+namespace {
+
+void cpuSample(benchmark::State& state) {
+    auto previous = CPULoad::ticks();
+    for (auto _ : state) {
+        const auto next = CPULoad::ticks();
+        if (previous && next) benchmark::DoNotOptimize(CPULoad::busyFraction(*previous, *next));
+        previous = next;
+    }
+}
+BENCHMARK(cpuSample);
+
+void networkSample(benchmark::State& state) {
+    auto previous = NetworkCounters::sample();
+    for (auto _ : state) {
+        auto next = NetworkCounters::sample();
+        benchmark::DoNotOptimize(NetworkCounters::bytesPerSecond(previous, next));
+        previous = std::move(next);
+    }
+}
+BENCHMARK(networkSample);
+
+// A /proc of `count` processes: a third in app units, a third launched with GIO's variables, a third
+// matched by executable, as a desktop session has them.
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(data);
+}
+
+void runningAppsRefresh(benchmark::State& state) {
+    QTemporaryDir dir;
+    const int count = static_cast<int>(state.range(0));
+    QDir(dir.path()).mkpath(QStringLiteral("apps"));
+    writeFile(dir.filePath(QStringLiteral("apps/org.example.Shell.desktop")),
+              "[Desktop Entry]\nName=Shell\nExec=/bin/sh\n");
+    for (int pid = 1000; pid < 1000 + count; ++pid) {
+        const QString p = dir.filePath(QStringLiteral("proc/%1").arg(pid));
+        QDir().mkpath(p);
+        const int kind = pid % 3;
+        writeFile(p + QStringLiteral("/cgroup"),
+                  kind == 0 ? QByteArray("0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                                         "app-gnome-org.example.App") +
+                                  QByteArray::number(pid % 40) + "-" + QByteArray::number(pid) + ".scope\n"
+                            : QByteArray("0::/user.slice/user-1000.slice/session-2.scope\n"));
+        writeFile(p + QStringLiteral("/environ"),
+                  QByteArray("HOME=/home/u\0PATH=/usr/bin:/bin\0LANG=C.UTF-8\0", 43) +
+                      (kind == 1 ? "GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/org.example.L.desktop\0"
+                                   "GIO_LAUNCHED_DESKTOP_FILE_PID=" +
+                                       QByteArray::number(pid) + QByteArray(1, '\0')
+                                 : QByteArray()));
+        if (kind == 2) QFile::link(QStringLiteral("/bin/sh"), p + QStringLiteral("/exe"));
+    }
+    const DesktopEntries entries({dir.filePath(QStringLiteral("apps"))});
+    const ProcessApps apps(dir.filePath(QStringLiteral("proc")), &entries, ::getuid());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(apps.scan());
+    state.counters["apps"] = static_cast<double>(apps.scan().size());
+}
+BENCHMARK(runningAppsRefresh)->Arg(300);
+
+void runningAppsRefreshOfThisMachine(benchmark::State& state) {
+    const DesktopEntries entries(DesktopEntries::standardDirs());
+    const ProcessApps apps(QStringLiteral("/proc"), &entries, ::getuid());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(apps.scan());
+    state.counters["processes"] = static_cast<double>(
+        QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs).size());
+}
+BENCHMARK(runningAppsRefreshOfThisMachine);
+
+class QuietSensors : public Sensors {
+  public:
+    const QSet<QString>& runningApps() const override { return apps; }
+    const std::optional<QString>& frontmostApp() const override { return frontmost; }
+    bool hasExternalDisplay() const override { return true; }
+    bool isLowPowerModeEnabled() const override { return false; }
+    PowerState powerState() const override { return {}; }
+    void start() override {}
+    void setNetworkSampling(bool) override {}
+    void setCPUSampling(bool) override {}
+    QSet<QString> apps;
+    std::optional<QString> frontmost;
+};
+
+class IdleScheduler : public DeadlineScheduling {
+  public:
+    void schedule(const QDateTime&, std::function<void()>) override {}
+    void cancel() override {}
+};
+
+void evaluate100Rules(benchmark::State& state) {
+    QuietSensors sensors;
+    for (int i = 0; i < 20; ++i)
+        sensors.apps.insert(QStringLiteral("org.example.Running%1").arg(i));
+    sensors.frontmost = QStringLiteral("org.example.Running3");
+    const QDateTime now = QDateTime(QDate(2026, 3, 25), QTime(10, 0), Qt::UTC);
+    RulesEngine engine(
+        sensors, std::make_unique<IdleScheduler>(), [now] { return now; }, QTimeZone("Europe/Berlin"));
+    QList<Rule> rules;
+    for (int i = 0; i < 100; ++i) {
+        Rule r(Rule::allKinds[static_cast<size_t>(i) % Rule::allKinds.size()]);
+        r.apps = {{QStringLiteral("org.example.App%1").arg(i), QStringLiteral("App")},
+                  {QStringLiteral("org.example.Running%1").arg(i % 30), QStringLiteral("Running")}};
+        rules << r;
+    }
+    engine.update(rules);
+    for (auto _ : state)
+        engine.evaluate();
+    state.counters["satisfied"] = static_cast<double>(engine.satisfied().size());
+}
+BENCHMARK(evaluate100Rules);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

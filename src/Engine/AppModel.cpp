@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: MIT
+#include "Engine/AppModel.h"
+
+#include "Engine/HotkeyRegistering.h"
+#include "Engine/Log.h"
+#include "Engine/NotificationPosting.h"
+#include "Engine/RulesEngine.h"
+#include "Engine/Sensors.h"
+#include "Engine/SettingsStore.h"
+
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QTimeZone currentCalendar() { return QTimeZone::systemTimeZone(); }
+
+// The rules engine owns its scheduler; the composition root owns the real one.
+struct ForwardingScheduler : DeadlineScheduling {
+    explicit ForwardingScheduler(DeadlineScheduling& target) : target(target) {}
+    void schedule(const QDateTime& at, std::function<void()> handler) override { target.schedule(at, std::move(handler)); }
+    void cancel() override { target.cancel(); }
+    DeadlineScheduling& target;
+};
+
+} // namespace
+
+AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensors& sensors,
+                   DeadlineScheduling& rulesScheduler, NotificationPosting& notifier, HotkeyRegistering& hotkeys,
+                   Clock clockFn, std::unique_ptr<DeadlineScheduling> ticker)
+    : settingsStore(settings), powerManager(power), systemSensors(sensors), userNotifier(notifier),
+      hotkeys(hotkeys), clock(clockFn ? std::move(clockFn) : [] { return QDateTime::currentDateTimeUtc(); }),
+      menuBarTicker(ticker ? std::move(ticker) : std::make_unique<DeadlineTimer>(std::chrono::seconds(6))),
+      self(std::make_shared<AppModel*>(this)) {
+    currentDate = clock();
+    rulesEngine = std::make_unique<RulesEngine>(sensors, std::make_unique<ForwardingScheduler>(rulesScheduler),
+                                                clock, currentCalendar());
+    chosen = DurationChoice::preset(settings.defaultDuration());
+    untilDate = defaultUntilTime(currentDate, currentCalendar());
+    custom = 90;
+
+    // Each callback holds the model weakly and does nothing once it is gone.
+    std::weak_ptr<AppModel*> weak = self;
+    auto with = [weak](auto fn) {
+        return [weak, fn](auto&&... args) {
+            if (auto alive = weak.lock(); alive && *alive) fn(**alive, std::forward<decltype(args)>(args)...);
+        };
+    };
+    powerManager.onChange = with([](AppModel& m) {
+        m.refreshTickers();
+        m.scheduleEndWarning();
+        m.checkLowPowerSuggestion();
+    });
+    settingsStore.onChange = with([](AppModel& m) { m.settingsDidChange(); });
+    rulesEngine->onChange = with([](AppModel& m) { const auto list = m.rulesEngine->activations();
+        m.powerManager.setRuleActivations({list.begin(), list.end()}); });
+    systemSensors.onEvent = with([](AppModel& m, const SensorEvent& e) { m.handleSensorEvent(e); });
+    userNotifier.onAction = with([](AppModel& m, NotificationAction a) { m.handleNotificationAction(a); });
+}
+
+AppModel::~AppModel() {
+    *self = nullptr;
+    powerManager.onChange = nullptr;
+    settingsStore.onChange = nullptr;
+    systemSensors.onEvent = nullptr;
+    userNotifier.onAction = nullptr;
+}
+
+QDateTime AppModel::defaultUntilTime(const QDateTime& date, const QTimeZone& zone) {
+    // The first full hour strictly after date + 1 h; a skipped hour gives the next existing time.
+    const QDateTime after = date.addSecs(3600).toTimeZone(zone);
+    QDateTime candidate(after.date(), QTime(after.time().hour(), 0), zone);
+    if (candidate.isValid() && candidate <= after) candidate = candidate.addSecs(3600);
+    if (!candidate.isValid() || candidate <= after) return date.addSecs(7200);
+    return candidate.toUTC();
+}
+
+void AppModel::startMonitoring() {
+    isMonitoring = true;
+    registerHotkey();
+    systemSensors.start();
+    assign(lowPowerMode, systemSensors.isLowPowerModeEnabled());
+    checkBatteryGuard();
+    rulesEngine->update(settingsStore.rules());
+}
+
+void AppModel::toggle(PowerSession::Source source) {
+    if (powerManager.isActive()) {
+        stop();
+        return;
+    }
+    start(std::optional<DurationChoice>(DurationChoice::preset(settingsStore.defaultDuration())), source);
+}
+
+void AppModel::openManualSession(std::optional<QDateTime> end, PowerSession::Mode mode, PowerSession::Source source) {
+    PowerSession session;
+    session.id = QUuid::createUuid();
+    session.mode = mode;
+    session.reason = QStringLiteral("Manual");
+    session.start = clock();
+    session.end = std::move(end);
+    session.source = source;
+    powerManager.setManualSession(std::move(session));
+    qCInfo(Log::power, "Manual session started (%s)", qPrintable(PowerSession::rawValue(source)));
+    powerManager.reconcile();
+}
+
+void AppModel::start(std::optional<DurationChoice> choice, PowerSession::Source source) {
+    const DurationChoice c = choice.value_or(chosen);
+    openManualSession(c.endDate(clock(), currentCalendar()), settingsStore.mode(), source);
+}
+
+void AppModel::start(std::optional<double> seconds, PowerSession::Mode mode, PowerSession::Source source) {
+    std::optional<QDateTime> end;
+    if (seconds) end = clock().addMSecs(static_cast<qint64>(std::llround(*seconds * 1000.0)));
+    openManualSession(end, mode, source);
+}
+
+void AppModel::stop() {
+    rulesEngine->suppressActive();
+    powerManager.setManualSession(std::nullopt);
+    powerManager.setRuleSessions({});
+    powerManager.reconcile();
+}
+
+void AppModel::select(const DurationChoice& choice) {
+    assign(chosen, choice);
+    if (powerManager.manualSession()) powerManager.setEnd(choice.endDate(clock(), currentCalendar()));
+}
+
+DurationChoice AppModel::untilChoice() const {
+    const QTime local = untilDate.toTimeZone(currentCalendar()).time();
+    return DurationChoice::until(local.isValid() ? local.hour() : 0, local.isValid() ? local.minute() : 0);
+}
+
+void AppModel::setUntilTime(const QDateTime& time) {
+    assign(untilDate, time);
+    if (std::holds_alternative<DurationChoice::Until>(chosen.value)) select(untilChoice());
+}
+
+void AppModel::setCustomMinutes(int minutes) {
+    assign(custom, minutes);
+    if (std::holds_alternative<DurationChoice::Custom>(chosen.value)) select(DurationChoice::custom(std::clamp(custom, 5, 1440)));
+}
+
+std::optional<QDateTime> AppModel::leadingEnd() const {
+    const auto sessions = powerManager.sessions();
+    if (sessions.empty()) return std::nullopt;
+    return sessions.front().end;
+}
+
+std::optional<double> AppModel::remaining() const {
+    const auto end = leadingEnd();
+    if (!end) return std::nullopt;
+    return std::max(0.0, static_cast<double>(currentDate.msecsTo(*end)) / 1000.0);
+}
+
+bool AppModel::showsLowPowerHint() const {
+    return settingsStore.respectLowPowerMode() && lowPowerMode && powerManager.isActive();
+}
+
+void AppModel::refreshTickers() {
+    setNow(clock());
+    if (popoverVisible && remaining()) {
+        if (!countdownTicker.isRunning()) {
+            std::weak_ptr<AppModel*> weak = self;
+            countdownTicker.start(1.0, [weak] {
+                if (auto alive = weak.lock(); alive && *alive) (*alive)->setNow((*alive)->clock());
+            });
+        }
+    } else {
+        countdownTicker.stop();
+    }
+    updateMenuBarTicker();
+}
+
+void AppModel::updateMenuBarTicker() {
+    const auto end = settingsStore.showTimeInMenuBar() ? leadingEnd() : std::nullopt;
+    if (!end) {
+        menuBarTicker->cancel();
+        return;
+    }
+    const double r = static_cast<double>(clock().msecsTo(*end)) / 1000.0;
+    const double m = std::ceil(r / 60.0);
+    if (!std::isfinite(m) || m <= 1) {
+        menuBarTicker->cancel();
+        return;
+    }
+    std::weak_ptr<AppModel*> weak = self;
+    menuBarTicker->schedule(end->addMSecs(-static_cast<qint64>((m - 1) * 60'000)), [weak] {
+        if (auto alive = weak.lock(); alive && *alive) {
+            (*alive)->setNow((*alive)->clock());
+            (*alive)->updateMenuBarTicker();
+        }
+    });
+}
+
+void AppModel::scheduleEndWarning() {
+    const auto target = settingsStore.warnBeforeEnd() ? leadingEnd() : std::nullopt;
+    if (target == warnedEnd) return;
+    warnedEnd = target;
+    if (target)
+        userNotifier.scheduleEndingWarning(*target);
+    else
+        userNotifier.cancelEndingWarning();
+}
+
+void AppModel::checkLowPowerSuggestion() {
+    if (!lowPowerMode) {
+        hasSuggestedLowPower = false;
+        return;
+    }
+    if (settingsStore.respectLowPowerMode() && powerManager.isActive() && !hasSuggestedLowPower) {
+        hasSuggestedLowPower = true;
+        userNotifier.postLowPowerHint();
+    }
+}
+
+void AppModel::checkBatteryGuard() {
+    const bool wasActive = powerManager.isActive();
+    const PowerState state = systemSensors.powerState();
+    const bool newTrip = guard.evaluate(settingsStore.batteryGuardEnabled(), settingsStore.batteryThreshold(), state);
+    notifyObservers(); // the guard is updated in place on every check
+    rulesEngine->setBlocked(guard.isTripped);
+    if (wasActive && newTrip) {
+        powerManager.setManualSession(std::nullopt);
+        powerManager.setRuleSessions({});
+        powerManager.reconcile();
+        userNotifier.postBatteryStop(static_cast<int>(state.batteryLevel.value_or(0)));
+        qCInfo(Log::power, "Battery guard ended all sessions");
+    }
+}
+
+void AppModel::handleSensorEvent(const SensorEvent& event) {
+    using Kind = SensorEvent::Kind;
+    switch (event.kind) {
+    case Kind::powerChanged: checkBatteryGuard(); break;
+    case Kind::lowPowerModeChanged:
+        assign(lowPowerMode, systemSensors.isLowPowerModeEnabled());
+        checkLowPowerSuggestion();
+        break;
+    case Kind::clockChanged: powerManager.reconcile(); break;
+    default: break;
+    }
+    const QDateTime t = clock();
+    if (event.kind == Kind::networkSample) rulesEngine->record(event.value / 1000.0, Rule::Kind::network, t);
+    if (event.kind == Kind::cpuSample) rulesEngine->record(event.value * 100.0, Rule::Kind::cpu, t);
+    rulesEngine->evaluate();
+}
+
+void AppModel::handleNotificationAction(NotificationAction action) {
+    switch (action) {
+    case NotificationAction::extend: powerManager.extend(1800, settingsStore.mode()); break;
+    case NotificationAction::stop: stop(); break;
+    case NotificationAction::open:
+        if (onOpenRequest) onOpenRequest();
+        break;
+    }
+}
+
+void AppModel::registerHotkey() {
+    registeredShortcut = Shortcut::fromRawValue(settingsStore.shortcutRawValue());
+    if (!registeredShortcut) {
+        hotkeys.unregister(QStringLiteral("toggle"));
+        assign(shortcutInUse, false);
+        return;
+    }
+    std::weak_ptr<AppModel*> weak = self;
+    const auto refused = hotkeys.registerShortcut(*registeredShortcut, QStringLiteral("toggle"), [weak] {
+        if (auto alive = weak.lock(); alive && *alive) {
+            (*alive)->toggle(PowerSession::Source::shortcut);
+            if ((*alive)->onShortcutToggle) (*alive)->onShortcutToggle();
+        }
+    });
+    assign(shortcutInUse, refused.has_value());
+}
+
+void AppModel::settingsDidChange() {
+    if (isMonitoring) {
+        const auto parsed = Shortcut::fromRawValue(settingsStore.shortcutRawValue());
+        const auto text = [](const std::optional<Shortcut>& s) { return s ? std::optional(s->rawValue()) : std::nullopt; };
+        if (text(parsed) != text(registeredShortcut)) registerHotkey();
+    }
+    powerManager.setMode(settingsStore.mode());
+    if (settingsStore.rules() != rulesEngine->rules()) rulesEngine->update(settingsStore.rules());
+    checkBatteryGuard();
+    refreshTickers();
+    scheduleEndWarning();
+}

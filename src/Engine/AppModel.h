@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/BatteryGuard.h"
+#include "Engine/DeadlineTimer.h"
+#include "Engine/DurationChoice.h"
+#include "Engine/NotificationAction.h"
+#include "Engine/Observable.h"
+#include "Engine/PowerAssertionManager.h"
+#include "Engine/RepeatingTimer.h"
+#include "Engine/Shortcut.h"
+
+#include <QDateTime>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SettingsStore;
+class Sensors;
+class RulesEngine;
+class NotificationPosting;
+class HotkeyRegistering;
+struct SensorEvent;
+
+// The one application model: turns commands into sessions, keeps the display tickers, the ending
+// warning, the Low Power Mode hint and the battery guard, and is the only place that reacts to the
+// engine's callbacks.
+class AppModel : public Observable {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // The clock and the menu-bar ticker are seams for tests; by default the system clock and a
+    // DeadlineTimer with a leeway of 6 s.
+    AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensors& sensors,
+             DeadlineScheduling& rulesScheduler, NotificationPosting& notifier, HotkeyRegistering& hotkeys,
+             Clock clock = {}, std::unique_ptr<DeadlineScheduling> menuBarTicker = {});
+    ~AppModel() override;
+
+    // The composed application graph, built on first use.
+    static AppModel& shared();
+
+    SettingsStore& settings() { return settingsStore; }
+    PowerAssertionManager& power() { return powerManager; }
+    Sensors& sensors() { return systemSensors; }
+    RulesEngine& rules() { return *rulesEngine; }
+    NotificationPosting& notifier() { return userNotifier; }
+
+    QDateTime now() const { return currentDate; }
+    const DurationChoice& selection() const { return chosen; }
+    QDateTime untilTime() const { return untilDate; }
+    void setUntilTime(const QDateTime& time);
+    int customMinutes() const { return custom; }
+    void setCustomMinutes(int minutes);
+    bool isLowPowerModeOn() const { return lowPowerMode; }
+    BatteryGuard batteryGuard() const { return guard; }
+    bool isShortcutInUse() const { return shortcutInUse; }
+    bool isPopoverVisible() const { return popoverVisible; }
+    void setPopoverVisible(bool visible) { popoverVisible = visible; }
+
+    void startMonitoring();
+    void toggle(PowerSession::Source source);
+    void start(std::optional<DurationChoice> choice, PowerSession::Source source);
+    void start(std::optional<double> seconds, PowerSession::Mode mode, PowerSession::Source source);
+    void stop();
+    void select(const DurationChoice& choice);
+    DurationChoice untilChoice() const;
+    std::optional<double> remaining() const;
+    bool showsLowPowerHint() const;
+    void refreshTickers();
+    bool isCountdownRunning() const { return countdownTicker.isRunning(); }
+
+    // The first full hour more than one hour after `date`.
+    static QDateTime defaultUntilTime(const QDateTime& date, const QTimeZone& zone);
+
+    std::function<void()> onOpenRequest;
+    std::function<void()> onShortcutToggle;
+
+private:
+    void openManualSession(std::optional<QDateTime> end, PowerSession::Mode mode, PowerSession::Source source);
+    void updateMenuBarTicker();
+    void scheduleEndWarning();
+    void checkLowPowerSuggestion();
+    void checkBatteryGuard();
+    void handleSensorEvent(const SensorEvent& event);
+    void handleNotificationAction(NotificationAction action);
+    void registerHotkey();
+    void settingsDidChange();
+    void setNow(const QDateTime& date) { assign(currentDate, date); }
+    std::optional<QDateTime> leadingEnd() const;
+
+    SettingsStore& settingsStore;
+    PowerAssertionManager& powerManager;
+    Sensors& systemSensors;
+    std::unique_ptr<RulesEngine> rulesEngine;
+    NotificationPosting& userNotifier;
+    HotkeyRegistering& hotkeys;
+
+    QDateTime currentDate;
+    DurationChoice chosen;
+    QDateTime untilDate;
+    int custom = 90;
+    bool lowPowerMode = false;
+    BatteryGuard guard;
+    bool shortcutInUse = false;
+
+    std::optional<Shortcut> registeredShortcut;
+    bool isMonitoring = false;
+    RepeatingTimer countdownTicker;
+    std::optional<QDateTime> warnedEnd;
+    bool hasSuggestedLowPower = false;
+    Clock clock;
+    std::unique_ptr<DeadlineScheduling> menuBarTicker;
+    bool popoverVisible = false;
+    std::shared_ptr<AppModel*> self; // what callbacks hold instead of the model itself
+};
