@@ -2,6 +2,8 @@
 #include "MenuBar/ActiveRulesList.h"
 
 #include "Engine/AppModel.h"
+#include "Engine/RulesEngine.h"
+#include "Engine/SettingsStore.h"
 #include "MenuBar/ModelWatch.h"
 #include "MenuBar/StatusDot.h"
 #include "Style/Environment.h"
@@ -104,6 +106,8 @@ class RuleRowView : public QWidget {
         setFixedHeight(static_cast<int>(std::ceil(QFontMetricsF(textFont(TextStyle::callout)).height())));
     }
 
+    QSize sizeHint() const override { return {288, minimumHeight()}; }
+
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -187,7 +191,8 @@ ActiveRulesList::~ActiveRulesList() {
 
 ActiveRulesList::Content ActiveRulesList::content(AppModel& model, int limit) {
     RulesEngine& engine = model.rules();
-    return content(model.settings().rules(), [&engine](const Rule& r) { return engine.status(r); }, limit);
+    return content(
+        model.settings().rules(), [&engine](const Rule& r) { return engine.status(r); }, limit);
 }
 
 void ActiveRulesList::refreshFromModel() {
@@ -195,101 +200,116 @@ void ActiveRulesList::refreshFromModel() {
 }
 
 void ActiveRulesList::build() {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(rowSpacing);
-
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 0);
-    auto* heading = new StyledText(text("Rules"), textFont(TextStyle::subheadline, {QFont::DemiBold}),
-                                   StyledText::Tone::secondary, this);
+    // Laid out by hand: the section's height is its own height for width, rows and all.
+    heading = new StyledText(text("Rules"), textFont(TextStyle::subheadline, {QFont::DemiBold}),
+                             StyledText::Tone::secondary, this);
     heading->setAccessibleName(text("Rules"));
     heading->setAccessibleDescription(QStringLiteral("heading"));
-    header->addWidget(heading);
-    header->addStretch(1);
     button = new ChevronButton(this);
     connect(button, &QAbstractButton::clicked, this, [this] {
         if (openRules) openRules();
     });
-    header->addWidget(button);
-    outer->addLayout(header);
 
-    body = new QWidget(this);
-    bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(rowSpacing);
-    outer->addWidget(body);
-
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     motion = new Motion(std::nullopt, this);
-    connect(motion, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { setFixedHeight(std::max(0, qRound(v.toDouble()))); });
+    connect(motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        animatedHeight = std::max(0.0, v.toDouble());
+        updateGeometry();
+    });
+    connect(motion, &QVariantAnimation::finished, this, [this] {
+        animatedHeight.reset();
+        updateGeometry();
+    });
     setContent({});
 }
 
 void ActiveRulesList::setContent(const Content& next) {
     if (hasContent && next == current) return;
     const bool keyChanged = hasContent && next.enabledIDs != current.enabledIDs;
-    const int before = height();
+    const int before = heightForWidth(width());
     current = next;
     hasContent = true;
     button->setText(current.buttonText());
     button->setAccessibleName(current.buttonSpokenLabel());
-    button->updateGeometry();
     rebuildRows();
-    const int after = naturalHeight();
     if (keyChanged && isVisible()) {
-        motion->animate(double(before), double(after), Environment::of(this).reduceMotion);
+        motion->animate(double(before), double(naturalHeight(width())), Environment::of(this).reduceMotion);
     } else {
         motion->stop();
-        setFixedHeight(after);
+        animatedHeight.reset();
     }
+    updateGeometry();
 }
 
 void ActiveRulesList::rebuildRows() {
-    while (QLayoutItem* item = bodyLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    qDeleteAll(bodyWidgets);
+    bodyWidgets.clear();
     if (current.isEmpty()) {
         auto* sentence =
-            new StyledText(emptySentence(), textFont(TextStyle::caption), StyledText::Tone::secondary, body);
+            new StyledText(emptySentence(), textFont(TextStyle::caption), StyledText::Tone::secondary, this);
         sentence->setWordWrap(true);
         sentence->setObjectName(QStringLiteral("emptySentence"));
-        bodyLayout->addWidget(sentence);
-        return;
+        bodyWidgets.append(sentence);
+    } else {
+        for (const Row& row : current.rows)
+            bodyWidgets.append(new RuleRowView(row, this));
+        if (const auto more = current.moreText()) {
+            auto* line =
+                new StyledText(*more, textFont(TextStyle::caption), StyledText::Tone::secondary, this);
+            line->setObjectName(QStringLiteral("moreLine"));
+            bodyWidgets.append(line);
+        }
     }
-    for (const Row& row : current.rows)
-        bodyLayout->addWidget(new RuleRowView(row, body));
-    if (const auto more = current.moreText()) {
-        auto* line = new StyledText(*more, textFont(TextStyle::caption), StyledText::Tone::secondary, body);
-        line->setObjectName(QStringLiteral("moreLine"));
-        bodyLayout->addWidget(line);
+    for (QWidget* w : bodyWidgets)
+        w->setVisible(true);
+    layoutChildren();
+}
+
+int ActiveRulesList::headerHeight() const {
+    return std::max(heading->sizeHint().height(), button->sizeHint().height());
+}
+
+int ActiveRulesList::childHeight(const QWidget* child, int w) {
+    return child->hasHeightForWidth() ? child->heightForWidth(w) : child->sizeHint().height();
+}
+
+void ActiveRulesList::layoutChildren() {
+    const int w = width();
+    const int hh = headerHeight();
+    const QSize hs = heading->sizeHint();
+    heading->setGeometry(0, (hh - hs.height()) / 2, std::min(w, hs.width()), hs.height());
+    const QSize bs = button->sizeHint();
+    button->setGeometry(w - bs.width(), (hh - bs.height()) / 2, bs.width(), bs.height());
+    int y = hh + rowSpacing;
+    for (QWidget* child : bodyWidgets) {
+        const int h = childHeight(child, w);
+        child->setGeometry(0, y, w, h);
+        y += h + rowSpacing;
     }
 }
 
-int ActiveRulesList::naturalHeight() const {
-    const int w = width() > 0 ? width() : 288;
-    int h = static_cast<int>(std::ceil(QFontMetricsF(textFont(TextStyle::subheadline)).height()));
-    h = std::max(h, button->sizeHint().height());
-    int bodyHeight = 0;
-    for (int i = 0; i < bodyLayout->count(); ++i) {
-        QWidget* child = bodyLayout->itemAt(i)->widget();
-        if (!child) continue;
-        const int ch = child->hasHeightForWidth() ? child->heightForWidth(w) : child->sizeHint().height();
-        bodyHeight += ch + (i > 0 ? rowSpacing : 0);
-    }
-    if (bodyHeight > 0) h += rowSpacing + bodyHeight;
+void ActiveRulesList::resizeEvent(QResizeEvent*) {
+    layoutChildren();
+}
+
+int ActiveRulesList::naturalHeight(int w) const {
+    int h = headerHeight();
+    for (const QWidget* child : bodyWidgets)
+        h += rowSpacing + childHeight(child, w);
     return h;
 }
 
-QSize ActiveRulesList::sizeHint() const {
-    return {288, naturalHeight()};
+int ActiveRulesList::heightForWidth(int w) const {
+    if (animatedHeight) return qRound(*animatedHeight);
+    return naturalHeight(w);
 }
 
-void ActiveRulesList::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The empty sentence wraps, so the height follows the width.
-    if (motion->state() != QAbstractAnimation::Running && height() != naturalHeight())
-        setFixedHeight(naturalHeight());
+QSize ActiveRulesList::sizeHint() const {
+    return {288, heightForWidth(288)};
+}
+
+QSize ActiveRulesList::minimumSizeHint() const {
+    return {0, heightForWidth(288)};
 }

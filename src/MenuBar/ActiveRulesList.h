@@ -14,8 +14,6 @@ class AppModel;
 class Motion;
 class ModelWatch;
 class QAbstractButton;
-class QLabel;
-class QVBoxLayout;
 
 // The popover's section of enabled automatic rules, each with its status dot and word, and a button
 // that leads to the Rules pane.
@@ -57,6 +55,9 @@ class ActiveRulesList : public QWidget {
     int limit() const { return rowLimit; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
   protected:
     void resizeEvent(QResizeEvent*) override;
@@ -64,8 +65,11 @@ class ActiveRulesList : public QWidget {
   private:
     void build();
     void rebuildRows();
+    void layoutChildren();
+    int headerHeight() const;
+    static int childHeight(const QWidget* child, int width);
     void refreshFromModel();
-    int naturalHeight() const;
+    int naturalHeight(int width) const;
 
     AppModel* model = nullptr;
     std::function<void()> openRules;
@@ -73,8 +77,10 @@ class ActiveRulesList : public QWidget {
     Content current;
     bool hasContent = false;
     QAbstractButton* button = nullptr;
-    QWidget* body = nullptr;
-    QVBoxLayout* bodyLayout = nullptr;
+    QWidget* heading = nullptr;
+    QList<QWidget*> bodyWidgets; // the empty sentence, or the rows and the more-line
+
     Motion* motion = nullptr;
+    std::optional<double> animatedHeight; // while the section grows or shrinks to new rows
     ModelWatch* watch = nullptr;
 };

@@ -2,6 +2,8 @@
 #include "MenuBar/CountdownHeader.h"
 
 #include "Engine/AppModel.h"
+#include "Engine/RulesEngine.h"
+#include "Engine/SettingsStore.h"
 #include "MenuBar/CountdownRing.h"
 #include "MenuBar/ModelWatch.h"
 #include "MenuBar/SpokenDuration.h"

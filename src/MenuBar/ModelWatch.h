@@ -4,8 +4,8 @@
 #include "Engine/Observable.h"
 
 #include <functional>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 

@@ -2,6 +2,8 @@
 #include "MenuBar/PopoverView.h"
 
 #include "Engine/AppModel.h"
+#include "Engine/RulesEngine.h"
+#include "Engine/SettingsStore.h"
 #include "MenuBar/ActiveRulesList.h"
 #include "MenuBar/CountdownHeader.h"
 #include "MenuBar/DurationChips.h"
@@ -194,7 +196,8 @@ class PopoverView::SlideIn : public QWidget {
         content->setGraphicsEffect(effect);
         effect->setEnabled(false);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { apply(v.toDouble()); });
+        connect(motion, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { apply(v.toDouble()); });
         connect(motion, &QVariantAnimation::finished, this, [this] { settle(); });
         hide();
         setFixedHeight(0);
@@ -257,7 +260,8 @@ class PopoverView::SlideIn : public QWidget {
 class PopoverView::MainButton : public PrimaryActionButton {
   public:
     explicit MainButton(QWidget* parent)
-        : PrimaryActionButton(PopoverView::primaryTitle(false), {}, parent), fade(new Motion(std::nullopt, this)) {
+        : PrimaryActionButton(PopoverView::primaryTitle(false), {}, parent),
+          fade(new Motion(std::nullopt, this)) {
         connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             fadeAmount = v.toDouble();
             update();
@@ -329,8 +333,8 @@ class PopoverView::MainButton : public PrimaryActionButton {
         p.fillPath(WakeOwlShape{asActive ? 0.0 : 1.0}.path(owl), ink);
         p.setFont(font);
         p.setPen(ink);
-        p.drawText(QRectF(x + owlSide + 8, r.top(), textWidth + 2, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   title);
+        p.drawText(QRectF(x + owlSide + 8, r.top(), textWidth + 2, r.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, title);
         p.restore();
     }
 
@@ -394,7 +398,6 @@ void PopoverView::build() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     headerView = new CountdownHeader(model, this);
     headerView->setFixedWidth(contentWidth);
@@ -411,9 +414,10 @@ void PopoverView::build() {
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(0, 0, 0, 0);
     groupLayout->setSpacing(8);
-    chips = new DurationChips(model.selection(), model.untilChoice(),
-                              DurationChoice::custom(clampedCustomMinutes(model.customMinutes())),
-                              [this](const DurationChoice& c) { this->model.select(c); }, group);
+    chips = new DurationChips(
+        model.selection(), model.untilChoice(),
+        DurationChoice::custom(clampedCustomMinutes(model.customMinutes())),
+        [this](const DurationChoice& c) { this->model.select(c); }, group);
     groupLayout->addWidget(chips);
     untilContainer = new SlideIn(buildUntilRow(), group);
     groupLayout->addWidget(untilContainer);
@@ -425,7 +429,8 @@ void PopoverView::build() {
     column->addWidget(new GlassGroup(8, group, this));
 
     column->addWidget(new Divider(2, this));
-    rules = new ActiveRulesList(model, [this] { openRulesSettings(); }, 4, this);
+    rules = new ActiveRulesList(
+        model, [this] { openRulesSettings(); }, 4, this);
     rules->setFixedWidth(contentWidth);
     column->addWidget(rules);
     column->addWidget(new Divider(0, this));
@@ -542,7 +547,8 @@ void PopoverView::refresh() {
     const DurationChoice& selection = model.selection();
     banner->setPresent(model.showsLowPowerHint());
     mainButton->setUp(model.power().isActive(), true);
-    chips->setUp(selection, model.untilChoice(), DurationChoice::custom(clampedCustomMinutes(model.customMinutes())));
+    chips->setUp(selection, model.untilChoice(),
+                 DurationChoice::custom(clampedCustomMinutes(model.customMinutes())));
     untilContainer->setPresent(std::holds_alternative<DurationChoice::Until>(selection.value));
     customContainer->setPresent(std::holds_alternative<DurationChoice::Custom>(selection.value));
 
@@ -555,7 +561,8 @@ void PopoverView::refresh() {
 
     const QList<PowerSession::Mode> modes{PowerSession::Mode::display, PowerSession::Mode::system};
     auto modeName = [](const PowerSession::Mode& m) {
-        return m == PowerSession::Mode::display ? QStringLiteral("Display on") : QStringLiteral("Display can sleep");
+        return m == PowerSession::Mode::display ? QStringLiteral("Display on")
+                                                : QStringLiteral("Display can sleep");
     };
     modeTrack->setUp<PowerSession::Mode>(
         modes, model.settings().mode(), 2, modeName,
@@ -564,7 +571,11 @@ void PopoverView::refresh() {
 }
 
 QSize PopoverView::sizeHint() const {
-    return {width, layout() ? layout()->sizeHint().height() : 0};
+    // The rules list and the banner wrap, so the height depends on the fixed width.
+    if (!layout()) return {width, 0};
+    const int h =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->sizeHint().height();
+    return {width, h};
 }
 
 void PopoverView::paintEvent(QPaintEvent*) {

@@ -93,14 +93,14 @@ TEST(ActiveRulesList, ViewShowsSentenceOrRows) {
     view.openRulesButton()->click();
     EXPECT_EQ(opened, 1);
 
-    const int emptyHeight = view.height();
+    const int emptyHeight = view.heightForWidth(288);
     view.setContent(ActiveRulesList::content(rules(7), allActive, 4));
     EXPECT_FALSE(view.findChild<QLabel*>("emptySentence"));
     auto* more = view.findChild<QLabel*>("moreLine");
     ASSERT_TRUE(more);
     EXPECT_EQ(more->text(), "3 more");
     EXPECT_EQ(view.openRulesButton()->text(), "Edit");
-    EXPECT_GT(view.height(), emptyHeight);
+    EXPECT_GT(view.heightForWidth(288), emptyHeight);
 }
 
 TEST(StatusDot, WordsAndLooks) {
