@@ -204,7 +204,6 @@ void ActiveRulesList::build() {
     heading = new StyledText(text("Rules"), textFont(TextStyle::subheadline, {QFont::DemiBold}),
                              StyledText::Tone::secondary, this);
     heading->setAccessibleName(text("Rules"));
-    heading->setAccessibleDescription(QStringLiteral("heading"));
     button = new ChevronButton(this);
     connect(button, &QAbstractButton::clicked, this, [this] {
         if (openRules) openRules();

@@ -227,8 +227,9 @@ class PopoverView::SlideIn : public QWidget {
 
   private:
     int contentHeight() const {
-        const int w = width() > 0 ? width() : contentWidth;
-        return content->hasHeightForWidth() ? content->heightForWidth(w) : content->sizeHint().height();
+        // The column has one fixed width, known before the first layout.
+        return content->hasHeightForWidth() ? content->heightForWidth(contentWidth)
+                                            : content->sizeHint().height();
     }
     void apply(double t) {
         amount = t;
@@ -567,6 +568,8 @@ void PopoverView::refresh() {
     modeTrack->setUp<PowerSession::Mode>(
         modes, model.settings().mode(), 2, modeName,
         [this](const PowerSession::Mode& m) { model.settings().setMode(m); }, modeName, 3, 12);
+    // Rows came or went: the window may be sized before the posted relayout arrives.
+    if (layout()) layout()->invalidate();
     refreshing = false;
 }
 

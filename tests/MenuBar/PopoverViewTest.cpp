@@ -157,6 +157,29 @@ TEST(PopoverView, UntilRowFollowsTheSelection) {
     EXPECT_TRUE(test::waitUntil([&] { return !p.view.untilRow()->isVisible(); }, 2000));
 }
 
+TEST(PopoverView, RowsSlideInFromTheTopOrOnlyFadeUnderReduceMotion) {
+    for (bool reduce : {false, true}) {
+        Fixture f;
+        Popover p(f);
+        Environment e;
+        e.reduceMotion = reduce;
+        Environment::set(&p.view, e);
+        p.show();
+        f.model->select(DurationChoice::custom(60));
+        auto* content = p.view.customRow()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(content);
+        test::spin(30);
+        if (reduce)
+            EXPECT_EQ(content->y(), 0);
+        else
+            EXPECT_LT(content->y(), 0); // still above its place, moving down
+        ASSERT_TRUE(
+            test::waitUntil([&] { return content->y() == 0 && p.view.customRow()->height() > 0; }, 2000));
+        test::spin(600);
+        EXPECT_EQ(p.view.customRow()->height(), content->height());
+    }
+}
+
 TEST(PopoverView, LowPowerBannerOnlyUnderItsThreeConditions) {
     struct Case {
         bool active;
@@ -259,14 +282,6 @@ QImage render(PopoverView& view, Appearance appearance) {
     palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
     view.setPalette(palette);
     view.adjustSize();
-    if (qEnvironmentVariableIsSet("POPOVER_DEBUG"))
-        for (QObject* o : view.children())
-            if (auto* w = qobject_cast<QWidget*>(o))
-                qInfo() << w->metaObject()->className() << w->geometry() << w->isVisible() << w->sizeHint()
-                        << w->hasHeightForWidth() << w->heightForWidth(288);
-    if (qEnvironmentVariableIsSet("POPOVER_DEBUG"))
-        qInfo() << view.layout()->hasHeightForWidth() << view.layout()->totalHeightForWidth(320)
-                << view.size();
     return view.grab().toImage();
 }
 
