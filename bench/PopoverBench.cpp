@@ -20,6 +20,13 @@ void firstFrame(benchmark::State& state, popover::Fixture& f) {
     }
 }
 
+// The first popover of the process: fonts, the icon theme and the style are loaded on the way.
+void BM_PopoverFirstFrameCold(benchmark::State& state) {
+    popover::Fixture f;
+    firstFrame(state, f);
+}
+BENCHMARK(BM_PopoverFirstFrameCold)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_PopoverFirstFrameIdle(benchmark::State& state) {
     popover::Fixture f;
     firstFrame(state, f);
