@@ -23,18 +23,25 @@ PowerSourceMonitor::~PowerSourceMonitor() = default;
 
 void PowerSourceMonitor::start() {
     if (started) return;
-    started = true;
     current = readState();
     upower.onChange = [this] { refresh(); };
-    upower.watch();
+    bool watching = upower.watch();
     if (watchDevices) {
-        devices = std::make_unique<UdevMonitor>("power_supply");
-        // UPower reports the same changes itself; the kernel's events matter only when it is absent.
-        devices->onEvent = [this] {
-            if (fromSysfs) refresh();
-        };
-        if (!devices->start()) qCWarning(Log::sensors, "Power supply events unavailable");
+        if (!devices) {
+            devices = std::make_unique<UdevMonitor>("power_supply");
+            // UPower reports the same changes itself; the kernel's events matter only when it is absent.
+            devices->onEvent = [this] {
+                if (fromSysfs) refresh();
+            };
+        }
+        watching = devices->start() || watching;
     }
+    // Without any source of notices the first reading stays; a later start tries again.
+    if (!watching) {
+        qCCritical(Log::sensors, "Power source notifications unavailable");
+        return;
+    }
+    started = true;
 }
 
 void PowerSourceMonitor::refresh() {

@@ -22,7 +22,8 @@ class PowerSourceMonitor final {
     const PowerState& state() const { return current; }
     std::function<void()> onChange;
 
-    // Takes the first reading (without onChange) and starts watching; once only.
+    // Takes the first reading (without onChange) and starts watching; once it watches, later calls do
+    // nothing.
     void start();
     bool isStarted() const { return started; }
     // Re-reads; calls onChange only when the state differs.

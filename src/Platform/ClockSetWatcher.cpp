@@ -30,9 +30,9 @@ bool ClockSetWatcher::start() {
 }
 
 bool ClockSetWatcher::arm() {
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(INT32_MAX); // never expires in practice
-    return timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+    itimerspec farFuture{};
+    farFuture.it_value.tv_sec = static_cast<time_t>(INT32_MAX); // never expires in practice
+    return timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &farFuture, nullptr) == 0;
 }
 
 void ClockSetWatcher::onReadable() {

@@ -41,8 +41,9 @@ std::optional<UPowerClient::Reading> UPowerClient::read() const {
     return r;
 }
 
-void UPowerClient::watch() {
-    if (watcher || !bus.isConnected()) return;
+bool UPowerClient::watch() {
+    if (watcher) return true;
+    if (!bus.isConnected()) return false;
     for (const QString& path : {daemonPath, devicePath})
         bus.connect(service, path, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                     SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
@@ -50,6 +51,7 @@ void UPowerClient::watch() {
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
         if (onChange) onChange();
     });
+    return true;
 }
 
 void UPowerClient::propertiesChanged(const QString&, const QVariantMap&, const QStringList&) {

@@ -28,8 +28,8 @@ class UPowerClient : public QObject {
     // Absent when UPower does not answer.
     std::optional<Reading> read() const;
     // Calls onChange on every PropertiesChanged of the daemon or the display device, and when the
-    // daemon appears or goes.
-    void watch();
+    // daemon appears or goes. False without a system bus.
+    bool watch();
     std::function<void()> onChange;
 
   private slots:

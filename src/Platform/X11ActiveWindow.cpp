@@ -30,6 +30,10 @@ bool X11ActiveWindow::start() {
         xcb_screen_next(&it);
     root = it.data->root;
     activeAtom = atom("_NET_ACTIVE_WINDOW");
+    utf8Atom = atom("UTF8_STRING");
+    gtkAtom = atom("_GTK_APPLICATION_ID");
+    kdeAtom = atom("_KDE_NET_WM_DESKTOP_FILE");
+    pidAtom = atom("_NET_WM_PID");
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
@@ -63,13 +67,14 @@ std::optional<QByteArray> X11ActiveWindow::property(uint32_t window, uint32_t na
 
 std::optional<X11ActiveWindow::Hints> X11ActiveWindow::activeWindow() {
     if (!connection) return std::nullopt;
+    // Events that arrive with the replies below wait in xcb's queue; look at them on the next turn.
+    QMetaObject::invokeMethod(this, &X11ActiveWindow::onReadable, Qt::QueuedConnection);
     const auto active = property(root, activeAtom, XCB_ATOM_WINDOW);
     if (!active || active->size() < 4) return std::nullopt;
     uint32_t window = 0;
     memcpy(&window, active->constData(), 4);
     if (window == 0) return std::nullopt;
     Hints hints;
-    const uint32_t utf8 = atom("UTF8_STRING");
     auto text = [](const std::optional<QByteArray>& bytes) -> std::optional<QString> {
         if (!bytes) return std::nullopt;
         QByteArray b = *bytes;
@@ -78,9 +83,9 @@ std::optional<X11ActiveWindow::Hints> X11ActiveWindow::activeWindow() {
         if (b.isEmpty()) return std::nullopt;
         return QString::fromUtf8(b);
     };
-    hints.gtkApplicationId = text(property(window, atom("_GTK_APPLICATION_ID"), utf8));
-    hints.kdeDesktopFile = text(property(window, atom("_KDE_NET_WM_DESKTOP_FILE"), utf8));
-    if (const auto pid = property(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL); pid && pid->size() >= 4) {
+    hints.gtkApplicationId = text(property(window, gtkAtom, utf8Atom));
+    hints.kdeDesktopFile = text(property(window, kdeAtom, utf8Atom));
+    if (const auto pid = property(window, pidAtom, XCB_ATOM_CARDINAL); pid && pid->size() >= 4) {
         uint32_t value = 0;
         memcpy(&value, pid->constData(), 4);
         if (value > 0 && value < 0x7fffffff) hints.pid = static_cast<int>(value);
@@ -94,18 +99,23 @@ std::optional<X11ActiveWindow::Hints> X11ActiveWindow::activeWindow() {
 }
 
 void X11ActiveWindow::onReadable() {
-    bool changed = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-        if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
-            const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-            if (notify->window == root && notify->atom == activeAtom) changed = true;
+    for (;;) {
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+                const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                if (notify->window == root && notify->atom == activeAtom) changed = true;
+            }
+            free(event);
         }
-        free(event);
+        if (xcb_connection_has_error(connection)) {
+            // The display went away; nothing more will arrive.
+            notifier->setEnabled(false);
+            return;
+        }
+        if (!changed || !onActiveWindowChanged) return;
+        // The handler's queries may read further events into xcb's queue, where the socket notifier
+        // no longer sees them: go round until none is left.
+        onActiveWindowChanged();
     }
-    if (xcb_connection_has_error(connection)) {
-        // The display went away; nothing more will arrive.
-        notifier->setEnabled(false);
-        return;
-    }
-    if (changed && onActiveWindowChanged) onActiveWindowChanged();
 }

@@ -44,5 +44,9 @@ class X11ActiveWindow : public QObject {
     xcb_connection_t* connection = nullptr;
     uint32_t root = 0;
     uint32_t activeAtom = 0;
+    uint32_t utf8Atom = 0;
+    uint32_t gtkAtom = 0;
+    uint32_t kdeAtom = 0;
+    uint32_t pidAtom = 0;
     QSocketNotifier* notifier = nullptr;
 };

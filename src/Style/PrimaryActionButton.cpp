@@ -34,11 +34,17 @@ QSize PrimaryActionButton::sizeHint() const {
         style.isCompact ? textFont(TextStyle::body, {QFont::DemiBold}) : textFont(TextStyle::headline);
     const QFontMetricsF m(font);
     const QSizeF size = style.minimumSize({m.horizontalAdvance(text()), m.height()});
-    return size.toSize().expandedTo(QSize(qCeil(size.width()), qCeil(size.height())));
+    const QMargins margins = shadowMargins();
+    return QSize(qCeil(size.width()), qCeil(size.height())).grownBy(margins);
 }
 
 QSize PrimaryActionButton::minimumSizeHint() const {
-    return style.isCompact ? sizeHint() : QSize(0, sizeHint().height());
+    const QMargins m = shadowMargins();
+    return style.isCompact ? sizeHint() : QSize(m.left() + m.right(), sizeHint().height());
+}
+
+QRectF PrimaryActionButton::capsuleRect() const {
+    return QRectF(rect().marginsRemoved(shadowMargins()));
 }
 
 void PrimaryActionButton::pressedChanged(bool down) {
@@ -49,9 +55,9 @@ void PrimaryActionButton::pressedChanged(bool down) {
 void PrimaryActionButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    style.paint(p, QRectF(rect()), text(), isEnabled(), pressed, Environment::of(this));
+    style.paint(p, capsuleRect(), text(), isEnabled(), pressed, Environment::of(this));
 }
 
 bool PrimaryActionButton::hitButton(const QPoint& pos) const {
-    return SurfaceShape::capsule(QRectF(rect())).path().contains(QPointF(pos));
+    return SurfaceShape::capsule(capsuleRect()).path().contains(QPointF(pos));
 }

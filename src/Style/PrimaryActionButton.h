@@ -4,6 +4,7 @@
 #include "Style/PrimaryActionButtonStyle.h"
 
 #include <QAbstractButton>
+#include <QMargins>
 
 class Motion;
 
@@ -17,6 +18,9 @@ class PrimaryActionButton : public QAbstractButton {
     const PrimaryActionButtonStyle& buttonStyle() const { return style; }
     void setButtonStyle(const PrimaryActionButtonStyle& style);
     double pressedAmount() const { return pressed; }
+    // The capsule within the widget: the widget keeps a small margin so the capsule's shadow is not cut.
+    QRectF capsuleRect() const;
+    static QMargins shadowMargins() { return {4, 2, 4, 5}; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -5,6 +5,7 @@
 #include "Style/ToastView.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -21,7 +22,11 @@ Toast::Toast() {
     hideTask.callOnTimeout([this] { hide(); });
 }
 
-Toast::~Toast() = default;
+Toast::~Toast() {
+    // The shared toast is destroyed after the application object; by then its window system is gone and
+    // the panel must not be touched, only left to the end of the process.
+    if (!QCoreApplication::instance()) (void)panel.release();
+}
 
 void Toast::createPanel() {
     panel = std::make_unique<NonActivatingPanel>();
@@ -34,7 +39,7 @@ void Toast::show(const QString& message, bool isAwake) {
     if (!panel) createPanel();
     fade->stop();
 
-    if (currentView) currentView->deleteLater();
+    delete currentView; // the previous show's view; nothing of it runs while show() does
     currentView = new ToastView(message, isAwake, panel.get());
     const QSize size = currentView->sizeHint();
     currentView->setGeometry(QRect(QPoint(), size));

@@ -186,3 +186,21 @@ TEST_F(SensorSamplingTest, BadCountersGiveNoSample) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1], SensorEvent::networkSample(0));
 }
+
+TEST(PowerSourceMonitorTest, WithoutAnySourceOfNoticesTheFirstReadingStaysAndStartTriesAgain) {
+    test::LogCapture log;
+    PowerSourceMonitor monitor(QDBusConnection(QStringLiteral("unconnected")),
+                               fixtures + QStringLiteral("/power-laptop"), false);
+    int changes = 0;
+    monitor.onChange = [&] { ++changes; };
+    monitor.start();
+    EXPECT_EQ(monitor.state(), (PowerState{false, 92, false}));
+    EXPECT_FALSE(monitor.isStarted());
+    EXPECT_EQ(log.count(QStringLiteral("sensors"), QStringLiteral("Power source notifications unavailable")),
+              1);
+    monitor.start();
+    EXPECT_EQ(log.count(QStringLiteral("sensors"), QStringLiteral("Power source notifications unavailable")),
+              2);
+    monitor.refresh(); // the same reading: no change
+    EXPECT_EQ(changes, 0);
+}

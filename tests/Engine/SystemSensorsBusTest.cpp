@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -216,6 +217,8 @@ TEST_F(SystemSensorsBusTest, WithoutAUserManagerTheAppSliceFoldersAreWatched) {
 }
 
 TEST_F(SystemSensorsBusTest, AllInitialValuesAndASecondStartDoNothing) {
+    QLoggingCategory::setFilterRules(QStringLiteral("sensors.debug=true"));
+    test::LogCapture log;
     addProcess(11, QStringLiteral("app-org.example.Early-11.scope"));
     auto& s = sensors(QStringLiteral("drm-external"));
     EXPECT_TRUE(s.runningApps().contains(QStringLiteral("org.example.Early")));
@@ -224,4 +227,6 @@ TEST_F(SystemSensorsBusTest, AllInitialValuesAndASecondStartDoNothing) {
     EXPECT_EQ(s.powerState(), (PowerState{true, std::nullopt, false}));
     s.start();
     EXPECT_TRUE(events.empty());
+    EXPECT_EQ(log.count(QStringLiteral("sensors"), QStringLiteral("Sensors started")), 1);
+    QLoggingCategory::setFilterRules(QString());
 }

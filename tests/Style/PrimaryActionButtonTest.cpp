@@ -29,6 +29,8 @@ TEST(PrimaryActionButtonTest, CompactHugsItsLabelAndFullWidthFillsTheRow) {
     EXPECT_DOUBLE_EQ(label.width(), 72);
     EXPECT_DOUBLE_EQ(label.height(), 30);
     EXPECT_GE(compact.sizeHint().height(), 30);
+    compact.resize(compact.sizeHint());
+    EXPECT_GE(compact.capsuleRect().height(), 30);
 
     QWidget row;
     auto* layout = new QHBoxLayout(&row);
@@ -39,23 +41,28 @@ TEST(PrimaryActionButtonTest, CompactHugsItsLabelAndFullWidthFillsTheRow) {
     row.show();
     QApplication::processEvents();
     EXPECT_EQ(wide->width(), 300);
-    EXPECT_GE(wide->height(), 36);
+    EXPECT_GE(wide->capsuleRect().height(), 36);
+    // The capsule takes the row's width but for the shadow's margin.
+    EXPECT_DOUBLE_EQ(wide->capsuleRect().width(), 300 - 8);
 }
 
 TEST(PrimaryActionButtonTest, TheWholeCapsuleIsTheHitArea) {
     PrimaryActionButton button(QStringLiteral("Stop"), {Prominence::neutral, false});
-    button.resize(200, 36);
+    button.resize(200, 36 + 7);
     button.show();
     int clicks = 0;
     QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
-    for (QPoint p : {QPoint(100, 18), QPoint(10, 18), QPoint(190, 18), QPoint(100, 1)}) {
+    for (QPoint p : {QPoint(100, 20), QPoint(12, 20), QPoint(188, 20), QPoint(100, 3)}) {
         press(&button, p);
         release(&button, p);
     }
     EXPECT_EQ(clicks, 4);
     // The corner of the bounding box is outside the capsule.
-    press(&button, QPoint(1, 1));
-    release(&button, QPoint(1, 1));
+    press(&button, QPoint(5, 3));
+    release(&button, QPoint(5, 3));
+    // Nor is the shadow's margin.
+    press(&button, QPoint(100, 40));
+    release(&button, QPoint(100, 40));
     EXPECT_EQ(clicks, 4);
 }
 

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/Observable.h"
+#include "Engine/SettingsPane.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AppModel;
+class MenuBarController;
+class QWidget;
+
+// Binds the application model to the panel item: what a click does, the popover's root view, and the
+// owl, time and spoken status redrawn from observed state.
+class StatusItemController {
+public:
+    struct Label {
+        bool isActive = false;
+        bool isTinted = false;
+        std::optional<QString> text;
+        QString accessibilityValue;
+        bool operator==(const Label&) const = default;
+    };
+
+    StatusItemController(AppModel& model, std::function<void(SettingsPane)> openSettings);
+    ~StatusItemController();
+
+    void handleClick(bool primary);
+    QWidget* makePopoverView();
+    void refresh();
+    Label makeLabel() const;
+    QString statusDescription() const;
+
+    MenuBarController& menuBar() { return *bar; }
+    const std::optional<Label>& shownLabel() const { return shown; }
+    int redrawCount() const { return redraws; }
+
+private:
+    void draw(const Label& label);
+    void armObservation();
+
+    AppModel& model;
+    std::function<void(SettingsPane)> openSettings;
+    std::unique_ptr<MenuBarController> bar;
+    std::optional<Label> shown;
+    int redraws = 0;
+    std::vector<std::pair<Observable*, Observable::Token>> watching;
+    std::shared_ptr<StatusItemController*> self;
+};
