@@ -183,6 +183,23 @@ void applyUnitText(QSpinBox* box, const QString& pattern) {
     box->setSuffix(at < 0 ? pattern : pattern.mid(at + 2));
 }
 
+// Holds a place in the column for a view that draws outside it, and reports where the place is.
+class Slot : public QWidget {
+  public:
+    Slot(std::function<void(const QRect&)> placed, QWidget* parent)
+        : QWidget(parent), placed(std::move(placed)) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void moveEvent(QMoveEvent*) override { placed(geometry()); }
+    void resizeEvent(QResizeEvent*) override { placed(geometry()); }
+
+  private:
+    std::function<void(const QRect&)> placed;
+};
+
 } // namespace
 
 // Comes in from the top edge while fading in, and fades out when it goes; under Reduce Motion it only
@@ -298,7 +315,7 @@ class PopoverView::MainButton : public PrimaryActionButton {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const Environment env = Environment::of(this);
-        const QRectF r(rect());
+        const QRectF r = capsuleRect();
         const double scale = 1 - 0.02 * pressedAmount();
         p.translate(r.center());
         p.scale(scale, scale);
@@ -407,9 +424,18 @@ void PopoverView::build() {
     banner = new SlideIn(new LowPowerCard(nullptr), this);
     column->addWidget(banner);
 
+    // The capsule spans the column; its shadow reaches into the popover's padding.
     mainButton = new MainButton(this);
     connect(mainButton, &QAbstractButton::clicked, this, [this] { primaryAction(); });
-    column->addWidget(mainButton);
+    const QMargins shadow = PrimaryActionButton::shadowMargins();
+    auto* slot = new Slot(
+        [this, shadow](const QRect& place) {
+            mainButton->setGeometry(place.marginsAdded(shadow));
+            mainButton->raise();
+        },
+        this);
+    slot->setFixedHeight(mainButton->sizeHint().height() - shadow.top() - shadow.bottom());
+    column->addWidget(slot);
 
     auto* group = new QWidget;
     auto* groupLayout = new QVBoxLayout(group);
