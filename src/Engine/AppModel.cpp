@@ -68,12 +68,16 @@ AppModel::~AppModel() {
 }
 
 QDateTime AppModel::defaultUntilTime(const QDateTime& date, const QTimeZone& zone) {
-    // The first full hour strictly after date + 1 h; a skipped hour gives the next existing time.
-    const QDateTime after = date.addSecs(3600).toTimeZone(zone);
-    QDateTime candidate(after.date(), QTime(after.time().hour(), 0), zone);
-    if (candidate.isValid() && candidate <= after) candidate = candidate.addSecs(3600);
-    if (!candidate.isValid() || candidate <= after) return date.addSecs(7200);
-    return candidate.toUTC();
+    // The first instant strictly after date + 1 h at which the clock shows a full hour. Zones in use are
+    // offset from UTC by whole quarter hours, so every local full hour lies on a UTC quarter hour; going
+    // by instants passes over a skipped hour and meets a repeated one first. Three hours cover any jump.
+    constexpr qint64 quarter = 15 * 60 * 1000;
+    const qint64 after = date.addSecs(3600).toMSecsSinceEpoch();
+    for (qint64 t = (after / quarter + 1) * quarter; t <= after + 3 * 3600 * 1000; t += quarter) {
+        const QTime local = QDateTime::fromMSecsSinceEpoch(t, zone).time();
+        if (local.minute() == 0 && local.second() == 0) return QDateTime::fromMSecsSinceEpoch(t, Qt::UTC);
+    }
+    return date.addSecs(7200);
 }
 
 void AppModel::startMonitoring() {

@@ -70,7 +70,9 @@ void MenuBarController::showPopover() {
     auto* popup = new PopoverWindow(popoverContent());
     popup->onClosed = [this] { popoverDidClose(); };
     window = popup;
-    popup->showUnder(anchor());
+    popup->adjustSize();
+    popup->showBelow(anchor());
+    popup->activateWindow();
     qCDebug(Log::ui, "Popover shown, window on screen: %d", popup->isVisible() ? 1 : 0);
     if (onPopoverVisibilityChange) onPopoverVisibilityChange(true);
 }

@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QWidget>
+#include "Style/PopupWindow.h"
+
 #include <functional>
 
-// A frameless popup that hosts the popover's view; Escape or a click outside closes it.
-class PopoverWindow : public QWidget {
-    Q_OBJECT
+// The popup that hosts the popover's view and says once when it has gone, however it was closed.
+class PopoverWindow : public PopupWindow {
 public:
     explicit PopoverWindow(QWidget* content);
-
-    // Places the window under the anchor point, kept inside the screen's available area.
-    void showUnder(const QPoint& anchor);
 
     std::function<void()> onClosed;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

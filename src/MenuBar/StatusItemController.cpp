@@ -2,15 +2,142 @@
 #include "MenuBar/StatusItemController.h"
 
 #include "Engine/AppModel.h"
+#include "Engine/LeftClickAction.h"
+#include "Engine/SettingsStore.h"
+#include "MenuBar/MenuBarController.h"
+#include "MenuBar/PopoverView.h"
+#include "MenuBar/SpokenDuration.h"
+#include "Style/Environment.h"
+#include "Style/Theme.h"
+#include "Style/TimeTexts.h"
 #include "Style/WakeOwl.h"
 
-#include <QLabel>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QTimer>
 
-StatusItemController::StatusItemController(AppModel& model, std::function<void(SettingsPane)>)
-    : model(model) {
-    controller.setIcon(
-        [](int height, double dpr) { return WakeOwl::menuBarImage(false, {}, height, dpr).image; });
-    controller.setToolTip(QStringLiteral("Vellmora"));
-    controller.popoverContent = [] { return new QLabel(QStringLiteral("Vellmora")); };
-    controller.onPrimaryClick = [this] { this->model.toggle(PowerSession::Source::manual); };
+namespace {
+
+Appearance panelAppearance() {
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    return window.lightness() < 128 ? Appearance::dark : Appearance::light;
+}
+
+// Panels do not colour pixmaps the way a template image is coloured, so an untinted owl takes the
+// desktop's text colour: dark on light panels, light on dark ones.
+QImage templateColoured(QImage image) {
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), QGuiApplication::palette().color(QPalette::WindowText));
+    return image;
+}
+
+} // namespace
+
+StatusItemController::StatusItemController(AppModel& model, std::function<void(SettingsPane)> openSettings)
+    : model(model), openSettings(std::move(openSettings)), bar(std::make_unique<MenuBarController>()),
+      self(std::make_shared<StatusItemController*>(this)) {
+    std::weak_ptr<StatusItemController*> weak = self;
+    bar->popoverContent = [weak]() -> QWidget* {
+        auto alive = weak.lock();
+        return alive && *alive ? (*alive)->makePopoverView() : nullptr;
+    };
+    bar->onPrimaryClick = [weak] {
+        if (auto alive = weak.lock(); alive && *alive) (*alive)->handleClick(true);
+    };
+    bar->onSecondaryClick = [weak] {
+        if (auto alive = weak.lock(); alive && *alive) (*alive)->handleClick(false);
+    };
+    bar->onPopoverVisibilityChange = [weak](bool visible) {
+        if (auto alive = weak.lock(); alive && *alive) {
+            (*alive)->model.setPopoverVisible(visible);
+            (*alive)->model.refreshTickers();
+        }
+    };
+    refresh();
+}
+
+StatusItemController::~StatusItemController() {
+    *self = nullptr;
+    for (auto& [source, token] : watching) source->unobserve(token);
+}
+
+void StatusItemController::handleClick(bool primary) {
+    const bool opensPopover = primary == (model.settings().leftClickAction() == LeftClickAction::popover);
+    if (opensPopover) {
+        if (bar->isPopoverShown())
+            bar->closePopover();
+        else
+            bar->showPopover();
+        return;
+    }
+    bar->closePopover();
+    model.toggle(PowerSession::Source::manual);
+}
+
+QWidget* StatusItemController::makePopoverView() {
+    MenuBarController* menu = bar.get();
+    return new PopoverView(model, openSettings, [menu] { menu->closePopover(); });
+}
+
+QString StatusItemController::statusDescription() const {
+    const auto sessions = model.power().sessions();
+    if (sessions.empty()) return QStringLiteral("Not keeping awake");
+    const QString& reason = sessions.front().reason;
+    const auto remaining = model.remaining();
+    if (!remaining) return QStringLiteral("Keeping awake until stopped (") + reason + QStringLiteral(")");
+    return QStringLiteral("Keeping awake, ") + spokenDuration(*remaining) + QStringLiteral(" left (") + reason +
+           QStringLiteral(")");
+}
+
+StatusItemController::Label StatusItemController::makeLabel() const {
+    Label label;
+    label.isActive = model.power().isActive();
+    label.isTinted = model.settings().tintIconWhenActive();
+    if (model.settings().showTimeInMenuBar())
+        if (const auto remaining = model.remaining()) label.text = menuBarRemainingText(*remaining);
+    label.accessibilityValue = statusDescription();
+    return label;
+}
+
+void StatusItemController::armObservation() {
+    // One-shot: the first change of anything the label reads schedules one refresh a turn later.
+    for (auto& [source, token] : watching) source->unobserve(token);
+    watching.clear();
+    std::weak_ptr<StatusItemController*> weak = self;
+    auto fire = [weak] {
+        auto alive = weak.lock();
+        if (!alive || !*alive) return;
+        StatusItemController* me = *alive;
+        for (auto& [source, token] : me->watching) source->unobserve(token);
+        me->watching.clear();
+        QTimer::singleShot(0, [weak] {
+            if (auto again = weak.lock(); again && *again) (*again)->refresh();
+        });
+    };
+    for (Observable* source : {static_cast<Observable*>(&model), static_cast<Observable*>(&model.power()),
+                               static_cast<Observable*>(&model.settings())})
+        watching.emplace_back(source, source->observeOnce(fire));
+}
+
+void StatusItemController::refresh() {
+    const Label label = makeLabel();
+    armObservation();
+    if (shown && *shown == label) return;
+    shown = label;
+    draw(label);
+}
+
+void StatusItemController::draw(const Label& label) {
+    ++redraws;
+    const bool awake = label.isActive;
+    const std::optional<QColor> tint =
+        label.isActive && label.isTinted ? std::optional(Theme::accentNSColor(panelAppearance())) : std::nullopt;
+    bar->setIcon([awake, tint](int height, double dpr) {
+        auto image = WakeOwl::menuBarImage(awake, tint, height, dpr);
+        return image.isTemplate ? templateColoured(image.image) : image.image;
+    });
+    bar->setTitle(label.text);
+    bar->setToolTip(label.accessibilityValue);
 }

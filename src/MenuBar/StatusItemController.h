@@ -1,20 +1,53 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Engine/Observable.h"
 #include "Engine/SettingsPane.h"
-#include "MenuBar/MenuBarController.h"
 
+#include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class AppModel;
+class MenuBarController;
+class QWidget;
 
-// Stand-in until the status item controller lands: the owl, and a click that toggles.
+// Binds the application model to the panel item: what a click does, the popover's root view, and the
+// owl, time and spoken status redrawn from observed state.
 class StatusItemController {
-  public:
-    StatusItemController(AppModel& model, std::function<void(SettingsPane)> openSettings);
-    MenuBarController& menuBar() { return controller; }
+public:
+    struct Label {
+        bool isActive = false;
+        bool isTinted = false;
+        std::optional<QString> text;
+        QString accessibilityValue;
+        bool operator==(const Label&) const = default;
+    };
 
-  private:
+    StatusItemController(AppModel& model, std::function<void(SettingsPane)> openSettings);
+    ~StatusItemController();
+
+    void handleClick(bool primary);
+    QWidget* makePopoverView();
+    void refresh();
+    Label makeLabel() const;
+    QString statusDescription() const;
+
+    MenuBarController& menuBar() { return *bar; }
+    const std::optional<Label>& shownLabel() const { return shown; }
+    int redrawCount() const { return redraws; }
+
+private:
+    void draw(const Label& label);
+    void armObservation();
+
     AppModel& model;
-    MenuBarController controller;
+    std::function<void(SettingsPane)> openSettings;
+    std::unique_ptr<MenuBarController> bar;
+    std::optional<Label> shown;
+    int redraws = 0;
+    std::vector<std::pair<Observable*, Observable::Token>> watching;
+    std::shared_ptr<StatusItemController*> self;
 };

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+// Every settings write reaches the application model through the store's onChange: shortcut check, mode,
+// rule list comparison, battery guard, tickers and ending warning. Measured with 20 stored rules and a
+// timed manual session running, as when the settings window is open during a session.
+#include "Engine/AppModel.h"
+#include "Engine/DeadlineTimer.h"
+#include "Engine/HotkeyRegistering.h"
+#include "Engine/NotificationPosting.h"
+#include "Engine/RulesEngine.h"
+#include "Engine/Sensors.h"
+#include "Engine/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class QuietSensors : public Sensors {
+  public:
+    QSet<QString> apps{QStringLiteral("org.example.App3")};
+    std::optional<QString> frontmost = QStringLiteral("org.example.App4");
+    const QSet<QString>& runningApps() const override { return apps; }
+    const std::optional<QString>& frontmostApp() const override { return frontmost; }
+    bool hasExternalDisplay() const override { return false; }
+    bool isLowPowerModeEnabled() const override { return false; }
+    PowerState powerState() const override { return PowerState{false, 80, false}; }
+    void start() override {}
+    void setNetworkSampling(bool) override {}
+    void setCPUSampling(bool) override {}
+};
+
+class SilentNotifier : public NotificationPosting {
+  public:
+    void registerCategories() override {}
+    void postBatteryStop(int) override {}
+    void scheduleEndingWarning(const QDateTime&) override {}
+    void cancelEndingWarning() override {}
+    void postLowPowerHint() override {}
+};
+
+class AcceptingHotkeys : public HotkeyRegistering {
+  public:
+    std::optional<HotkeyError> registerShortcut(const Shortcut&, const QString&,
+                                                std::function<void()>) override {
+        return std::nullopt;
+    }
+    void unregister(const QString&) override {}
+};
+
+class CountingProvider : public PowerAssertionProviding {
+  public:
+    uint32_t next = 1;
+    std::optional<uint32_t> create(PowerSession::Mode, const QString&) override { return next++; }
+    void setName(const QString&, uint32_t) override {}
+    void release(uint32_t) override {}
+};
+
+// Twenty rules of every kind; the apps and network rules hold on this machine's readings, and a third of
+// the rules are schedules, so each evaluation searches their boundaries.
+QList<Rule> twentyRules() {
+    QList<Rule> rules;
+    for (int i = 0; i < 20; ++i) {
+        Rule rule(Rule::allKinds[i % Rule::allKinds.size()]);
+        rule.apps = {{QStringLiteral("org.example.App%1").arg(i), QStringLiteral("App %1").arg(i)}};
+        rules.append(rule);
+    }
+    return rules;
+}
+
+// The model over real settings in a file of its own, the real assertion manager and wall-clock timers.
+struct Graph {
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    SettingsStore settings{Defaults(defaults)};
+    CountingProvider provider;
+    DeadlineTimer deadline{1s};
+    PowerAssertionManager power{provider, deadline, [] { return QDateTime::currentDateTimeUtc(); }};
+    QuietSensors sensors;
+    DeadlineTimer rulesScheduler{1s};
+    SilentNotifier notifier;
+    AcceptingHotkeys hotkeys;
+    AppModel model{settings, power, sensors, rulesScheduler, notifier, hotkeys};
+
+    Graph() {
+        settings.setRules(twentyRules());
+        model.startMonitoring();
+        model.start(std::optional(DurationChoice::preset(DurationPreset::hours2)),
+                    PowerSession::Source::manual);
+    }
+};
+
+// The model's share alone: the handler a write runs, without the write to disk.
+void BM_SettingsDidChange(benchmark::State& state) {
+    Graph g;
+    for (auto _ : state)
+        g.settings.onChange();
+}
+BENCHMARK(BM_SettingsDidChange);
+
+// A write of an unchanged value (the store reports every write): disk, then the handler.
+void BM_WriteSameValue(benchmark::State& state) {
+    Graph g;
+    for (auto _ : state)
+        g.settings.setShowTimeInMenuBar(true);
+}
+BENCHMARK(BM_WriteSameValue);
+
+// The mode switched back and forth: the running manual session follows, so the assertion is replaced.
+void BM_WriteMode(benchmark::State& state) {
+    Graph g;
+    bool system = false;
+    for (auto _ : state) {
+        system = !system;
+        g.settings.setMode(system ? PowerSession::Mode::system : PowerSession::Mode::display);
+    }
+}
+BENCHMARK(BM_WriteMode);
+
+// The rule list changed (one threshold), so the engine takes the new list and evaluates it.
+void BM_WriteRules(benchmark::State& state) {
+    Graph g;
+    QList<Rule> a = twentyRules(), b = a;
+    for (Rule& rule : b)
+        rule.cpuThreshold += 5;
+    g.settings.setRules(a);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        g.settings.setRules(flip ? b : a);
+    }
+}
+BENCHMARK(BM_WriteRules);
+
+// The shortcut changed, so it is registered again.
+void BM_WriteShortcut(benchmark::State& state) {
+    Graph g;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        g.settings.setShortcutRawValue(flip ? QStringLiteral("13:1966080") : QStringLiteral("13:1835008"));
+    }
+}
+BENCHMARK(BM_WriteShortcut);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/PowerSession.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class AppModel;
+class CountdownRing;
+class Motion;
+class ModelWatch;
+
+// The top block of the popover: the ring with the remaining time or the owl in its centre, a title
+// saying whether the Mac is kept awake, a subtitle saying why or how, a badge counting the further
+// sessions, and one spoken summary for the whole block.
+class CountdownHeader : public QWidget {
+  public:
+    // What the header reads: the sessions in lead order, whether keep-awake is on, and the clock.
+    struct State {
+        std::vector<PowerSession> sessions;
+        bool isActive = false;
+        QDateTime now;
+
+        const PowerSession* leading() const { return sessions.empty() ? nullptr : &sessions.front(); }
+        bool operator==(const State&) const = default;
+        static State of(AppModel& model);
+    };
+
+    // What sits inside the ring: the countdown of a timed session, or the owl.
+    struct Centre {
+        bool showsCountdown = false;
+        QString time;      // countdown only
+        QString untilText; // countdown only: "until " and the end time
+        bool owlAwake = false;
+        bool owlInAccent = false; // the large owl: accent when active, tertiary otherwise
+        bool operator==(const Centre&) const = default;
+    };
+
+    explicit CountdownHeader(AppModel& model, QWidget* parent = nullptr);
+    // A header that shows a state handed to it (previews, the walkthrough, tests).
+    explicit CountdownHeader(QWidget* parent = nullptr);
+    ~CountdownHeader() override;
+
+    void setState(const State& state);
+    const State& state() const { return current; }
+
+    static double progress(const State& state);
+    static Centre centre(const State& state, const QLocale& locale = QLocale());
+    static QString title(const State& state);
+    static QString subtitle(const State& state);
+    // "+n" for n further sessions; absent with fewer than two sessions.
+    static std::optional<QString> badge(const State& state);
+    static QString accessibilitySummary(const State& state);
+    // The end time as the clock shows it: hour and minute, with the AM/PM marker where the locale uses one.
+    static QString endTimeText(const QDateTime& end, const QLocale& locale = QLocale());
+
+    static constexpr int ringSide = 132;
+    CountdownRing* ring() const { return ringView; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
+
+  private:
+    class CentreView;
+    void build();
+    void refreshFromModel();
+    void layoutChildren();
+    void paintTexts(QPainter& painter, const QRectF& area, const State& state, double opacity);
+    double textBlockHeight() const;
+
+    State current;
+    State faded; // the state the title block fades away from
+    CountdownRing* ringView = nullptr;
+    CentreView* centreView = nullptr;
+    Motion* titleMotion = nullptr;
+    double titleFade = 1;
+    AppModel* model = nullptr;
+    ModelWatch* watch = nullptr;
+};

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Style/Environment.h"
+
+#include <QConicalGradient>
+#include <QWidget>
+
+class QPainter;
+class QVariantAnimation;
+
+// The progress ring: a faint track and an accent arc that starts at the top and grows clockwise. An
+// active ring always shows a sliver; an inactive one none. The arc sweeps to a new value in one second,
+// linearly, so one-second updates join into a continuous motion; under Reduce Motion it jumps.
+class CountdownRing : public QWidget {
+  public:
+    explicit CountdownRing(double progress = 0, bool isActive = false, double lineWidth = 8,
+                           QWidget* parent = nullptr);
+
+    void setUp(double progress, bool isActive);
+    double progress() const { return currentProgress; }
+    bool isActive() const { return active; }
+    double lineWidth() const { return width; }
+    void setLineWidth(double lineWidth);
+
+    // The share of the circle the arc covers for a progress.
+    static double shown(double progress, bool isActive);
+    // What the arc covers in this frame (moves towards shown() while the sweep runs).
+    double drawnShare() const { return drawn; }
+    bool isSweeping() const;
+
+    // Paints track and arc inside rect (strokes stay inside it).
+    static void paint(QPainter& painter, const QRectF& rect, double share, double lineWidth,
+                      Appearance appearance);
+    // The gradient along an arc of share of the circle, drawn clockwise from the top around centre.
+    static QConicalGradient arcGradient(const QPointF& centre, double share, const QColor& accent);
+
+    QSize sizeHint() const override { return {132, 132}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    double currentProgress;
+    bool active;
+    double width;
+    double drawn;
+    QVariantAnimation* sweep;
+};

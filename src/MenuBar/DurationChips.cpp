@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+#include "MenuBar/DurationChips.h"
+
+#include "Style/OptionTrack.h"
+
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const char* key) {
+    return QCoreApplication::translate("DurationChips", key);
+}
+
+} // namespace
+
+DurationChips::Option DurationChips::Option::of(const DurationChoice& choice) {
+    if (const auto* p = std::get_if<DurationChoice::Preset>(&choice.value)) return of(p->preset);
+    if (std::holds_alternative<DurationChoice::Until>(choice.value)) return until();
+    return custom();
+}
+
+const QList<DurationChips::Option>& DurationChips::Option::all() {
+    static const QList<Option> options = [] {
+        QList<Option> list;
+        for (DurationPreset p : allDurationPresets)
+            list.append(of(p));
+        list.append(until());
+        list.append(custom());
+        return list;
+    }();
+    return options;
+}
+
+QString DurationChips::Option::label() const {
+    switch (kind) {
+    case Kind::until:
+        return text("Until\u2026");
+    case Kind::custom:
+        return text("Custom\u2026");
+    case Kind::preset:
+        break;
+    }
+    switch (preset) {
+    case DurationPreset::minutes15:
+        return text("15 min");
+    case DurationPreset::minutes30:
+        return text("30 min");
+    case DurationPreset::hour1:
+        return text("1 hour");
+    case DurationPreset::hours2:
+        return text("2 hours");
+    case DurationPreset::hours4:
+        return text("4 hours");
+    case DurationPreset::indefinite:
+        // The infinity sign stands for the symbol: the chip track draws text.
+        return QStringLiteral("\u221E");
+    }
+    return {};
+}
+
+QString DurationChips::Option::spokenName() const {
+    switch (kind) {
+    case Kind::until:
+        return text("Until a time of day");
+    case Kind::custom:
+        return text("Custom length");
+    case Kind::preset:
+        break;
+    }
+    switch (preset) {
+    case DurationPreset::minutes15:
+        return text("15 minutes");
+    case DurationPreset::minutes30:
+        return text("30 minutes");
+    case DurationPreset::hour1:
+        return text("1 hour");
+    case DurationPreset::hours2:
+        return text("2 hours");
+    case DurationPreset::hours4:
+        return text("4 hours");
+    case DurationPreset::indefinite:
+        return text("Until stopped");
+    }
+    return {};
+}
+
+DurationChips::DurationChips(const DurationChoice& selection, const DurationChoice& untilChoice,
+                             const DurationChoice& customChoice,
+                             std::function<void(const DurationChoice&)> select, QWidget* parent)
+    : QWidget(parent), selected(selection), untilChoice(untilChoice), customChoice(customChoice),
+      onSelect(std::move(select)), optionTrack(new OptionTrack(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(optionTrack);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    refresh();
+}
+
+void DurationChips::setUp(const DurationChoice& selection, const DurationChoice& until,
+                          const DurationChoice& custom) {
+    selected = selection;
+    untilChoice = until;
+    customChoice = custom;
+    refresh();
+}
+
+DurationChoice DurationChips::choice(const Option& option) const {
+    switch (option.kind) {
+    case Option::Kind::until:
+        return untilChoice;
+    case Option::Kind::custom:
+        return customChoice;
+    case Option::Kind::preset:
+        break;
+    }
+    return DurationChoice::preset(option.preset);
+}
+
+void DurationChips::select(const Option& option) {
+    if (onSelect) onSelect(choice(option));
+}
+
+void DurationChips::refresh() {
+    optionTrack->setUp<Option>(
+        Option::all(), Option::of(selected), 4, [](const Option& o) { return o.spokenName(); },
+        [this](const Option& o) { select(o); }, [](const Option& o) { return o.label(); }, 3, 12);
+}

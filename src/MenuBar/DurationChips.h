@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/DurationChoice.h"
+#include "Engine/DurationPreset.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class OptionTrack;
+
+// The duration chooser: eight chips, four to a row: the six presets, "Until…" and "Custom…".
+class DurationChips : public QWidget {
+  public:
+    struct Option {
+        enum class Kind { preset, until, custom };
+        Kind kind = Kind::preset;
+        DurationPreset preset = DurationPreset::minutes15; // preset chips only
+
+        static Option of(DurationPreset p) { return {Kind::preset, p}; }
+        static Option until() { return {Kind::until}; }
+        static Option custom() { return {Kind::custom}; }
+        // The chip a choice shows as selected: every until choice is "Until…", every custom one "Custom…".
+        static Option of(const DurationChoice& choice);
+
+        static const QList<Option>& all();
+        QString label() const;
+        QString spokenName() const;
+        bool operator==(const Option&) const = default;
+    };
+
+    DurationChips(const DurationChoice& selection, const DurationChoice& untilChoice,
+                  const DurationChoice& customChoice, std::function<void(const DurationChoice&)> select,
+                  QWidget* parent = nullptr);
+
+    void setUp(const DurationChoice& selection, const DurationChoice& untilChoice,
+               const DurationChoice& customChoice);
+
+    // The choice a chip stands for.
+    DurationChoice choice(const Option& option) const;
+    void select(const Option& option);
+
+    const DurationChoice& selection() const { return selected; }
+    OptionTrack* track() const { return optionTrack; }
+
+  private:
+    void refresh();
+
+    DurationChoice selected;
+    DurationChoice untilChoice;
+    DurationChoice customChoice;
+    std::function<void(const DurationChoice&)> onSelect;
+    OptionTrack* optionTrack;
+};

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/SettingsPane.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class AppModel;
+class ActiveRulesList;
+class CountdownHeader;
+class DurationChips;
+class ModelWatch;
+class OptionTrack;
+class QAbstractButton;
+class QSpinBox;
+class QTimeEdit;
+
+// The content of the popover: the countdown header, the Low Power Mode banner, the main button, the
+// duration chips with their detail row, the display-mode chooser, the rules and the footer. It holds
+// no state of its own: everything is read from the model and written back to it at once.
+class PopoverView : public QWidget {
+  public:
+    PopoverView(AppModel& model, std::function<void(SettingsPane)> openSettings, std::function<void()> close,
+                QWidget* parent = nullptr);
+    ~PopoverView() override;
+
+    // Asks the application to quit; its quit path stops keep-awake.
+    std::function<void()> terminate;
+
+    static constexpr int width = 320;
+
+    // The main button's texts for keep-awake on (active) or off.
+    static QString primaryTitle(bool isActive);
+    static QString primaryHint(bool isActive);
+    static QString lowPowerText();
+
+    // The custom length's two steppers over the model's minutes.
+    static int hoursOf(int customMinutes) { return customMinutes / 60; }
+    static int minutesOf(int customMinutes) { return customMinutes % 60; }
+    static int withHours(int customMinutes, int hours) { return hours * 60 + customMinutes % 60; }
+    static int withMinutes(int customMinutes, int minutes) { return minutes + customMinutes / 60 * 60; }
+    // The length the "Custom…" chip stands for.
+    static int clampedCustomMinutes(int customMinutes);
+
+    // The main button's action (also the Return key): stop when keep-awake is on, else start the
+    // selected choice.
+    void primaryAction();
+    void openGeneralSettings();
+    void openRulesSettings();
+    void quit();
+
+    CountdownHeader* header() const { return headerView; }
+    QWidget* lowPowerBanner() const;
+    QAbstractButton* primaryButton() const;
+    DurationChips* durationChips() const { return chips; }
+    QWidget* untilRow() const;
+    QWidget* customRow() const;
+    QTimeEdit* untilField() const { return timeField; }
+    QSpinBox* hoursStepper() const { return hours; }
+    QSpinBox* minutesStepper() const { return minutes; }
+    OptionTrack* modePicker() const { return modeTrack; }
+    ActiveRulesList* rulesList() const { return rules; }
+    QAbstractButton* settingsButton() const { return settings; }
+    QAbstractButton* quitButton() const { return quitter; }
+    // Whether a row or the banner counts as shown (it may still be moving in or out).
+    static bool isPresent(const QWidget* slideIn);
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    class MainButton;
+    class SlideIn;
+    void build();
+    QWidget* buildUntilRow();
+    QWidget* buildCustomRow();
+    QWidget* buildFooter();
+    void addShortcuts();
+    void refresh();
+
+    AppModel& model;
+    std::function<void(SettingsPane)> openSettings;
+    std::function<void()> close;
+
+    CountdownHeader* headerView = nullptr;
+    SlideIn* banner = nullptr;
+    MainButton* mainButton = nullptr;
+    DurationChips* chips = nullptr;
+    SlideIn* untilContainer = nullptr;
+    SlideIn* customContainer = nullptr;
+    QTimeEdit* timeField = nullptr;
+    QSpinBox* hours = nullptr;
+    QSpinBox* minutes = nullptr;
+    OptionTrack* modeTrack = nullptr;
+    ActiveRulesList* rules = nullptr;
+    QAbstractButton* settings = nullptr;
+    QAbstractButton* quitter = nullptr;
+    ModelWatch* watch = nullptr;
+    bool refreshing = false;
+};

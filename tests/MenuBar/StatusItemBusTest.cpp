@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+#include "MenuBar/MenuBarController.h"
+#include "MenuBar/StatusItemController.h"
+#include "Platform/StatusNotifierItem.h"
+#include "PopoverFixture.h"
+#include "TestSupport.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <gtest/gtest.h>
+
+using test::Bus;
+using test::MockService;
+
+namespace {
+
+// A second connection plays the panel: it reads the item's properties and clicks it.
+struct Panel {
+    QDBusConnection bus = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), "panel");
+    QString item = QDBusConnection::sessionBus().baseService();
+
+    ~Panel() { QDBusConnection::disconnectFromBus("panel"); }
+
+    QVariant property(const char* name) const {
+        auto msg = QDBusMessage::createMethodCall(item, StatusNotifierItem::itemPath, "org.freedesktop.DBus.Properties", "Get");
+        msg.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), QString::fromLatin1(name)});
+        std::optional<QDBusMessage> reply;
+        QDBusPendingCall call = bus.asyncCall(msg, 3000);
+        test::waitUntil([&] { return call.isFinished(); }, 3000);
+        if (call.isError() || call.reply().arguments().isEmpty()) return {};
+        return call.reply().arguments().first().value<QDBusVariant>().variant();
+    }
+    QString toolTipTitle() const {
+        const QVariant v = property("ToolTip");
+        StatusNotifierItem::ToolTip tip;
+        v.value<QDBusArgument>() >> tip;
+        return tip.title;
+    }
+    void click(const char* method) {
+        auto msg = QDBusMessage::createMethodCall(item, StatusNotifierItem::itemPath, "org.kde.StatusNotifierItem", method);
+        msg.setArguments({0, 0});
+        QDBusPendingCall call = bus.asyncCall(msg, 3000);
+        test::waitUntil([&] { return call.isFinished(); }, 3000);
+        test::spin(30); // the click and the redraw one turn later
+    }
+};
+
+struct StatusItemBusTest : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(test::servicesRunning()); }
+    MockService watcher{test::templatePath("status_notifier_watcher"), Bus::Session, "org.kde.StatusNotifierWatcher"};
+    popover::Fixture f;
+    StatusItemController controller{*f.model, [this](SettingsPane pane) { opened.push_back(pane); }};
+    Panel panel;
+    std::vector<SettingsPane> opened;
+};
+
+} // namespace
+
+TEST_F(StatusItemBusTest, RegistersAndShowsTheStateInTitleToolTipIconAndLabel) {
+    ASSERT_TRUE(test::waitUntil([&] { return controller.menuBar().item().isRegistered(); }));
+    EXPECT_EQ(panel.property("Title").toString(), "Vellmora");
+    EXPECT_EQ(panel.toolTipTitle(), "Not keeping awake");
+    EXPECT_EQ(panel.property("XAyatanaLabel").toString(), "");
+    EXPECT_TRUE(panel.property("IconPixmap").isValid());
+
+    f.model->toggle(PowerSession::Source::manual); // default: until stopped
+    ASSERT_TRUE(test::waitUntil([&] { return panel.toolTipTitle() == "Keeping awake until stopped (Manual)"; }));
+    EXPECT_EQ(panel.property("XAyatanaLabel").toString(), "");
+    f.model->stop();
+
+    f.model->start(DurationChoice::preset(DurationPreset::hours2), PowerSession::Source::manual);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.property("XAyatanaLabel").toString() == " 2:00"; }));
+    EXPECT_EQ(panel.toolTipTitle(), "Keeping awake, 2 hours left (Manual)");
+    ASSERT_TRUE(controller.shownLabel());
+    EXPECT_TRUE(controller.shownLabel()->isActive);
+
+    // A new clock reading within the same minute draws nothing new.
+    const int redraws = controller.redrawCount();
+    f.now = f.now.addSecs(1);
+    f.model->refreshTickers();
+    test::spin(30);
+    EXPECT_EQ(controller.redrawCount(), redraws);
+
+    f.settings->setShowTimeInMenuBar(false);
+    EXPECT_TRUE(test::waitUntil([&] { return panel.property("XAyatanaLabel").toString().isEmpty(); }));
+}
+
+TEST_F(StatusItemBusTest, ClicksFollowTheLeftClickSetting) {
+    ASSERT_TRUE(test::waitUntil([&] { return controller.menuBar().item().isRegistered(); }));
+    // Default: a primary click toggles, a secondary click opens and closes the popover.
+    panel.click("Activate");
+    EXPECT_TRUE(f.power->isActive());
+    panel.click("ContextMenu");
+    EXPECT_TRUE(controller.menuBar().isPopoverShown());
+    EXPECT_TRUE(f.model->isPopoverVisible());
+    panel.click("SecondaryActivate");
+    EXPECT_TRUE(test::waitUntil([&] { return !controller.menuBar().isPopoverShown(); }));
+    EXPECT_FALSE(f.model->isPopoverVisible());
+    panel.click("Activate");
+    EXPECT_FALSE(f.power->isActive());
+
+    f.settings->setLeftClickAction(LeftClickAction::popover);
+    panel.click("Activate");
+    EXPECT_TRUE(controller.menuBar().isPopoverShown());
+    panel.click("ContextMenu"); // the other action: closes the popover first, then toggles
+    EXPECT_TRUE(test::waitUntil([&] { return !controller.menuBar().isPopoverShown(); }));
+    EXPECT_TRUE(f.power->isActive());
+}
+
+TEST_F(StatusItemBusTest, CountdownTicksOnlyWhileThePopoverIsOpenOnATimedSession) {
+    f.model->start(DurationChoice::preset(DurationPreset::minutes30), PowerSession::Source::manual);
+    EXPECT_FALSE(f.model->isCountdownRunning());
+    controller.menuBar().showPopover();
+    controller.menuBar().showPopover(); // a second show does nothing
+    EXPECT_TRUE(f.model->isPopoverVisible());
+    EXPECT_TRUE(f.model->isCountdownRunning());
+    controller.menuBar().closePopover();
+    EXPECT_TRUE(test::waitUntil([&] { return !f.model->isPopoverVisible(); }));
+    EXPECT_FALSE(f.model->isCountdownRunning());
+
+    f.model->stop();
+    f.model->toggle(PowerSession::Source::manual); // until stopped: nothing to count down
+    controller.menuBar().showPopover();
+    EXPECT_FALSE(f.model->isCountdownRunning());
+    controller.menuBar().closePopover();
+}
