@@ -2,13 +2,13 @@
 #pragma once
 
 #include "Engine/Rule.h"
+#include "Settings/AppPickerSheet.h"
 #include "Settings/InstalledApps.h"
 #include "Settings/SettingsSheet.h"
 
 #include <QPointer>
 #include <functional>
 
-class AppPickerSheet;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
