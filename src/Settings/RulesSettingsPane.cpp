@@ -15,6 +15,7 @@
 #include "Style/Symbol.h"
 #include "Style/Theme.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,7 +160,7 @@ void RulesSettingsPane::rebuild() {
     addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addButton->setAutoRaise(true);
     addButton->setPopupMode(QToolButton::InstantPopup);
-    addButton->setIcon(Symbol::icon(QStringLiteral("plus")));
+    tintAddButton();
     addButton->setIconSize(QSize(14, 14));
     menu = new QMenu(addButton);
     for (Rule::Kind kind : Rule::allKinds) {
@@ -172,6 +173,17 @@ void RulesSettingsPane::rebuild() {
     group->addRow(addRow);
 
     column->insertWidget(0, group);
+}
+
+void RulesSettingsPane::tintAddButton() {
+    const Appearance a = Environment::of(this).appearance;
+    addButton->setIcon(
+        QIcon(Symbol::pixmap(QStringLiteral("plus"), 14, Theme::labelColor(a), devicePixelRatioF())));
+}
+
+void RulesSettingsPane::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && addButton) tintAddButton();
+    QWidget::changeEvent(event);
 }
 
 void RulesSettingsPane::animateIn(QWidget* row) {

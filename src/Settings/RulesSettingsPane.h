@@ -57,7 +57,11 @@ class RulesSettingsPane : public QWidget {
     // Where the editor's app picker looks; the standard folders unless a test says otherwise.
     void setAppSources(InstalledApps::Sources sources) { appSources = std::move(sources); }
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
+    void tintAddButton();
     void present(RuleDraft draft);
     void rebuild();
     void refresh();

@@ -21,7 +21,11 @@ class WeekdayPicker::Day : public QAbstractButton {
     Day(int day, QWidget* parent) : QAbstractButton(parent), day(day) {
         const QLocale locale;
         const int qtDay = ScheduleWindow::weekdayToQt(day);
-        setText(locale.dayName(qtDay, QLocale::NarrowFormat));
+        // The C locale's very short names are digits; its first letters read better.
+        QString symbol = locale.dayName(qtDay, QLocale::NarrowFormat);
+        if (symbol.isEmpty() || symbol.front().isDigit())
+            symbol = locale.dayName(qtDay, QLocale::LongFormat).left(1);
+        setText(symbol);
         setAccessibleName(locale.dayName(qtDay, QLocale::LongFormat));
         setCheckable(true); // a chosen day is spoken as selected
         setFixedSize(side, side);
