@@ -88,6 +88,9 @@ RuleEditorSheet::RuleEditorSheet(Rule rule, bool isNew, std::function<void(const
     auto* header = new PanelHeader(Rule::title(working.kind), Rule::explanation(working.kind),
                                    new KindSymbol(Rule::symbolName(working.kind), nullptr), this);
     header->subtitleLabel()->setWrapping(Qt::AlignLeft | Qt::AlignTop);
+    // The explanation may take the width beside the symbol rather than wrap early.
+    header->titleBlock()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    header->titleBlock()->setMinimumWidth(sheetWidth - 40 - symbolSide - 32);
     header->setContentsMargins(20, 20, 20, 4);
     layout->addWidget(header);
 
