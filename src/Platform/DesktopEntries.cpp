@@ -4,21 +4,92 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
+#include <functional>
 
-DesktopEntries::DesktopEntries(const QStringList& applicationDirs) {
-    for (const QString& dir : applicationDirs) {
-        QDir base(dir);
-        for (const QFileInfo& info : base.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (info.isDir()) {
-                for (const QFileInfo& sub :
-                     QDir(info.filePath()).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files))
-                    readFile(sub.filePath(), info.fileName() + QLatin1Char('-') + sub.completeBaseName());
-            } else if (info.suffix() == QLatin1String("desktop")) {
-                readFile(info.filePath(), info.completeBaseName());
-            }
+namespace {
+
+// Sub-folders are followed a few levels deep; a link that loops cannot run the walk away.
+constexpr int maximumDepth = 4;
+
+void collect(const QString& dir, const QString& prefix, int depth, QList<DesktopEntries::File>& out,
+             QSet<QString>& seen) {
+    const QFileInfoList infos =
+        QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : infos) {
+        if (info.isDir()) {
+            if (depth < maximumDepth)
+                collect(info.filePath(), prefix + info.fileName() + QLatin1Char('-'), depth + 1, out, seen);
+        } else if (info.fileName().endsWith(QLatin1String(".desktop"))) {
+            const QString id = prefix + info.fileName().chopped(8);
+            if (seen.contains(id)) continue;
+            seen.insert(id);
+            out.append({id, info.filePath()});
         }
     }
+}
+
+} // namespace
+
+DesktopEntries::DesktopEntries(const QStringList& applicationDirs) {
+    for (const File& file : files(applicationDirs))
+        readFile(file.path, file.id);
+}
+
+QList<DesktopEntries::File> DesktopEntries::files(const QStringList& applicationDirs) {
+    QList<File> out;
+    QSet<QString> seen;
+    for (const QString& dir : applicationDirs)
+        collect(dir, QString(), 0, out, seen);
+    return out;
+}
+
+QString DesktopEntries::locate(const QStringList& applicationDirs, const QString& id) {
+    // "a-b-c" may be a-b-c.desktop, a/b-c.desktop, a-b/c.desktop, a/b/c.desktop …; the first folder
+    // with any of them wins.
+    for (const QString& dir : applicationDirs) {
+        QList<File> found;
+        std::function<void(const QString&, const QString&, int)> walk = [&](const QString& base,
+                                                                            const QString& rest, int depth) {
+            const QString direct = base + QLatin1Char('/') + rest + QLatin1String(".desktop");
+            if (QFileInfo(direct).isFile()) found.append({id, direct});
+            if (depth >= maximumDepth) return;
+            for (qsizetype dash = rest.indexOf(QLatin1Char('-')); dash > 0;
+                 dash = rest.indexOf(QLatin1Char('-'), dash + 1)) {
+                const QString sub = base + QLatin1Char('/') + rest.left(dash);
+                if (QFileInfo(sub).isDir()) walk(sub, rest.mid(dash + 1), depth + 1);
+            }
+        };
+        walk(dir, id, 0);
+        if (!found.isEmpty()) return found.first().path;
+    }
+    return {};
+}
+
+QString DesktopEntries::idOf(const QString& path, const QStringList& applicationDirs) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    QString id = QFileInfo(path).fileName();
+    for (const QString& dir : applicationDirs) {
+        const QString root = QFileInfo(dir).canonicalFilePath();
+        if (!root.isEmpty() && !canonical.isEmpty() && canonical.startsWith(root + QLatin1Char('/'))) {
+            id = canonical.mid(root.size() + 1).replace(QLatin1Char('/'), QLatin1Char('-'));
+            break;
+        }
+    }
+    if (id.endsWith(QLatin1String(".desktop"))) id.chop(8);
+    return id;
+}
+
+QList<DesktopEntries::Application> DesktopEntries::applications(const QStringList& applicationDirs,
+                                                                const QStringList& desktops,
+                                                                const QString& locale) {
+    QList<Application> out;
+    for (const File& file : files(applicationDirs)) {
+        const auto entry = DesktopEntry::read(file.path, locale);
+        if (entry && entry->isListedApplication(desktops)) out.append({file.id, *entry});
+    }
+    return out;
 }
 
 QStringList DesktopEntries::standardDirs() {
@@ -77,30 +148,11 @@ QString DesktopEntries::resolve(const QString& program) {
 
 void DesktopEntries::readFile(const QString& path, const QString& id) {
     if (ids.contains(id)) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    bool inMain = false;
-    QString exec, tryExec, wmClass;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inMain = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inMain) continue;
-        const auto eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0) continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("Exec"))
-            exec = value;
-        else if (key == QLatin1String("TryExec"))
-            tryExec = value;
-        else if (key == QLatin1String("StartupWMClass"))
-            wmClass = value;
-    }
+    const auto entry = DesktopEntry::read(path);
+    if (!entry) return;
     ids.insert(id, true);
-    for (const QString& exe : {resolve(program(exec)), resolve(tryExec)})
+    for (const QString& exe : {resolve(program(entry->exec)), resolve(entry->tryExec)})
         if (!exe.isEmpty() && !byExecutable.contains(exe)) byExecutable.insert(exe, id);
-    if (!wmClass.isEmpty() && !byWindowClass.contains(wmClass)) byWindowClass.insert(wmClass, id);
+    if (!entry->startupWMClass.isEmpty() && !byWindowClass.contains(entry->startupWMClass))
+        byWindowClass.insert(entry->startupWMClass, id);
 }

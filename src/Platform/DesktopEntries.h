@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Platform/DesktopEntry.h"
+
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,6 +18,30 @@ class DesktopEntries {
     explicit DesktopEntries(const QStringList& applicationDirs);
     // XDG_DATA_HOME and XDG_DATA_DIRS, each with "/applications".
     static QStringList standardDirs();
+
+    // One desktop file and its id.
+    struct File {
+        QString id;
+        QString path;
+        bool operator==(const File&) const = default;
+    };
+    // The desktop files of the folders; files in sub-folders get ids joined with "-" ("kde/okular" is
+    // "kde-okular"), and only the first file of an id counts. Folder order, then file-name order.
+    static QList<File> files(const QStringList& applicationDirs);
+    // The file of one id, as files() would pick it; empty when there is none.
+    static QString locate(const QStringList& applicationDirs, const QString& id);
+    // The id of a desktop file: its path below one of the folders with '/' as "-", else its file name;
+    // either without ".desktop".
+    static QString idOf(const QString& path, const QStringList& applicationDirs);
+
+    struct Application {
+        QString id;
+        DesktopEntry entry;
+    };
+    // The entries a launcher lists (DesktopEntry::isListedApplication), in files() order. An id whose
+    // first file is hidden or unusable is not taken from a later folder: that file masks it.
+    static QList<Application> applications(const QStringList& applicationDirs, const QStringList& desktops,
+                                           const QString& locale = DesktopEntry::messagesLocale());
 
     bool contains(const QString& id) const { return ids.contains(id); }
     // The id whose Exec or TryExec program is this executable (a canonical path).

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/RuleRow.h"
+
+#include "MenuBar/StatusDot.h"
+#include "Settings/PaneLabel.h"
+#include "Settings/SwitchToggle.h"
+#include "Style/Environment.h"
+#include "Style/Symbol.h"
+#include "Style/TextStyle.h"
+#include "Style/Theme.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The kind's symbol in the accent colour, in a frame 26 points wide; decoration only.
+class KindGlyph : public QWidget {
+  public:
+    KindGlyph(QString name, QWidget* parent) : QWidget(parent), name(std::move(name)) {
+        setFixedSize(26, 24);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const int side = int(textPointSize(TextStyle::title3));
+        QPainter p(this);
+        p.drawPixmap(
+            QRect((width() - side) / 2, (height() - side) / 2, side, side),
+            Symbol::pixmap(name, side, Theme::accent(Environment::of(this).appearance), devicePixelRatioF()));
+    }
+
+  private:
+    QString name;
+};
+
+} // namespace
+
+RuleRow::RuleRow(const Rule& rule, RuleStatus status, std::function<void()> edit,
+                 std::function<void()> remove, std::function<void(bool)> setEnabled, QWidget* parent)
+    : QWidget(parent), shown(rule), current(status), edit(std::move(edit)), remove(std::move(remove)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(10);
+    row->addWidget(new KindGlyph(Rule::symbolName(rule.kind), this), 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(3);
+    title = new PaneLabel(rule.title(), TextStyle::body, false, this);
+    texts->addWidget(title);
+    auto* statusRow = new QHBoxLayout();
+    statusRow->setSpacing(5);
+    dot = new StatusDot(status, this);
+    statusRow->addWidget(dot, 0, Qt::AlignVCenter);
+    line = new PaneLabel(statusLine(status, rule), TextStyle::caption, true, this);
+    statusRow->addWidget(line, 1);
+    texts->addLayout(statusRow);
+    row->addLayout(texts, 1);
+    row->addSpacing(8);
+
+    editor = new QPushButton(tr("Edit\u2026"), this);
+    editor->setFlat(true);
+    editor->setAutoDefault(false);
+    editor->setCursor(Qt::PointingHandCursor);
+    connect(editor, &QPushButton::clicked, this, [this] { this->edit(); });
+    row->addWidget(editor, 0, Qt::AlignVCenter);
+
+    toggle = new SwitchToggle(tr("%1 enabled").arg(rule.title()), SwitchToggle::Size::small, this);
+    toggle->setChecked(rule.isEnabled);
+    connect(toggle, &QAbstractButton::toggled, this,
+            [setEnabled = std::move(setEnabled)](bool on) { setEnabled(on); });
+    row->addWidget(toggle, 0, Qt::AlignVCenter);
+}
+
+QString RuleRow::statusLine(RuleStatus status, const Rule& rule) {
+    return tr("%1 \u00B7 %2").arg(statusWord(status), rule.detail());
+}
+
+void RuleRow::setStatus(RuleStatus status) {
+    if (status == current) return;
+    current = status;
+    dot->setStatus(status);
+    line->setText(statusLine(status, shown));
+}
+
+void RuleRow::runContextAction(const QString& text) {
+    if (text == tr("Edit\u2026"))
+        edit();
+    else if (text == tr("Delete"))
+        remove(); // no confirmation
+}
+
+void RuleRow::mouseDoubleClickEvent(QMouseEvent*) {
+    edit();
+}
+
+void RuleRow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addAction(tr("Edit\u2026"));
+    menu.addAction(tr("Delete"));
+    if (QAction* chosen = menu.exec(event->globalPos())) {
+        const QString text = chosen->text();
+        QMetaObject::invokeMethod(
+            this, [this, text] { runContextAction(text); }, Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/RulesSettingsPane.h"
+
+#include "Engine/AppModel.h"
+#include "Engine/RulesEngine.h"
+#include "Engine/SettingsStore.h"
+#include "MenuBar/ModelWatch.h"
+#include "Settings/AppPickerSheet.h"
+#include "Settings/EmptyState.h"
+#include "Settings/RuleEditorSheet.h"
+#include "Settings/RuleRow.h"
+#include "Settings/SettingsSection.h"
+#include "Style/Environment.h"
+#include "Style/Motion.h"
+#include "Style/Symbol.h"
+#include "Style/Theme.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSet>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+RulesSettingsPane::RulesSettingsPane(AppModel& model, QWidget* parent) : QWidget(parent), model(model) {
+    column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(0);
+    column->addStretch(1);
+    rebuild();
+    watch = std::make_unique<ModelWatch>(
+        std::initializer_list<Observable*>{&model.settings(), &model.rules()}, [this] { refresh(); });
+}
+
+RulesSettingsPane::~RulesSettingsPane() = default;
+
+Animation RulesSettingsPane::listAnimation(bool reduceMotion) {
+    return reduceMotion ? Theme::quickEase() : Animation::spring(0.32, 0.86);
+}
+
+void RulesSettingsPane::addRule(Rule::Kind kind) {
+    present({Rule(kind), true});
+}
+
+void RulesSettingsPane::edit(const Rule& rule) {
+    present({rule, false});
+}
+
+void RulesSettingsPane::present(RuleDraft draft) {
+    if (sheet) return; // one sheet at a time
+    current = draft;
+    const QUuid id = draft.rule.id;
+    sheet = new RuleEditorSheet(
+        draft.rule, draft.isNew, [this](const Rule& rule) { saveAnimated(rule); },
+        draft.isNew ? std::function<void()>() : [this, id] { deleteAnimated(id); }, window(), appSources);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [this] { current.reset(); });
+    sheet->open();
+}
+
+void RulesSettingsPane::save(const Rule& rule) {
+    model.settings().editRules([&](QList<Rule>& rules) {
+        for (Rule& stored : rules)
+            if (stored.id == rule.id) {
+                stored = rule;
+                return;
+            }
+        rules.append(rule); // also when it was removed meanwhile
+    });
+}
+
+void RulesSettingsPane::remove(const QUuid& id) {
+    model.settings().editRules(
+        [&](QList<Rule>& rules) { rules.removeIf([&](const Rule& r) { return r.id == id; }); });
+}
+
+void RulesSettingsPane::saveAnimated(const Rule& rule) {
+    animateNext = true;
+    save(rule);
+    animateNext = false;
+}
+
+void RulesSettingsPane::deleteAnimated(const QUuid& id) {
+    animateNext = true;
+    remove(id);
+    animateNext = false;
+}
+
+void RulesSettingsPane::deleteRow(const Rule& rule) {
+    deleteAnimated(rule.id);
+}
+
+void RulesSettingsPane::refresh() {
+    if (model.settings().rules() != shownRules) {
+        rebuild();
+        return;
+    }
+    for (RuleRow* row : ruleRows) // only the statuses moved on
+        row->setStatus(model.rules().status(row->rule()));
+}
+
+void RulesSettingsPane::rebuild() {
+    const QList<Rule> rules = model.settings().rules();
+    QSet<QUuid> before;
+    for (const Rule& rule : shownRules)
+        before.insert(rule.id);
+    QSet<QUuid> after;
+    for (const Rule& rule : rules)
+        after.insert(rule.id);
+    const bool animated = animateNext;
+
+    // The rows that go fade out over the new list.
+    if (animated)
+        for (RuleRow* row : ruleRows)
+            if (!after.contains(row->rule().id)) fadeOut(row);
+
+    if (group) {
+        group->hide();
+        group->deleteLater();
+    }
+    ruleRows.clear();
+    empty = nullptr;
+    shownRules = rules;
+
+    group =
+        new SettingsSection(std::nullopt,
+                            tr("Vellmora keeps your Mac awake while any enabled rule applies. Stop in the "
+                               "popover pauses the rules that are active until their condition ends."),
+                            this);
+    if (rules.isEmpty()) {
+        empty =
+            new EmptyState(QStringLiteral("bolt.badge.automatic"), tr("No rules yet"),
+                           tr("Add a rule to keep your Mac awake automatically, for example while Xcode is "
+                              "running or while it is plugged in."));
+        group->addRow(empty);
+    }
+    for (const Rule& rule : rules) {
+        const QUuid id = rule.id;
+        auto* row = new RuleRow(
+            rule, model.rules().status(rule), [this, rule] { edit(rule); }, [this, rule] { deleteRow(rule); },
+            [this, id](bool on) {
+                // Written through the store's setter, without the list animation.
+                QList<Rule> stored = model.settings().rules();
+                for (Rule& r : stored)
+                    if (r.id == id) r.isEnabled = on;
+                model.settings().setRules(stored);
+            });
+        group->addRow(row);
+        ruleRows.append(row);
+        if (animated && !before.contains(id)) animateIn(row);
+    }
+
+    auto* addRow = new QWidget();
+    auto* line = new QHBoxLayout(addRow);
+    line->setContentsMargins(6, 4, 10, 4);
+    addButton = new QToolButton(addRow);
+    addButton->setText(tr("Add Rule"));
+    addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addButton->setAutoRaise(true);
+    addButton->setPopupMode(QToolButton::InstantPopup);
+    tintAddButton();
+    addButton->setIconSize(QSize(14, 14));
+    menu = new QMenu(addButton);
+    for (Rule::Kind kind : Rule::allKinds) {
+        QAction* action = menu->addAction(Symbol::icon(Rule::symbolName(kind)), Rule::title(kind));
+        connect(action, &QAction::triggered, this, [this, kind] { addRule(kind); });
+    }
+    addButton->setMenu(menu);
+    line->addWidget(addButton);
+    line->addStretch(1);
+    group->addRow(addRow);
+
+    column->insertWidget(0, group);
+}
+
+void RulesSettingsPane::tintAddButton() {
+    const Appearance a = Environment::of(this).appearance;
+    addButton->setIcon(
+        QIcon(Symbol::pixmap(QStringLiteral("plus"), 14, Theme::labelColor(a), devicePixelRatioF())));
+}
+
+void RulesSettingsPane::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && addButton) tintAddButton();
+    QWidget::changeEvent(event);
+}
+
+void RulesSettingsPane::animateIn(QWidget* row) {
+    // A new row fades in with the list animation.
+    const bool reduce = Environment::of(this).reduceMotion;
+    auto* effect = new QGraphicsOpacityEffect(row);
+    effect->setOpacity(0);
+    row->setGraphicsEffect(effect);
+    auto* motion = new Motion(listAnimation(reduce), row);
+    connect(motion, &QVariantAnimation::valueChanged, row,
+            [effect](const QVariant& v) { effect->setOpacity(std::clamp(v.toDouble(), 0.0, 1.0)); });
+    connect(motion, &QVariantAnimation::finished, row, [row] { row->setGraphicsEffect(nullptr); });
+    motion->animate(0.0, 1.0, reduce);
+}
+
+void RulesSettingsPane::fadeOut(RuleRow* row) {
+    // A picture of the row stays where it was and fades away.
+    const QPixmap picture = row->grab();
+    auto* ghost = new QLabel(this);
+    ghost->setPixmap(picture);
+    ghost->setGeometry(QRect(row->mapTo(this, QPoint(0, 0)), row->size()));
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* effect = new QGraphicsOpacityEffect(ghost);
+    ghost->setGraphicsEffect(effect);
+    ghost->show();
+    ghost->raise();
+    auto* motion = new Motion(listAnimation(Environment::of(this).reduceMotion), ghost);
+    connect(motion, &QVariantAnimation::valueChanged, ghost,
+            [effect](const QVariant& v) { effect->setOpacity(1.0 - std::clamp(v.toDouble(), 0.0, 1.0)); });
+    connect(motion, &QVariantAnimation::finished, ghost, &QObject::deleteLater);
+    motion->animate(0.0, 1.0, Environment::of(this).reduceMotion);
+}

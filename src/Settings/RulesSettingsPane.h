@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/Rule.h"
+#include "Settings/InstalledApps.h"
+#include "Style/Animation.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class AppModel;
+class EmptyState;
+class ModelWatch;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+class RuleEditorSheet;
+class RuleRow;
+class SettingsSection;
+
+// The settings window's list of all stored automatic rules, with their live status, and the menu that
+// starts a new rule of any kind. Adding and editing happen in the rule editor sheet; saving and
+// deleting write the stored list directly.
+class RulesSettingsPane : public QWidget {
+  public:
+    struct RuleDraft {
+        Rule rule;
+        bool isNew = false;
+    };
+
+    explicit RulesSettingsPane(AppModel& model, QWidget* parent = nullptr);
+    ~RulesSettingsPane() override;
+
+    void addRule(Rule::Kind kind);
+    void edit(const Rule& rule);
+    // Replaces the first rule with the same id, else appends; always stored and announced.
+    void save(const Rule& rule);
+    // Removes every rule with the id; always stored and announced.
+    void remove(const QUuid& id);
+    void saveAnimated(const Rule& rule);
+    void deleteAnimated(const QUuid& id);
+    void deleteRow(const Rule& rule);
+
+    // The list animation, chosen from Reduce Motion each time it runs.
+    static Animation listAnimation(bool reduceMotion);
+
+    const std::optional<RuleDraft>& draft() const { return current; }
+    RuleEditorSheet* editor() const { return sheet; }
+    QList<RuleRow*> rows() const { return ruleRows; }
+    EmptyState* emptyState() const { return empty; }
+    QToolButton* addRuleButton() const { return addButton; }
+    QMenu* addRuleMenu() const { return menu; }
+    SettingsSection* section() const { return group; }
+    // Where the editor's app picker looks; the standard folders unless a test says otherwise.
+    void setAppSources(InstalledApps::Sources sources) { appSources = std::move(sources); }
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void tintAddButton();
+    void present(RuleDraft draft);
+    void rebuild();
+    void refresh();
+    void animateIn(QWidget* row);
+    void fadeOut(RuleRow* row);
+
+    AppModel& model;
+    std::optional<RuleDraft> current;
+    QPointer<RuleEditorSheet> sheet;
+    InstalledApps::Sources appSources = InstalledApps::Sources::standard();
+    QList<Rule> shownRules;
+    bool animateNext = false;
+
+    QVBoxLayout* column = nullptr;
+    SettingsSection* group = nullptr;
+    EmptyState* empty = nullptr;
+    QList<RuleRow*> ruleRows;
+    QToolButton* addButton = nullptr;
+    QMenu* menu = nullptr;
+    std::unique_ptr<ModelWatch> watch;
+};

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/SettingsSheet.h"
+
+#include "Style/PrimaryActionButton.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShortcut>
+
+SettingsSheet::SettingsSheet(QWidget* parent) : QDialog(parent) {
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    setModal(true);
+    // The sheet takes the look (palette, font) of the window it belongs to.
+    setAttribute(Qt::WA_WindowPropagation);
+}
+
+void SettingsSheet::addClosingButtons(QHBoxLayout* bar, const QString& confirmText,
+                                      std::function<void()> confirmed) {
+    cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setAutoDefault(false); // Return belongs to the confirm button, wherever the focus is
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    bar->addWidget(cancel);
+
+    confirm =
+        new PrimaryActionButton(confirmText, {PrimaryActionButtonStyle::Prominence::accent, true}, this);
+    connect(confirm, &QAbstractButton::clicked, this, [this, confirmed = std::move(confirmed)] {
+        confirmed(); // hand the result back, then close
+        accept();
+    });
+    bar->addWidget(confirm);
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (confirm->isEnabled()) confirm->click();
+        });
+    }
+}

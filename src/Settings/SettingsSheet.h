@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class PrimaryActionButton;
+class QHBoxLayout;
+class QPushButton;
+
+// A sheet over a settings window: a modal child dialog that edits its own copy of something. Its button
+// bar ends in "Cancel" (Escape) and a compact accent confirm button (Return). Closing it in any other
+// way than through the confirm action drops the copy.
+class SettingsSheet : public QDialog {
+  public:
+    explicit SettingsSheet(QWidget* parent);
+
+    QPushButton* cancelButton() const { return cancel; }
+    PrimaryActionButton* confirmButton() const { return confirm; }
+
+  protected:
+    // "Cancel" and the confirm button, appended to bar; confirmed runs when the confirm button is pressed
+    // (by click or Return) while enabled, and the sheet closes right after it.
+    void addClosingButtons(QHBoxLayout* bar, const QString& confirmText, std::function<void()> confirmed);
+
+  private:
+    QPushButton* cancel = nullptr;
+    PrimaryActionButton* confirm = nullptr;
+};

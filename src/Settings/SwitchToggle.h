@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QAbstractButton>
+
+// An on/off switch: a capsule track, accent-filled when on, with a round knob. Its text is the spoken
+// label only; nothing is drawn beside it.
+class SwitchToggle : public QAbstractButton {
+  public:
+    enum class Size { regular, small };
+    explicit SwitchToggle(const QString& spokenLabel, Size size = Size::regular, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    Size size;
+};

@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/RuleEditorSheet.h"
+
+#include "Settings/AppPickerSheet.h"
+#include "Settings/PaneLabel.h"
+#include "Settings/SettingsSection.h"
+#include "Settings/SwitchToggle.h"
+#include "Settings/WeekdayPicker.h"
+#include "Style/PrimaryActionButton.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString root = QStringLiteral(VELLMORA_TEST_FIXTURES "/applications");
+const InstalledApps::Sources sources{{root + "/home", root + "/system"}, {QStringLiteral("GNOME")}, {}};
+
+struct Editor {
+    Editor(Rule rule, bool isNew)
+        : original(rule), sheet(
+                              rule, isNew, [this](const Rule& r) { saved.append(r); },
+                              isNew ? std::function<void()>() : [this] { ++deleted; }, nullptr, sources) {
+        sheet.show();
+    }
+    QStringList sectionTitles() const {
+        QStringList out;
+        // The sections have no meta-object of their own: findChildren would match every widget.
+        for (QWidget* w : sheet.form()->findChildren<QWidget*>())
+            if (auto* s = dynamic_cast<SettingsSection*>(w))
+                out << (s->titleLabel() ? s->titleLabel()->text() : QStringLiteral("-"));
+        return out;
+    }
+    Rule original;
+    QList<Rule> saved;
+    int deleted = 0;
+    RuleEditorSheet sheet;
+};
+
+Rule ruleOf(Rule::Kind kind) {
+    return Rule(kind);
+}
+
+AppRef app(int i) {
+    return {QStringLiteral("org.example.App%1").arg(i), QStringLiteral("App %1").arg(i)};
+}
+
+} // namespace
+
+TEST(RuleEditorSheetTest, EachKindShowsItsSectionHeightAndCompleteness) {
+    struct Case {
+        Rule::Kind kind;
+        QStringList sections;
+        int height;
+        bool canConfirm;
+    };
+    const Case cases[] = {
+        {Rule::Kind::appsRunning, {"Apps", "-"}, 380, false},
+        {Rule::Kind::appFrontmost, {"Apps", "-"}, 380, false},
+        {Rule::Kind::powerAdapter, {"-"}, 320, true},
+        {Rule::Kind::externalDisplay, {"-"}, 320, true},
+        {Rule::Kind::network, {"Threshold", "-"}, 440, true},
+        {Rule::Kind::cpu, {"Threshold", "-"}, 440, true},
+        {Rule::Kind::schedule, {"Schedule", "-"}, 500, true},
+    };
+    for (const Case& c : cases) {
+        Editor e(ruleOf(c.kind), true);
+        const QString kind = Rule::rawValue(c.kind);
+        EXPECT_EQ(e.sectionTitles(), c.sections) << kind.toStdString();
+        EXPECT_EQ(e.sheet.size(), QSize(480, c.height)) << kind.toStdString();
+        EXPECT_EQ(e.sheet.confirmButton()->isEnabled(), c.canConfirm) << kind.toStdString();
+        EXPECT_EQ(e.sheet.confirmButton()->text(), "Add Rule");
+        EXPECT_EQ(e.sheet.deleteButton(), nullptr);
+        EXPECT_EQ(e.sheet.chooseAppsButton() != nullptr,
+                  c.kind == Rule::Kind::appsRunning || c.kind == Rule::Kind::appFrontmost);
+        EXPECT_EQ(e.sheet.networkStepper() != nullptr, c.kind == Rule::Kind::network);
+        EXPECT_EQ(e.sheet.cpuSlider() != nullptr, c.kind == Rule::Kind::cpu);
+        EXPECT_EQ(e.sheet.weekdayPicker() != nullptr, c.kind == Rule::Kind::schedule);
+        EXPECT_EQ(e.sheet.modePicker()->itemText(0), "Display on");
+        EXPECT_EQ(e.sheet.modePicker()->itemText(1), "Display can sleep");
+        EXPECT_TRUE(e.sheet.enabledToggle()->isChecked());
+    }
+}
+
+TEST(RuleEditorSheetTest, AppsChosenInThePickerGrowTheSheetAndCompleteTheRule) {
+    Editor e(ruleOf(Rule::Kind::appsRunning), true);
+    AppPickerSheet* picker = e.sheet.chooseApps();
+    ASSERT_TRUE(test::waitUntil([&] { return !picker->isLoading(); }, 5000));
+    for (QAbstractButton* row : picker->rowButtons())
+        if (row->text() == "Okular" || row->text() == "Probe") row->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(e.sheet.rule().apps.isEmpty()); // nothing reaches the editor before Done
+    picker->confirmButton()->click();
+    EXPECT_EQ(e.sheet.rule().apps,
+              (QList<AppRef>{{"kde-okular", "Okular"}, {"vendor-tools-probe", "Probe"}}));
+    EXPECT_EQ(e.sheet.height(), 448);
+    EXPECT_TRUE(e.sheet.confirmButton()->isEnabled());
+    EXPECT_EQ(e.sheet.removeAppButtons().size(), 2);
+    EXPECT_EQ(e.sheet.removeAppButtons()[1]->accessibleName(), "Remove Probe");
+    EXPECT_TRUE(e.saved.isEmpty()); // nor the stored list before the editor's own confirm
+    ASSERT_TRUE(test::waitUntil([&] { return !e.sheet.isPickingApps(); }, 1000));
+
+    // The picker opens with the current apps chosen; closing it without Done changes nothing.
+    picker = e.sheet.chooseApps();
+    EXPECT_EQ(picker->chosen(), e.sheet.rule().apps);
+    picker->toggle(picker->chosen().first(), true);
+    picker->cancelButton()->click();
+    EXPECT_EQ(e.sheet.rule().apps.size(), 2);
+
+    e.sheet.confirmButton()->click();
+    ASSERT_EQ(e.saved.size(), 1);
+    EXPECT_EQ(e.saved.first().apps.size(), 2);
+    EXPECT_EQ(e.saved.first().id, e.original.id);
+    EXPECT_FALSE(e.sheet.isVisible());
+}
+
+TEST(RuleEditorSheetTest, HeightStopsGrowingAtFiveAppsAndRemovingDropsEveryEntryOfTheId) {
+    Rule rule = ruleOf(Rule::Kind::appFrontmost);
+    for (int i = 0; i < 7; ++i)
+        rule.apps.append(app(i));
+    rule.apps.append(AppRef{"org.example.App3", "App 3 again"});
+    Editor e(rule, false);
+    EXPECT_EQ(e.sheet.height(), 550);
+    e.sheet.removeApp(app(3));
+    QApplication::processEvents();
+    EXPECT_EQ(e.sheet.rule().apps.size(), 6);
+    EXPECT_EQ(e.sheet.removeAppButtons().size(), 6);
+    for (int i : {0, 1, 2, 4, 5})
+        e.sheet.removeApp(app(i));
+    QApplication::processEvents();
+    EXPECT_EQ(e.sheet.rule().apps, QList<AppRef>{app(6)});
+    EXPECT_EQ(e.sheet.height(), 414);
+    e.sheet.removeAppButtons().first()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(e.sheet.height(), 380);
+    EXPECT_FALSE(e.sheet.confirmButton()->isEnabled());
+    EXPECT_EQ(e.sheet.confirmButton()->text(), "Save");
+}
+
+TEST(RuleEditorSheetTest, CancelOrEscapeDropTheEditsAndConfirmHandsThemBackOnce) {
+    for (int way = 0; way < 3; ++way) { // cancel, escape, save
+        Rule rule = ruleOf(Rule::Kind::cpu);
+        Editor e(rule, false);
+        e.sheet.cpuSlider()->setValue(70);
+        e.sheet.modePicker()->setCurrentIndex(1);
+        e.sheet.enabledToggle()->click();
+        if (way == 0) {
+            e.sheet.cancelButton()->click();
+        } else if (way == 1) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&e.sheet, &key);
+        } else {
+            e.sheet.confirmButton()->click();
+        }
+        EXPECT_FALSE(e.sheet.isVisible()) << way;
+        EXPECT_EQ(e.deleted, 0);
+        if (way < 2) {
+            EXPECT_TRUE(e.saved.isEmpty()) << way;
+            continue;
+        }
+        ASSERT_EQ(e.saved.size(), 1);
+        Rule expected = rule;
+        expected.cpuThreshold = 70;
+        expected.mode = PowerSession::Mode::system;
+        expected.isEnabled = false;
+        EXPECT_EQ(e.saved.first(), expected);
+    }
+}
+
+TEST(RuleEditorSheetTest, DeleteRuleAsksOnceWithoutSaving) {
+    Editor e(ruleOf(Rule::Kind::powerAdapter), false);
+    ASSERT_NE(e.sheet.deleteButton(), nullptr);
+    e.sheet.deleteButton()->click();
+    EXPECT_EQ(e.deleted, 1);
+    EXPECT_TRUE(e.saved.isEmpty());
+    EXPECT_FALSE(e.sheet.isVisible());
+}
+
+TEST(RuleEditorSheetTest, ThresholdsStayInTheirRangesAndSteps) {
+    Editor net(ruleOf(Rule::Kind::network), true);
+    QSpinBox* stepper = net.sheet.networkStepper();
+    EXPECT_EQ(stepper->text(), "200 KB/s");
+    stepper->setValue(50);
+    stepper->stepDown();
+    EXPECT_EQ(net.sheet.rule().networkThreshold, 50);
+    EXPECT_EQ(stepper->text(), "50 KB/s");
+    stepper->setValue(9950);
+    stepper->stepUp();
+    stepper->stepUp();
+    EXPECT_EQ(net.sheet.rule().networkThreshold, 10000);
+    EXPECT_EQ(stepper->text(), "10000 KB/s");
+
+    Editor cpu(ruleOf(Rule::Kind::cpu), true);
+    EXPECT_EQ(cpu.sheet.cpuValue()->text(), "40 %");
+    struct Case {
+        int set, stored;
+    };
+    for (const Case c : {Case{5, 10}, Case{37, 35}, Case{38, 40}, Case{95, 95}, Case{120, 95}}) {
+        cpu.sheet.cpuSlider()->setValue(c.set);
+        EXPECT_EQ(cpu.sheet.rule().cpuThreshold, c.stored) << c.set;
+        EXPECT_EQ(cpu.sheet.cpuValue()->text(), QString("%1 %").arg(c.stored)) << c.set;
+    }
+    EXPECT_EQ(cpu.sheet.cpuSlider()->accessibleName(), "CPU threshold");
+}
+
+TEST(RuleEditorSheetTest, ScheduleDaysAndTimes) {
+    Editor e(ruleOf(Rule::Kind::schedule), false);
+    for (int day : {2, 3, 4, 5, 6})
+        e.sheet.weekdayPicker()->toggle(day);
+    EXPECT_TRUE(e.sheet.rule().schedule.weekdays.isEmpty());
+    EXPECT_FALSE(e.sheet.confirmButton()->isEnabled());
+    e.sheet.weekdayPicker()->toggle(1);
+    EXPECT_TRUE(e.sheet.confirmButton()->isEnabled());
+    e.sheet.startPicker()->setTime(QTime(22, 0, 41));
+    e.sheet.endPicker()->setTime(QTime(6, 0));
+    EXPECT_EQ(e.sheet.rule().schedule.start, (TimeOfDay{22, 0}));
+    EXPECT_EQ(e.sheet.rule().schedule.end, (TimeOfDay{6, 0}));
+    e.sheet.confirmButton()->click();
+    ASSERT_EQ(e.saved.size(), 1);
+    EXPECT_EQ(e.saved.first().schedule.weekdays, QSet<qint64>{1});
+}
+
+TEST(WeekdayPickerTest, CirclesBeginWithTheCalendarsFirstDayAndToggleThroughTheBinding) {
+    EXPECT_EQ(WeekdayPicker::dayOrder(1), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(WeekdayPicker::dayOrder(2), (QList<int>{2, 3, 4, 5, 6, 7, 1}));
+    QSet<qint64> days{3};
+    int writes = 0;
+    WeekdayPicker picker([&] { return days; },
+                         [&](const QSet<qint64>& set) {
+                             days = set;
+                             ++writes;
+                         },
+                         nullptr, 2);
+    ASSERT_EQ(picker.dayButtons().size(), 7);
+    EXPECT_EQ(picker.dayButtons().first()->accessibleName(), "Monday");
+    EXPECT_EQ(picker.dayButtons().last()->accessibleName(), "Sunday");
+    EXPECT_TRUE(picker.dayButtons()[1]->isChecked());
+    picker.dayButtons().first()->click();
+    EXPECT_EQ(days, (QSet<qint64>{2, 3}));
+    picker.dayButtons()[1]->click();
+    EXPECT_EQ(days, QSet<qint64>{2});
+    EXPECT_EQ(writes, 2);
+    EXPECT_TRUE(picker.dayButtons().first()->isChecked());
+    EXPECT_FALSE(picker.dayButtons()[1]->isChecked());
+}

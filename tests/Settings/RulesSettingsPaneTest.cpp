@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/RulesSettingsPane.h"
+
+#include "../MenuBar/PopoverFixture.h"
+#include "MenuBar/StatusDot.h"
+#include "Settings/EmptyState.h"
+#include "Settings/PaneLabel.h"
+#include "Settings/RuleEditorSheet.h"
+#include "Settings/RuleRow.h"
+#include "Settings/SwitchToggle.h"
+#include "Style/PrimaryActionButton.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using popover::Fixture;
+
+namespace {
+
+struct Pane {
+    Pane() : pane(*f.model) {
+        auto previous = f.settings->onChange;
+        f.settings->onChange = [this, previous] {
+            ++stores;
+            if (previous) previous();
+        };
+        pane.resize(560, 480);
+        pane.show();
+    }
+    // The rules as a fresh store reads them back from the user defaults.
+    QList<Rule> persisted() const { return SettingsStore(Defaults(*f.store)).rules(); }
+    QStringList lines() const {
+        QStringList out;
+        for (RuleRow* row : pane.rows())
+            out << row->titleLabel()->text() + " | " + row->statusLabel()->text();
+        return out;
+    }
+    Fixture f;
+    int stores = 0;
+    RulesSettingsPane pane;
+};
+
+Rule appRule(bool enabled) {
+    Rule r(Rule::Kind::appsRunning);
+    r.apps = {AppRef{"org.gnome.Builder", "Builder"}};
+    r.isEnabled = enabled;
+    return r;
+}
+
+} // namespace
+
+TEST(RulesSettingsPaneTest, NoRulesShowsTheEmptyStateAndTheAddRuleMenu) {
+    Pane p;
+    ASSERT_NE(p.pane.emptyState(), nullptr);
+    EXPECT_EQ(p.pane.emptyState()->titleLabel()->text(), "No rules yet");
+    EXPECT_TRUE(p.pane.rows().isEmpty());
+    EXPECT_EQ(p.pane.addRuleButton()->text(), "Add Rule");
+    QStringList items;
+    for (QAction* a : p.pane.addRuleMenu()->actions())
+        items << a->text();
+    QStringList titles;
+    for (Rule::Kind kind : Rule::allKinds)
+        titles << Rule::title(kind);
+    EXPECT_EQ(items, titles);
+
+    // A disabled rule is still a rule.
+    p.f.settings->setRules({appRule(false)});
+    EXPECT_EQ(p.pane.emptyState(), nullptr);
+    EXPECT_EQ(p.pane.rows().size(), 1);
+}
+
+TEST(RulesSettingsPaneTest, RowsShowTheStatusWordAndDetailLive) {
+    Pane p;
+    const Rule display = p.f.displayRule();
+    p.f.settings->setRules({display, appRule(true), appRule(false)});
+    ASSERT_EQ(p.pane.rows().size(), 3);
+    const auto line = [](const Rule& r, const char* word) {
+        return r.title() + " | " + word + " \u00B7 " + r.detail();
+    };
+    EXPECT_EQ(p.lines(), (QStringList{line(display, "Active"), line(appRule(true), "Waiting"),
+                                      line(appRule(false), "Off")}));
+    EXPECT_EQ(p.pane.rows()[0]->statusDot()->status(), RuleStatus::active);
+    EXPECT_EQ(p.pane.rows()[2]->statusDot()->status(), RuleStatus::disabled);
+    EXPECT_EQ(p.pane.rows()[1]->enabledSwitch()->accessibleName(), appRule(true).title() + " enabled");
+
+    RuleRow* first = p.pane.rows()[0];
+    p.f.model->stop(); // Stop pauses the active rule: the row follows without being rebuilt
+    EXPECT_EQ(p.pane.rows()[0], first);
+    EXPECT_EQ(first->statusDot()->status(), RuleStatus::paused);
+    EXPECT_TRUE(first->statusLabel()->text().startsWith("Paused \u00B7 "));
+}
+
+TEST(RulesSettingsPaneTest, TheSwitchWritesTheStoreAndTheRowTurnsOff) {
+    Pane p;
+    p.f.settings->setRules({p.f.displayRule(), appRule(true)});
+    p.pane.rows()[0]->enabledSwitch()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(p.f.settings->rules()[0].isEnabled);
+    EXPECT_FALSE(p.persisted()[0].isEnabled);
+    EXPECT_TRUE(p.persisted()[1].isEnabled);
+    EXPECT_EQ(p.pane.rows()[0]->statusDot()->status(), RuleStatus::disabled);
+    EXPECT_TRUE(p.pane.rows()[0]->statusLabel()->text().startsWith("Off \u00B7 "));
+}
+
+TEST(RulesSettingsPaneTest, AddingStoresNothingUntilTheEditorConfirmsThenAppends) {
+    Pane p;
+    p.f.settings->setRules({appRule(true)});
+    p.pane.addRule(Rule::Kind::cpu);
+    ASSERT_TRUE(p.pane.draft());
+    EXPECT_TRUE(p.pane.draft()->isNew);
+    ASSERT_NE(p.pane.editor(), nullptr);
+    EXPECT_EQ(p.pane.editor()->rule().cpuThreshold, 40);
+    EXPECT_EQ(p.pane.editor()->deleteButton(), nullptr);
+    p.pane.editor()->cancelButton()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(p.pane.draft());
+    EXPECT_EQ(p.f.settings->rules().size(), 1);
+
+    p.pane.addRule(Rule::Kind::network);
+    const QUuid id = p.pane.draft()->rule.id;
+    EXPECT_NE(id, p.f.settings->rules()[0].id);
+    p.pane.editor()->confirmButton()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(p.pane.draft());
+    ASSERT_EQ(p.persisted().size(), 2);
+    EXPECT_EQ(p.persisted()[1].id, id);
+    EXPECT_EQ(p.persisted()[1].kind, Rule::Kind::network);
+    EXPECT_EQ(p.pane.rows().size(), 2);
+}
+
+TEST(RulesSettingsPaneTest, EditingSavesInPlaceAndDeleteRemovesAtOnce) {
+    Pane p;
+    const Rule a = appRule(true), b(Rule::Kind::powerAdapter), c(Rule::Kind::schedule);
+    p.f.settings->setRules({a, b, c});
+    p.pane.rows()[1]->editButton()->click();
+    ASSERT_TRUE(p.pane.draft());
+    EXPECT_FALSE(p.pane.draft()->isNew);
+    RuleEditorSheet* editor = p.pane.editor();
+    EXPECT_EQ(editor->confirmButton()->text(), "Save");
+    editor->modePicker()->setCurrentIndex(1);
+    editor->confirmButton()->click();
+    QApplication::processEvents();
+    ASSERT_EQ(p.persisted().size(), 3);
+    EXPECT_EQ(p.persisted()[1].id, b.id);
+    EXPECT_EQ(p.persisted()[1].mode, PowerSession::Mode::system);
+
+    p.pane.edit(p.f.settings->rules()[2]);
+    p.pane.editor()->deleteButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(p.f.settings->rules().size(), 2);
+
+    p.pane.rows()[0]->runContextAction("Delete");
+    QApplication::processEvents();
+    ASSERT_EQ(p.persisted().size(), 1);
+    EXPECT_EQ(p.persisted()[0].id, b.id);
+}
+
+TEST(RulesSettingsPaneTest, SaveAndRemoveAlwaysStoreAndAnnounce) {
+    Pane p;
+    const Rule a = appRule(true);
+    p.f.settings->setRules({a});
+    p.stores = 0;
+    p.pane.remove(QUuid::createUuid()); // no rule has it
+    EXPECT_EQ(p.stores, 1);
+    p.pane.save(a); // nothing differs
+    EXPECT_EQ(p.stores, 2);
+    // Saving a rule that was removed meanwhile appends it again.
+    p.pane.edit(a);
+    p.pane.remove(a.id);
+    p.pane.editor()->confirmButton()->setEnabled(true);
+    p.pane.editor()->confirmButton()->click();
+    EXPECT_EQ(p.f.settings->rules(), QList<Rule>{a});
+    // Removing drops every rule with the id.
+    Rule twin = a;
+    twin.mode = PowerSession::Mode::system;
+    p.f.settings->setRules({a, Rule(Rule::Kind::cpu), twin});
+    p.pane.remove(a.id);
+    ASSERT_EQ(p.f.settings->rules().size(), 1);
+    EXPECT_EQ(p.f.settings->rules()[0].kind, Rule::Kind::cpu);
+}
+
+TEST(RulesSettingsPaneTest, TheListAnimationFollowsReduceMotion) {
+    const Animation quick = RulesSettingsPane::listAnimation(true);
+    EXPECT_EQ(quick.curve, Animation::Curve::easeInOut);
+    EXPECT_DOUBLE_EQ(quick.duration, 0.12);
+    const Animation spring = RulesSettingsPane::listAnimation(false);
+    EXPECT_EQ(spring.curve, Animation::Curve::spring);
+    EXPECT_DOUBLE_EQ(spring.response, 0.32);
+    EXPECT_DOUBLE_EQ(spring.dampingFraction, 0.86);
+}
