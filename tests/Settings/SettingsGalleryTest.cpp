@@ -2,7 +2,10 @@
 #include "Settings/AboutSettingsPane.h"
 #include "Settings/EmptyState.h"
 #include "Settings/PanelHeader.h"
+#include "Settings/SettingsNavigation.h"
 #include "Settings/SettingsSection.h"
+#include "Settings/SettingsView.h"
+#include "SettingsFixture.h"
 #include "Style/Theme.h"
 
 #include <QApplication>
@@ -77,6 +80,20 @@ TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
         {"blocks", {490, 480}, blocks},
         {"about", {490, 480}, [] { return std::make_unique<AboutSettingsPane>([] {}); }},
     };
+    settings::Fixture f;
+    SettingsNavigation navigation;
+    const auto window = [&](SettingsPane pane) {
+        return [&, pane] {
+            navigation.setPane(pane);
+            return std::unique_ptr<QWidget>(std::make_unique<SettingsView>(navigation, *f.model, [] {}));
+        };
+    };
+    const GalleryCase windows[] = {
+        {"window-general", {680, 480}, window(SettingsPane::general)},
+        {"window-rules", {680, 480}, window(SettingsPane::rules)},
+        {"window-safety", {680, 480}, window(SettingsPane::safety)},
+        {"window-about", {680, 480}, window(SettingsPane::about)},
+    };
     for (Appearance appearance : {Appearance::light, Appearance::dark}) {
         for (const GalleryCase& c : cases) {
             std::unique_ptr<QWidget> view = c.make();
@@ -86,6 +103,13 @@ TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
             EXPECT_EQ(image.size(), c.size) << c.name;
             // The ground in the appearance's window colour.
             EXPECT_EQ(image.pixelColor(2, 2).rgb(), Theme::windowBackground(appearance).rgb()) << c.name;
+        }
+        for (const GalleryCase& c : windows) {
+            std::unique_ptr<QWidget> view = c.make();
+            const QImage image = render(*view, appearance, c.size);
+            const QString suffix = appearance == Appearance::light ? "light" : "dark";
+            ASSERT_TRUE(image.save(dir + "/settings-" + c.name + "-" + suffix + ".png")) << c.name;
+            EXPECT_EQ(image.size(), c.size) << c.name;
         }
     }
 }
