@@ -13,6 +13,10 @@ class PaneLabel : public QLabel {
     PaneLabel(const QString& text, const QFont& font, bool secondary, QWidget* parent = nullptr);
 
     bool isSecondary() const { return secondary; }
+    void setSecondary(bool value) {
+        secondary = value;
+        update();
+    }
     void setWrapping(Qt::Alignment alignment);
 
   protected:
