@@ -52,7 +52,7 @@ QString KeyCapView::spokenLabel(const QStringList& keys) {
 
 QFont KeyCapView::capFont() {
     QFont font = textFont(TextStyle::caption, {QFont::DemiBold, true});
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     return font;
 }
 

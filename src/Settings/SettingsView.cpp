@@ -3,6 +3,7 @@
 
 #include "Engine/AppModel.h"
 #include "Settings/AboutSettingsPane.h"
+#include "Settings/GeneralSettingsPane.h"
 #include "Settings/PaneLabel.h"
 #include "Settings/SettingsNavigation.h"
 #include "Settings/SidebarIcon.h"
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -21,6 +23,18 @@ namespace {
 constexpr SettingsPane allPanes[] = {SettingsPane::general, SettingsPane::rules, SettingsPane::safety,
                                      SettingsPane::about};
 constexpr int paneRole = Qt::UserRole;
+
+// A form taller than the detail scrolls; the pane keeps the window's ground.
+QWidget* scrolling(QWidget* pane) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    pane->setAutoFillBackground(false);
+    area->setWidget(pane);
+    return area;
+}
 
 // A sidebar row: the coloured icon and the title, on a rounded highlight while selected.
 class SidebarRow : public QStyledItemDelegate {
@@ -142,7 +156,7 @@ QWidget* SettingsView::paneView(SettingsPane pane) {
 QWidget* SettingsView::makePane(SettingsPane pane) {
     switch (pane) {
     case SettingsPane::general:
-        return new QWidget;
+        return scrolling(new GeneralSettingsPane(model));
     case SettingsPane::rules:
         if (rulesPane) return rulesPane();
         return new QWidget;

@@ -40,6 +40,10 @@ QImage render(QWidget& view, Appearance appearance, QSize size) {
     view.resize(size);
     view.show();
     QApplication::processEvents();
+    if (qEnvironmentVariableIsSet("GALLERY_DEBUG"))
+        for (QWidget* w : view.findChildren<QWidget*>())
+            qInfo() << w->metaObject()->className() << w->geometry() << w->isVisible()
+                    << w->minimumSizeHint();
     return view.grab().toImage();
 }
 
