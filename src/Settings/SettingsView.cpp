@@ -5,6 +5,7 @@
 #include "Settings/AboutSettingsPane.h"
 #include "Settings/GeneralSettingsPane.h"
 #include "Settings/PaneLabel.h"
+#include "Settings/SafetySettingsPane.h"
 #include "Settings/SettingsNavigation.h"
 #include "Settings/SidebarIcon.h"
 #include "Style/Environment.h"
@@ -161,7 +162,7 @@ QWidget* SettingsView::makePane(SettingsPane pane) {
         if (rulesPane) return rulesPane();
         return new QWidget;
     case SettingsPane::safety:
-        return new QWidget;
+        return scrolling(new SafetySettingsPane(model.settings()));
     case SettingsPane::about:
         return new AboutSettingsPane(onReset);
     }

@@ -39,7 +39,9 @@ QImage render(QWidget& view, Appearance appearance, QSize size) {
     view.setAutoFillBackground(true);
     view.resize(size);
     view.show();
-    QApplication::processEvents();
+    // Wrapped labels settle their height over a few layout passes.
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
     if (qEnvironmentVariableIsSet("GALLERY_DEBUG"))
         for (QWidget* w : view.findChildren<QWidget*>())
             qInfo() << w->metaObject()->className() << w->geometry() << w->isVisible()
