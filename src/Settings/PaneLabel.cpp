@@ -30,3 +30,13 @@ void PaneLabel::paintEvent(QPaintEvent* event) {
     }
     QLabel::paintEvent(event);
 }
+
+void PaneLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    // Nested layouts do not always ask a wrapped label for its height at the width it finally gets;
+    // holding that height as the minimum keeps every line on screen.
+    if (wordWrap()) {
+        const int needed = heightForWidth(width());
+        if (needed > 0 && needed != minimumHeight()) setMinimumHeight(needed);
+    }
+}

@@ -13,10 +13,15 @@ class PaneLabel : public QLabel {
     PaneLabel(const QString& text, const QFont& font, bool secondary, QWidget* parent = nullptr);
 
     bool isSecondary() const { return secondary; }
+    void setSecondary(bool value) {
+        secondary = value;
+        update();
+    }
     void setWrapping(Qt::Alignment alignment);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     bool secondary;

@@ -56,13 +56,23 @@ SettingsSection::SettingsSection(std::optional<QString> titleText, std::optional
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(1);
     layout->addWidget(body);
-    if (footerText) {
-        footer = new PaneLabel(*footerText, TextStyle::footnote, true, this);
+    setFooter(footerText);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}
+
+void SettingsSection::setFooter(const std::optional<QString>& text) {
+    if (!text) {
+        delete footer;
+        footer = nullptr;
+        return;
+    }
+    if (!footer) {
+        footer = new PaneLabel(*text, TextStyle::footnote, true, this);
         footer->setWrapping(Qt::AlignLeft | Qt::AlignTop);
         footer->setContentsMargins(rowPadding / 2, 0, rowPadding / 2, 0);
-        layout->addWidget(footer);
+        layout()->addWidget(footer);
     }
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    footer->setText(*text);
 }
 
 void SettingsSection::addRow(QWidget* row) {

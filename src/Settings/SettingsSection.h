@@ -19,6 +19,9 @@ class SettingsSection : public QWidget {
     // Appends a row of a label on the leading side and a control on the trailing side.
     QWidget* addRow(const QString& label, QWidget* control);
 
+    // Shows, changes or (with none) removes the footer.
+    void setFooter(const std::optional<QString>& text);
+
     PaneLabel* titleLabel() const { return title; }
     PaneLabel* footerLabel() const { return footer; }
     QWidget* card() const { return body; }

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/AboutSettingsPane.h"
+
+#include "MenuBar/AppInfo.h"
+#include "Platform/Identity.h"
+#include "Settings/PaneLabel.h"
+#include "Style/Environment.h"
+#include "Style/OwlGlyph.h"
+#include "Style/Theme.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString text(const char* key) {
+    return QCoreApplication::translate("AboutSettingsPane", key);
+}
+constexpr int iconSide = 96;
+const QString productName = QStringLiteral("Vellmora");
+} // namespace
+
+// The application's icon; where the platform gives none (a build run from its folder), the owl mark on
+// the icon gradient stands in.
+class AboutSettingsPane::AppIcon : public QWidget {
+  public:
+    explicit AppIcon(QWidget* parent) : QWidget(parent) {
+        setFixedSize(iconSide, iconSide);
+        setAccessibleName(QString());
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QIcon icon = QApplication::windowIcon();
+        if (!icon.isNull()) {
+            icon.paint(&p, rect());
+            return;
+        }
+        const QRectF tile = QRectF(rect()).adjusted(8, 8, -8, -8);
+        QPainterPath shape;
+        shape.addRoundedRect(tile, tile.width() * 0.225, tile.width() * 0.225);
+        p.fillPath(shape, Theme::iconGradient(tile.topLeft(), tile.bottomLeft()));
+        const double w = tile.width() * 0.6;
+        const QRectF glyph(tile.center().x() - w / 2, 0, w, w / owlAspect());
+        p.fillPath(owlGlyphPath(glyph.translated(0, tile.center().y() - glyph.height() / 2), 1), Qt::white);
+    }
+};
+
+AboutSettingsPane::AboutSettingsPane(std::function<void()> onReset, QWidget* parent)
+    : QWidget(parent), onReset(std::move(onReset)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(10);
+    column->addStretch(1);
+    column->addWidget(new AppIcon(this), 0, Qt::AlignHCenter);
+
+    auto* name = new PaneLabel(productName, textFont(TextStyle::title, {QFont::DemiBold}), false, this);
+    column->addWidget(name, 0, Qt::AlignHCenter);
+
+    version = new PaneLabel(versionLine(AppInfo::version(), AppInfo::build()), TextStyle::body, true, this);
+    version->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    column->addWidget(version, 0, Qt::AlignHCenter);
+
+    auto* description = new PaneLabel(
+        text("Keeps your Mac awake for a set time, or automatically while something important is happening."),
+        TextStyle::body, false, this);
+    description->setWrapping(Qt::AlignHCenter | Qt::AlignTop);
+    description->setFixedWidth(340);
+    description->setContentsMargins(0, 4, 0, 0);
+    description->setMinimumHeight(description->heightForWidth(340));
+    column->addWidget(description, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    auto* button = new QPushButton(text("Reset All Settings…"), this);
+    QObject::connect(button, &QPushButton::clicked, this, [this] { askToReset(); });
+    reset = button;
+    column->addWidget(button, 0, Qt::AlignHCenter);
+
+    auto* footnote = new PaneLabel(text("Resetting also removes your rules and the global shortcut."),
+                                   TextStyle::footnote, true, this);
+    footnote->setContentsMargins(0, 6, 0, 0);
+    column->addWidget(footnote, 0, Qt::AlignHCenter);
+}
+
+QString AboutSettingsPane::versionLine(const QString& version, const QString& build) {
+    return text("Version %1 (%2)").arg(version, build);
+}
+
+QString AboutSettingsPane::confirmationMessage() {
+    return text("%1 returns to its original settings and shows the welcome window again.").arg(productName);
+}
+
+void AboutSettingsPane::askToReset() {
+    if (confirming) return;
+    confirming = true;
+    dialog = new QMessageBox(QMessageBox::Warning, text("Reset all settings?"), text("Reset all settings?"),
+                             QMessageBox::Cancel, this);
+    dialog->setInformativeText(confirmationMessage());
+    confirmChoice = dialog->addButton(text("Reset All Settings"), QMessageBox::DestructiveRole);
+    dialog->setDefaultButton(QMessageBox::Cancel);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QMessageBox::finished, this,
+                     [this] { confirmationClosed(dialog->clickedButton() == confirmChoice); });
+    dialog->open();
+}
+
+QAbstractButton* AboutSettingsPane::confirmButton() const {
+    return dialog ? confirmChoice : nullptr;
+}
+
+void AboutSettingsPane::confirmationClosed(bool confirmed) {
+    confirming = false;
+    dialog = nullptr;
+    confirmChoice = nullptr;
+    if (confirmed && onReset) onReset();
+}

@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/GeneralSettingsPane.h"
+
+#include "Engine/AppModel.h"
+#include "Engine/DurationPreset.h"
+#include "Engine/LeftClickAction.h"
+#include "Engine/SettingsStore.h"
+#include "Settings/PaneLabel.h"
+#include "Settings/SettingsSection.h"
+#include "Settings/ShortcutRecorder.h"
+#include "Style/Environment.h"
+#include "Style/Symbol.h"
+#include "Style/Theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <initializer_list>
+
+namespace {
+
+QString text(const char* key) {
+    return QCoreApplication::translate("GeneralSettingsPane", key);
+}
+
+QString durationTitle(DurationPreset preset) {
+    switch (preset) {
+    case DurationPreset::minutes15:
+        return text("15 minutes");
+    case DurationPreset::minutes30:
+        return text("30 minutes");
+    case DurationPreset::hour1:
+        return text("1 hour");
+    case DurationPreset::hours2:
+        return text("2 hours");
+    case DurationPreset::hours4:
+        return text("4 hours");
+    case DurationPreset::indefinite:
+        return text("Until stopped");
+    }
+    return {};
+}
+
+QCheckBox* makeSwitch(QWidget* parent) {
+    auto* box = new QCheckBox(parent);
+    box->setFocusPolicy(Qt::StrongFocus);
+    return box;
+}
+
+// Selects the entry whose data is value without telling the combo's listeners.
+void choose(QComboBox* picker, int value) {
+    const QSignalBlocker quiet(picker);
+    picker->setCurrentIndex(picker->findData(value));
+}
+
+// The orange "Shortcut in use" mark beside the recorder.
+class InUseLabel : public QWidget {
+  public:
+    explicit InUseLabel(QWidget* parent) : QWidget(parent) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        icon = new QLabel(this);
+        label = new QLabel(text("Shortcut in use"), this);
+        label->setFont(textFont(TextStyle::callout));
+        row->addWidget(icon);
+        row->addWidget(label);
+        setAccessibleName(label->text());
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const QColor orange = Theme::warning(Environment::of(this).appearance);
+        if (label->palette().color(QPalette::WindowText) != orange) {
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::WindowText, orange);
+            label->setPalette(pal);
+            icon->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 13, orange, 2));
+        }
+    }
+
+  private:
+    QLabel* icon;
+    QLabel* label;
+};
+
+} // namespace
+
+GeneralSettingsPane::GeneralSettingsPane(AppModel& model, LoginItemAccess loginItem, QWidget* parent)
+    : QWidget(parent), model(model), loginItem(std::move(loginItem)) {
+    // The switch starts from the registration the status shows; approval pending counts as registered,
+    // so showing the pane never registers the item again.
+    const LoginItemStatus status = this->loginItem.status();
+    launchAtLoginValue = status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
+    needsApprovalValue = status == LoginItemStatus::requiresApproval;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 6, 20, 12);
+    column->setSpacing(12);
+    for (SettingsSection* section :
+         {buildLoginSection(), buildShortcutSection(), buildKeepAwakeSection(), buildMenuBarSection()})
+        column->addWidget(section);
+    column->addStretch(1);
+
+    watch.watch({&model, &model.settings()}, [this] { readStore(); });
+    refreshLoginItemState();
+    readStore();
+}
+
+SettingsSection* GeneralSettingsPane::buildLoginSection() {
+    login = new SettingsSection(std::nullopt, std::nullopt, this);
+    launchSwitch = makeSwitch(this);
+    launchSwitch->setChecked(launchAtLoginValue);
+    QObject::connect(launchSwitch, &QCheckBox::toggled, this, [this](bool on) { setLaunchAtLoginValue(on); });
+    login->addRow(text("Launch at login"), launchSwitch);
+    openLoginItems = new QPushButton(text("Open Login Items Settings…"), this);
+    QObject::connect(openLoginItems, &QPushButton::clicked, this, [this] {
+        if (loginItem.openLoginItemsSettings) loginItem.openLoginItemsSettings();
+    });
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->addStretch(1);
+    layout->addWidget(openLoginItems);
+    login->addRow(row);
+    return login;
+}
+
+SettingsSection* GeneralSettingsPane::buildShortcutSection() {
+    shortcut = new SettingsSection(text("Global shortcut"), std::nullopt, this);
+    auto* content = new QWidget(this);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    inUse = new InUseLabel(content);
+    row->addWidget(inUse);
+    SettingsStore& store = model.settings();
+    recorder =
+        new ShortcutRecorder([&store] { return store.shortcut(); },
+                             [&store](std::optional<Shortcut> value) { store.setShortcut(value); }, content);
+    row->addWidget(recorder);
+    shortcut->addRow(text("Toggle keep-awake"), content);
+    return shortcut;
+}
+
+SettingsSection* GeneralSettingsPane::buildKeepAwakeSection() {
+    auto* section = new SettingsSection(text("Keep awake"), std::nullopt, this);
+    duration = new QComboBox(this);
+    for (DurationPreset preset : allDurationPresets)
+        duration->addItem(durationTitle(preset), static_cast<int>(preset));
+    QObject::connect(duration, &QComboBox::activated, this, [this](int index) {
+        model.settings().setDefaultDuration(static_cast<DurationPreset>(duration->itemData(index).toInt()));
+    });
+    section->addRow(text("Default duration"), duration);
+
+    mode = new QComboBox(this);
+    mode->addItem(text("Display on"), static_cast<int>(PowerSession::Mode::display));
+    mode->addItem(text("Display can sleep"), static_cast<int>(PowerSession::Mode::system));
+    QObject::connect(mode, &QComboBox::activated, this, [this](int index) {
+        model.settings().setMode(static_cast<PowerSession::Mode>(mode->itemData(index).toInt()));
+    });
+    section->addRow(text("Mode"), mode);
+    return section;
+}
+
+SettingsSection* GeneralSettingsPane::buildMenuBarSection() {
+    auto* section = new SettingsSection(
+        text("Menu bar icon"),
+        text("A click with the other mouse button (or a Control-click) does the other action."), this);
+    leftClick = new QComboBox(this);
+    leftClick->addItem(text("Toggle keep-awake"), static_cast<int>(LeftClickAction::toggle));
+    leftClick->addItem(text("Open the popover"), static_cast<int>(LeftClickAction::popover));
+    QObject::connect(leftClick, &QComboBox::activated, this, [this](int index) {
+        model.settings().setLeftClickAction(static_cast<LeftClickAction>(leftClick->itemData(index).toInt()));
+    });
+    section->addRow(text("Left click"), leftClick);
+
+    showTime = makeSwitch(this);
+    QObject::connect(showTime, &QCheckBox::toggled, this,
+                     [this](bool on) { model.settings().setShowTimeInMenuBar(on); });
+    section->addRow(text("Show remaining time next to the icon"), showTime);
+    tintIcon = makeSwitch(this);
+    QObject::connect(tintIcon, &QCheckBox::toggled, this,
+                     [this](bool on) { model.settings().setTintIconWhenActive(on); });
+    section->addRow(text("Tint the icon while keeping awake"), tintIcon);
+    return section;
+}
+
+std::optional<QString> GeneralSettingsPane::loginItemFooter() const {
+    if (!needsApprovalValue) return std::nullopt;
+    return text("macOS is waiting for you to allow ") + QStringLiteral("Vellmora") +
+           text(" in System Settings → Login Items.");
+}
+
+void GeneralSettingsPane::refreshLoginItemState() {
+    const LoginItemStatus status = loginItem.status();
+    needsApprovalValue = status == LoginItemStatus::requiresApproval;
+    login->setFooter(loginItemFooter());
+    openLoginItems->parentWidget()->setVisible(needsApprovalValue);
+    setLaunchAtLoginValue(status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval);
+}
+
+void GeneralSettingsPane::setLaunchAtLoginValue(bool value) {
+    if (launchSwitch->isChecked() != value) {
+        const QSignalBlocker quiet(launchSwitch);
+        launchSwitch->setChecked(value);
+    }
+    if (launchAtLoginValue == value) return;
+    launchAtLoginValue = value;
+    launchAtLoginChanged(value);
+}
+
+void GeneralSettingsPane::launchAtLoginChanged(bool value) {
+    const LoginItemStatus status = loginItem.status();
+    const bool registered = status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
+    if (value == registered) return;
+    loginItem.setLaunchAtLogin(value);
+    refreshLoginItemState();
+}
+
+void GeneralSettingsPane::readStore() {
+    const SettingsStore& store = model.settings();
+    choose(duration, static_cast<int>(store.defaultDuration()));
+    choose(mode, static_cast<int>(store.mode()));
+    choose(leftClick, static_cast<int>(store.leftClickAction()));
+    {
+        const QSignalBlocker quietTime(showTime);
+        showTime->setChecked(store.showTimeInMenuBar());
+        const QSignalBlocker quietTint(tintIcon);
+        tintIcon->setChecked(store.tintIconWhenActive());
+    }
+    const bool taken = model.isShortcutInUse();
+    inUse->setVisible(taken);
+    shortcut->setFooter(taken
+                            ? text("This shortcut is in use by macOS or another app. Record a different one.")
+                            : text("Toggles keep-awake from any app, using the default duration."));
+    recorder->refresh();
+}
+
+void GeneralSettingsPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshLoginItemState();
+}

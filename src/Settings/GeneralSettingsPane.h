@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "MenuBar/LoginItem.h"
+#include "MenuBar/ModelWatch.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AppModel;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class SettingsSection;
+class ShortcutRecorder;
+
+// The login-item operations the General pane uses; the real ones unless a test gives its own.
+struct LoginItemAccess {
+    std::function<LoginItemStatus()> status = launchAtLoginStatus;
+    std::function<void(bool)> setLaunchAtLogin = ::setLaunchAtLogin;
+    // The autostart entry never waits for approval, so there is no settings page to open.
+    std::function<void()> openLoginItemsSettings = [] {};
+};
+
+// The first pane: launch at login, the global shortcut, the default duration and mode, and the status
+// item's behaviour. Every control but the login switch writes the settings store at once; the login
+// switch mirrors the login-item registration.
+class GeneralSettingsPane : public QWidget {
+  public:
+    explicit GeneralSettingsPane(AppModel& model, LoginItemAccess loginItem = {}, QWidget* parent = nullptr);
+
+    void refreshLoginItemState();
+    std::optional<QString> loginItemFooter() const;
+    bool launchAtLogin() const { return launchAtLoginValue; }
+    bool needsApproval() const { return needsApprovalValue; }
+
+    QCheckBox* launchAtLoginSwitch() const { return launchSwitch; }
+    QPushButton* openLoginItemsButton() const { return openLoginItems; }
+    SettingsSection* loginSection() const { return login; }
+    SettingsSection* shortcutSection() const { return shortcut; }
+    QWidget* shortcutInUseLabel() const { return inUse; }
+    ShortcutRecorder* shortcutRecorder() const { return recorder; }
+    QComboBox* defaultDurationPicker() const { return duration; }
+    QComboBox* modePicker() const { return mode; }
+    QComboBox* leftClickPicker() const { return leftClick; }
+    QCheckBox* showTimeSwitch() const { return showTime; }
+    QCheckBox* tintIconSwitch() const { return tintIcon; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    SettingsSection* buildLoginSection();
+    SettingsSection* buildShortcutSection();
+    SettingsSection* buildKeepAwakeSection();
+    SettingsSection* buildMenuBarSection();
+    void setLaunchAtLoginValue(bool value);
+    void launchAtLoginChanged(bool value);
+    void readStore();
+
+    AppModel& model;
+    LoginItemAccess loginItem;
+    bool launchAtLoginValue;
+    bool needsApprovalValue;
+    ModelWatch watch;
+    SettingsSection* login = nullptr;
+    SettingsSection* shortcut = nullptr;
+    QCheckBox* launchSwitch = nullptr;
+    QPushButton* openLoginItems = nullptr;
+    QWidget* inUse = nullptr;
+    ShortcutRecorder* recorder = nullptr;
+    QComboBox* duration = nullptr;
+    QComboBox* mode = nullptr;
+    QComboBox* leftClick = nullptr;
+    QCheckBox* showTime = nullptr;
+    QCheckBox* tintIcon = nullptr;
+};

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/KeyRecorder.h"
+
+#include "Engine/Log.h"
+#include "MenuBar/HotkeyCenter.h"
+#include "Platform/PhysicalKeyTable.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QThread>
+
+// The application-wide key monitor: every key press goes to the recorder and no further, and the
+// shortcut override that precedes it is taken too, so no menu or button shortcut fires.
+class KeyRecorder::Monitor : public QObject {
+  public:
+    explicit Monitor(KeyRecorder& recorder) : recorder(recorder) { qApp->installEventFilter(this); }
+    ~Monitor() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress) return false;
+        Q_ASSERT(QThread::currentThread() == qApp->thread());
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (key.isAutoRepeat()) return true;
+        const std::optional<quint16> code = keyCodeOf(key);
+        if (!code) {
+            if (!isModifierKey(key.key()) && recorder.beep) recorder.beep();
+            return true;
+        }
+        recorder.handle(*code, modifierBitsOf(key));
+        return true;
+    }
+
+  private:
+    static bool isModifierKey(int key) {
+        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+               key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_AltGr ||
+               key == Qt::Key_CapsLock;
+    }
+    KeyRecorder& recorder;
+};
+
+KeyRecorder::KeyRecorder() : beep([] { QApplication::beep(); }) {}
+
+KeyRecorder::~KeyRecorder() {
+    stop();
+}
+
+void KeyRecorder::start(std::function<void(std::optional<Shortcut>)> callback) {
+    stop();
+    onRecord = std::move(callback);
+    assign(recording, true);
+    HotkeyCenter::shared().suspend();
+    monitor = std::make_unique<Monitor>(*this);
+}
+
+void KeyRecorder::stop() {
+    monitor.reset();
+    onRecord = nullptr;
+    if (!recording) return;
+    assign(recording, false);
+    HotkeyCenter::shared().resume();
+}
+
+void KeyRecorder::handle(quint16 keyCode, quint64 modifierBits) {
+    const quint64 held = modifierBits & Shortcut::modifierMask;
+    if (held == 0) {
+        if (keyCode == deleteKey || keyCode == forwardDeleteKey) return finish(std::nullopt);
+        if (keyCode == escapeKey) return stop();
+    }
+    const bool functionKey = Shortcut::functionKeyCodes().contains(keyCode);
+    const bool chord = (held & (Shortcut::control | Shortcut::option | Shortcut::command)) != 0;
+    if (!functionKey && !chord) {
+        if (beep) beep();
+        return;
+    }
+    finish(Shortcut(keyCode, held));
+}
+
+void KeyRecorder::finish(std::optional<Shortcut> value) {
+    const auto callback = onRecord;
+    if (callback) callback(value);
+    stop();
+}
+
+std::optional<quint16> KeyRecorder::keyCodeOf(const QKeyEvent& event) {
+    return PhysicalKeyTable::keyCode(event.nativeScanCode());
+}
+
+quint64 KeyRecorder::modifierBitsOf(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held = event.modifiers();
+    quint64 bits = 0;
+    if (held & Qt::ShiftModifier) bits |= Shortcut::shift;
+    if (held & Qt::ControlModifier) bits |= Shortcut::control;
+    if (held & Qt::AltModifier) bits |= Shortcut::option;
+    if (held & Qt::MetaModifier) bits |= Shortcut::command;
+    return bits;
+}

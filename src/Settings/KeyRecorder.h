@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/Observable.h"
+#include "Engine/Shortcut.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+
+// Takes the application's key presses while a shortcut is recorded. The global hot keys are suspended
+// meanwhile, so the current shortcut can be pressed and recorded instead of toggling keep-awake.
+class KeyRecorder : public Observable {
+  public:
+    KeyRecorder();
+    ~KeyRecorder() override;
+
+    bool isRecording() const { return recording; }
+    // onRecord receives the recorded shortcut, or none for a clear.
+    void start(std::function<void(std::optional<Shortcut>)> onRecord);
+    void stop();
+    // One key press: key code in the stored form, modifiers as the four shortcut bits.
+    void handle(quint16 keyCode, quint64 modifierBits);
+    void finish(std::optional<Shortcut> value);
+
+    // The stored key code and the shortcut bits of a key event; none for a key the table lacks.
+    static std::optional<quint16> keyCodeOf(const QKeyEvent& event);
+    static quint64 modifierBitsOf(const QKeyEvent& event);
+
+    // The refusal sound; replaceable so tests can count it.
+    std::function<void()> beep;
+
+    static constexpr quint16 deleteKey = 51;
+    static constexpr quint16 forwardDeleteKey = 117;
+    static constexpr quint16 escapeKey = 53;
+
+  private:
+    class Monitor;
+    bool recording = false;
+    std::unique_ptr<Monitor> monitor;
+    std::function<void(std::optional<Shortcut>)> onRecord;
+};

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+
+class QObject;
+
+// A permission of the application the system may grant or withhold.
+enum class Permission { accessibility, screenRecording, notifications };
+inline constexpr std::array<Permission, 3> allPermissions{
+    Permission::accessibility, Permission::screenRecording, Permission::notifications};
+
+enum class PermissionStatus { granted, denied, notDetermined };
+
+QString rawValue(Permission permission);
+QString title(Permission permission);
+QString symbolName(Permission permission);
+
+// Asks the system about permissions. Answers may come later; they arrive on the main thread.
+class PermissionAuthority {
+  public:
+    virtual ~PermissionAuthority() = default;
+    // context bounds the answer's life: no answer arrives once it is gone.
+    virtual void currentStatus(Permission permission, QObject* context,
+                               std::function<void(PermissionStatus)> done) = 0;
+    virtual void request(Permission permission, QObject* context, std::function<void()> done) = 0;
+    virtual void openSettings(Permission permission) = 0;
+
+    // The one for this desktop.
+    static PermissionAuthority& system();
+};

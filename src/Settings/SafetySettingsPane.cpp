@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/SafetySettingsPane.h"
+
+#include "Engine/SettingsStore.h"
+#include "Settings/PaneLabel.h"
+#include "Settings/PermissionCard.h"
+#include "Settings/SettingsSection.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+QString text(const char* key) {
+    return QCoreApplication::translate("SafetySettingsPane", key);
+}
+} // namespace
+
+SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthority& authority,
+                                       QWidget* parent)
+    : QWidget(parent), settings(settings) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 6, 20, 12);
+    column->setSpacing(12);
+
+    auto* battery =
+        new SettingsSection(text("Battery"),
+                            text("On battery below this level Vellmora ends every session, pauses the "
+                                 "rules and tells you. Plugging in lifts the guard."),
+                            this);
+    guard = new QCheckBox(this);
+    QObject::connect(guard, &QCheckBox::toggled, this,
+                     [this](bool on) { this->settings.setBatteryGuardEnabled(on); });
+    battery->addRow(text("Stop when the battery runs low"), guard);
+
+    auto* controls = new QWidget(this);
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    // Notches only: the slider counts steps, so it cannot stop between them or outside 5…50.
+    slider = new QSlider(Qt::Horizontal, controls);
+    slider->setRange(1, 50 / step);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setFixedWidth(180);
+    slider->setAccessibleName(text("Battery threshold"));
+    QObject::connect(slider, &QSlider::valueChanged, this, [this](int notch) {
+        this->settings.setBatteryThreshold(thresholdFromSlider(double(notch * step)));
+    });
+    row->addWidget(slider);
+    percent =
+        new PaneLabel(QString(), textFont(TextStyle::body, {std::nullopt, false, true}), false, controls);
+    percent->setFixedWidth(40);
+    percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(percent);
+    below = battery->addRow(text("Below"), controls);
+
+    lowPower = new QCheckBox(this);
+    QObject::connect(lowPower, &QCheckBox::toggled, this,
+                     [this](bool on) { this->settings.setRespectLowPowerMode(on); });
+    battery->addRow(text("Suggest stopping in Low Power Mode"), lowPower);
+    column->addWidget(battery);
+
+    auto* notifications = new SettingsSection(
+        text("Notifications"), text("Notifications are local; nothing leaves your Mac."), this);
+    warn = new QCheckBox(this);
+    QObject::connect(warn, &QCheckBox::toggled, this,
+                     [this](bool on) { this->settings.setWarnBeforeEnd(on); });
+    notifications->addRow(text("Warn 5 minutes before a timed session ends"), warn);
+    card = new PermissionCard(
+        Permission::notifications,
+        text("Lets Vellmora warn you before a session ends, with buttons to extend it or stop "
+             "now, and tell you when the battery guard steps in."),
+        false, authority, this);
+    auto* cardRow = new QWidget(this);
+    auto* cardLayout = new QVBoxLayout(cardRow);
+    cardLayout->setContentsMargins(8, 8, 8, 8);
+    cardLayout->addWidget(card);
+    notifications->addRow(cardRow);
+    column->addWidget(notifications);
+    column->addStretch(1);
+
+    watch.watch({&settings}, [this] { readStore(); });
+    readStore();
+}
+
+QString SafetySettingsPane::thresholdText(qint64 value) {
+    return QString::number(value) + QStringLiteral(" %");
+}
+
+void SafetySettingsPane::readStore() {
+    const QSignalBlocker quietGuard(guard), quietSlider(slider), quietLow(lowPower), quietWarn(warn);
+    guard->setChecked(settings.batteryGuardEnabled());
+    slider->setValue(int(settings.batteryThreshold() / step));
+    percent->setText(thresholdText(settings.batteryThreshold()));
+    below->setEnabled(settings.batteryGuardEnabled());
+    lowPower->setChecked(settings.respectLowPowerMode());
+    warn->setChecked(settings.warnBeforeEnd());
+}

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/SettingsPane.h"
+#include "MenuBar/ModelWatch.h"
+
+#include <QWidget>
+#include <functional>
+#include <map>
+
+class AppModel;
+class PaneLabel;
+class QListWidget;
+class QStackedWidget;
+class SettingsNavigation;
+
+// The content of the settings window: the sidebar of the four panes and the chosen pane, at a fixed
+// 680 × 480. The sidebar's selection and the navigation object follow each other.
+class SettingsView : public QWidget {
+  public:
+    SettingsView(SettingsNavigation& navigation, AppModel& model, std::function<void()> onReset,
+                 std::function<QWidget*()> rulesPane = {}, QWidget* parent = nullptr);
+
+    static constexpr int width = 680;
+    static constexpr int height = 480;
+    static constexpr int sidebarWidth = 190;
+
+    QListWidget* sidebar() const { return list; }
+    PaneLabel* titleLabel() const { return title; }
+    // The pane on screen and its view (built on first use).
+    SettingsPane shownPane() const;
+    QWidget* paneView(SettingsPane pane);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    void buildSidebar();
+    void follow();
+    QWidget* makePane(SettingsPane pane);
+
+    SettingsNavigation& navigation;
+    AppModel& model;
+    std::function<void()> onReset;
+    std::function<QWidget*()> rulesPane;
+    QListWidget* list;
+    PaneLabel* title;
+    QStackedWidget* stack;
+    std::map<SettingsPane, QWidget*> panes;
+    ModelWatch watch;
+};

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/SettingsWindowController.h"
+
+#include "MenuBar/MainMenu.h"
+#include "Platform/Identity.h"
+#include "Settings/SettingsView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+
+class SettingsWindowController::Window : public QMainWindow {
+  public:
+    explicit Window(std::function<void()> willHide) : willHide(std::move(willHide)) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        // Kept for the next show; only hidden.
+        willHide();
+        event->ignore();
+        hide();
+    }
+
+  private:
+    std::function<void()> willHide;
+};
+
+SettingsWindowController::SettingsWindowController(AppModel& model, std::function<void()> onReset,
+                                                   std::function<QWidget*()> rulesPane)
+    : terminate([] { QCoreApplication::quit(); }) {
+    win = std::make_unique<Window>([this] { saveFrame(); });
+    content = new SettingsView(nav, model, std::move(onReset), std::move(rulesPane), win.get());
+    win->setCentralWidget(content);
+    win->setMenuBar(MainMenu::make({[this] { show(SettingsPane::about); }, [this] { show(); },
+                                    [this] {
+                                        if (terminate) terminate();
+                                    }},
+                                   win.get()));
+    win->setWindowTitle(QStringLiteral("Vellmora Settings"));
+    win->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                        Qt::WindowMinimizeButtonHint);
+    win->setFixedSize(win->sizeHint());
+}
+
+SettingsWindowController::~SettingsWindowController() {
+    if (win && win->isVisible()) saveFrame();
+}
+
+QMainWindow* SettingsWindowController::window() const {
+    return win.get();
+}
+
+QString SettingsWindowController::frameAutosaveName() {
+    return QString::fromLatin1(Identity::bundleIdentifier) + QStringLiteral(".settings");
+}
+
+QString SettingsWindowController::frameStorePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/vellmora/window-state.ini");
+}
+
+void SettingsWindowController::show(std::optional<SettingsPane> pane) {
+    if (pane) nav.setPane(*pane);
+    if (!win) return;
+    if (!win->isVisible()) restoreFrameOrCenter();
+    win->show();
+    win->raise();
+    win->activateWindow();
+}
+
+void SettingsWindowController::restoreFrameOrCenter() {
+    QSettings store(frameStorePath(), QSettings::IniFormat);
+    const QByteArray frame = store.value(frameAutosaveName() + QStringLiteral("/geometry")).toByteArray();
+    if (!frame.isEmpty() && win->restoreGeometry(frame)) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frameRect(QPoint(), win->frameGeometry().size());
+    frameRect.moveCenter(screen->availableGeometry().center());
+    win->move(frameRect.topLeft());
+}
+
+void SettingsWindowController::saveFrame() {
+    QSettings store(frameStorePath(), QSettings::IniFormat);
+    store.setValue(frameAutosaveName() + QStringLiteral("/geometry"), win->saveGeometry());
+}

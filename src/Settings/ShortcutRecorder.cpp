@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/ShortcutRecorder.h"
+
+#include "Settings/KeyCapView.h"
+#include "Settings/PaneLabel.h"
+#include "Style/Environment.h"
+#include "Style/Symbol.h"
+#include "Style/Theme.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QToolButton>
+
+namespace {
+QString text(const char* key) {
+    return QCoreApplication::translate("ShortcutRecorder", key);
+}
+} // namespace
+
+// What the record button shows: a text or the key caps, centred in at least 112 × 20.
+class ShortcutRecorder::RecordLabel : public QWidget {
+  public:
+    explicit RecordLabel(QWidget* parent) : QWidget(parent) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 2, 10, 2);
+        row->setAlignment(Qt::AlignCenter);
+        textLabel = new PaneLabel(QString(), TextStyle::body, false, this);
+        row->addWidget(textLabel);
+        setMinimumSize(112, 20);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    PaneLabel* textLabel;
+};
+
+ShortcutRecorder::ShortcutRecorder(std::function<std::optional<Shortcut>()> shortcut,
+                                   std::function<void(std::optional<Shortcut>)> setShortcut, QWidget* parent)
+    : QWidget(parent), shortcut(std::move(shortcut)), setShortcut(std::move(setShortcut)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    record = new QPushButton(this);
+    label = new RecordLabel(record);
+    auto* inside = new QHBoxLayout(record);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->addWidget(label);
+    QObject::connect(record, &QPushButton::clicked, this, [this] { toggleRecording(); });
+    row->addWidget(record);
+
+    clear = new QToolButton(this);
+    clear->setAutoRaise(true);
+    clear->setIconSize(QSize(14, 14));
+    clear->setAccessibleName(text("Clear shortcut"));
+    clear->setToolTip(text("Clear shortcut"));
+    clear->setCursor(Qt::ArrowCursor);
+    QObject::connect(clear, &QToolButton::clicked, this, [this] { clearShortcut(); });
+    row->addWidget(clear);
+
+    watch.watch({&keys}, [this] { refresh(); });
+    refresh();
+}
+
+void ShortcutRecorder::toggleRecording() {
+    if (keys.isRecording()) return keys.stop();
+    keys.start([this](std::optional<Shortcut> value) { setShortcut(value); });
+}
+
+void ShortcutRecorder::clearShortcut() {
+    setShortcut(std::nullopt);
+    refresh();
+}
+
+QString ShortcutRecorder::spokenDescription(bool isRecording, const std::optional<Shortcut>& value) {
+    if (isRecording) return text("Recording. Press the new shortcut, or Escape to cancel.");
+    if (!value) return text("Record shortcut");
+    return text("Shortcut ") + KeyCapView::spokenLabel(value->displayKeys()) + text(". Click to change.");
+}
+
+QString ShortcutRecorder::recordLabelText() const {
+    return caps ? KeyCapView::spokenLabel(static_cast<KeyCapView*>(caps)->keys()) : label->textLabel->text();
+}
+
+void ShortcutRecorder::refresh() {
+    const std::optional<Shortcut> value = shortcut();
+    const bool recording = keys.isRecording();
+    delete caps;
+    caps = nullptr;
+    if (recording) {
+        label->textLabel->setText(text("Type shortcut…"));
+    } else if (!value) {
+        label->textLabel->setText(text("Record Shortcut"));
+    } else {
+        caps = new KeyCapView(value->displayKeys(), label);
+        label->layout()->addWidget(caps);
+    }
+    label->textLabel->setVisible(caps == nullptr);
+    label->textLabel->setSecondary(recording);
+    record->setAccessibleName(spokenDescription(recording, value));
+    record->setMinimumSize(label->sizeHint());
+    clear->setVisible(value.has_value() && !recording);
+    const Appearance a = Environment::of(this).appearance;
+    clear->setIcon(QIcon(Symbol::pixmap(QStringLiteral("xmark.circle.fill"), 14, Theme::secondary(a), 2)));
+}
+
+void ShortcutRecorder::hideEvent(QHideEvent* event) {
+    keys.stop();
+    QWidget::hideEvent(event);
+}
+
+void ShortcutRecorder::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) refresh();
+    QWidget::changeEvent(event);
+}

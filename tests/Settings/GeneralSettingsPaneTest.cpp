@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/GeneralSettingsPane.h"
+
+#include "Settings/PaneLabel.h"
+#include "Settings/SettingsSection.h"
+#include "Settings/ShortcutRecorder.h"
+#include "SettingsFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The login item as the pane sees it, with every registration change recorded.
+struct FakeLoginItem {
+    LoginItemStatus status = LoginItemStatus::notRegistered;
+    std::vector<bool> changes;
+    LoginItemAccess access() {
+        return {[this] { return status; },
+                [this](bool on) {
+                    changes.push_back(on);
+                    status = on ? LoginItemStatus::enabled : LoginItemStatus::notRegistered;
+                },
+                [] {}};
+    }
+};
+
+void pick(QComboBox* picker, const QString& title) {
+    const int index = picker->findText(title);
+    ASSERT_GE(index, 0) << title.toStdString();
+    picker->setCurrentIndex(index);
+    emit picker->activated(index);
+}
+
+} // namespace
+
+TEST(GeneralSettingsPane, eachControlWritesTheStoreAndShowsItBack) {
+    struct Case {
+        const char* name;
+        std::function<void(GeneralSettingsPane&)> act;
+        std::function<bool(const SettingsStore&)> stored;
+    };
+    const Case cases[] = {
+        {"until stopped", [](auto& p) { pick(p.defaultDurationPicker(), "Until stopped"); },
+         [](const SettingsStore& s) { return s.defaultDuration() == DurationPreset::indefinite; }},
+        {"15 minutes", [](auto& p) { pick(p.defaultDurationPicker(), "15 minutes"); },
+         [](const SettingsStore& s) { return s.defaultDuration() == DurationPreset::minutes15; }},
+        {"display can sleep", [](auto& p) { pick(p.modePicker(), "Display can sleep"); },
+         [](const SettingsStore& s) { return s.mode() == PowerSession::Mode::system; }},
+        {"open the popover", [](auto& p) { pick(p.leftClickPicker(), "Open the popover"); },
+         [](const SettingsStore& s) { return s.leftClickAction() == LeftClickAction::popover; }},
+        {"show time", [](auto& p) { p.showTimeSwitch()->click(); },
+         [](const SettingsStore& s) { return s.showTimeInMenuBar() == false; }},
+        {"tint icon", [](auto& p) { p.tintIconSwitch()->click(); },
+         [](const SettingsStore& s) { return s.tintIconWhenActive() == false; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings::Fixture f;
+        FakeLoginItem login;
+        // Start away from the value the case chooses.
+        if (c.stored(*f.settings)) f.settings->setDefaultDuration(DurationPreset::hour1);
+        GeneralSettingsPane pane(*f.model, login.access());
+        ASSERT_FALSE(c.stored(*f.settings));
+        c.act(pane);
+        EXPECT_TRUE(c.stored(*f.settings));
+        EXPECT_TRUE(c.stored(f.reread()));
+        // A pane made afresh shows what is stored.
+        GeneralSettingsPane again(*f.model, login.access());
+        EXPECT_EQ(again.defaultDurationPicker()->currentText(), pane.defaultDurationPicker()->currentText());
+        EXPECT_EQ(again.modePicker()->currentText(), pane.modePicker()->currentText());
+        EXPECT_EQ(again.leftClickPicker()->currentText(), pane.leftClickPicker()->currentText());
+        EXPECT_EQ(again.showTimeSwitch()->isChecked(), f.settings->showTimeInMenuBar());
+        EXPECT_EQ(again.tintIconSwitch()->isChecked(), f.settings->tintIconWhenActive());
+    }
+    // A change made elsewhere reaches the controls.
+    settings::Fixture f;
+    FakeLoginItem login;
+    GeneralSettingsPane pane(*f.model, login.access());
+    f.settings->setDefaultDuration(DurationPreset::hours2);
+    f.settings->setShowTimeInMenuBar(false);
+    EXPECT_EQ(pane.defaultDurationPicker()->currentText(), QStringLiteral("2 hours"));
+    EXPECT_FALSE(pane.showTimeSwitch()->isChecked());
+    const QStringList durations = {"15 minutes", "30 minutes", "1 hour",
+                                   "2 hours",    "4 hours",    "Until stopped"};
+    for (int i = 0; i < durations.size(); ++i)
+        EXPECT_EQ(pane.defaultDurationPicker()->itemText(i), durations[i]);
+}
+
+TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
+    settings::Fixture f;
+    {
+        FakeLoginItem login{LoginItemStatus::enabled};
+        GeneralSettingsPane pane(*f.model, login.access());
+        pane.show();
+        EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
+        EXPECT_EQ(pane.loginSection()->footerLabel(), nullptr);
+        EXPECT_FALSE(pane.openLoginItemsButton()->isVisible());
+        pane.launchAtLoginSwitch()->click();
+        EXPECT_EQ(login.changes, std::vector<bool>{false});
+        EXPECT_FALSE(pane.launchAtLoginSwitch()->isChecked());
+        pane.launchAtLoginSwitch()->click();
+        EXPECT_EQ(login.changes, (std::vector<bool>{false, true}));
+        EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
+    }
+    {
+        FakeLoginItem login{LoginItemStatus::requiresApproval};
+        GeneralSettingsPane pane(*f.model, login.access());
+        pane.show();
+        EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
+        ASSERT_NE(pane.loginSection()->footerLabel(), nullptr);
+        EXPECT_EQ(
+            pane.loginSection()->footerLabel()->text(),
+            QStringLiteral("macOS is waiting for you to allow Vellmora in System Settings → Login Items."));
+        EXPECT_TRUE(pane.openLoginItemsButton()->isVisible());
+        // Showing the pane while approval is pending registers nothing again.
+        EXPECT_TRUE(login.changes.empty());
+    }
+    {
+        // A registration that fails: the switch falls back to the status.
+        FakeLoginItem login{LoginItemStatus::notRegistered};
+        LoginItemAccess failing = login.access();
+        failing.setLaunchAtLogin = [&](bool on) { login.changes.push_back(on); };
+        GeneralSettingsPane pane(*f.model, failing);
+        pane.show();
+        pane.launchAtLoginSwitch()->click();
+        EXPECT_EQ(login.changes, std::vector<bool>{true});
+        EXPECT_FALSE(pane.launchAtLoginSwitch()->isChecked());
+    }
+}
+
+TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
+    settings::Fixture f;
+    FakeLoginItem login;
+    GeneralSettingsPane pane(*f.model, login.access());
+    pane.show();
+    const auto footer = [&] { return pane.shortcutSection()->footerLabel()->text(); };
+    EXPECT_FALSE(pane.shortcutInUseLabel()->isVisible());
+    EXPECT_EQ(footer(), QStringLiteral("Toggles keep-awake from any app, using the default duration."));
+
+    f.hotkeys.refuse = true;
+    f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
+    ASSERT_TRUE(f.model->isShortcutInUse());
+    EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
+    EXPECT_EQ(footer(),
+              QStringLiteral("This shortcut is in use by macOS or another app. Record a different one."));
+    EXPECT_NE(pane.shortcutRecorder()->keyCaps(), nullptr);
+
+    f.hotkeys.refuse = false;
+    f.settings->setShortcut(Shortcut(13, Shortcut::control | Shortcut::command));
+    EXPECT_FALSE(pane.shortcutInUseLabel()->isVisible());
+    EXPECT_EQ(footer(), QStringLiteral("Toggles keep-awake from any app, using the default duration."));
+
+    // The recorder writes the store.
+    pane.shortcutRecorder()->clearShortcut();
+    EXPECT_EQ(f.reread().shortcutRawValue(), QString());
+}

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/SafetySettingsPane.h"
+
+#include "Settings/PaneLabel.h"
+#include "Settings/PermissionCard.h"
+#include "SettingsFixture.h"
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The system's answers, counted; requests and settings pages recorded.
+class FakeAuthority : public PermissionAuthority {
+  public:
+    void currentStatus(Permission p, QObject*, std::function<void(PermissionStatus)> done) override {
+        ++reads;
+        asked = p;
+        done(status);
+    }
+    void request(Permission, QObject*, std::function<void()> done) override {
+        ++requests;
+        if (grantOnRequest) status = PermissionStatus::granted;
+        done();
+    }
+    void openSettings(Permission p) override { opened.push_back(p); }
+
+    PermissionStatus status = PermissionStatus::notDetermined;
+    bool grantOnRequest = true;
+    int reads = 0;
+    int requests = 0;
+    std::optional<Permission> asked;
+    std::vector<Permission> opened;
+};
+
+const QString message = QStringLiteral("Lets Vellmora warn you.");
+
+} // namespace
+
+TEST(PermissionCard, showsTheStatusItReadsAndPollsOnlyOnScreen) {
+    FakeAuthority authority;
+    PermissionCard card(Permission::notifications, message, false, authority);
+    EXPECT_EQ(card.status(), std::nullopt);
+    EXPECT_EQ(authority.reads, 0);
+    EXPECT_FALSE(card.isPolling());
+
+    card.show();
+    // The first read at once, on coming on screen.
+    EXPECT_EQ(authority.reads, 1);
+    EXPECT_EQ(authority.asked, Permission::notifications);
+    EXPECT_EQ(card.status(), PermissionStatus::notDetermined);
+    EXPECT_EQ(card.shownBadgeText(), QStringLiteral("Not allowed"));
+    EXPECT_EQ(card.button()->text(), QStringLiteral("Allow…"));
+    EXPECT_TRUE(card.isPolling());
+
+    // A change in the system shows within about a second, without any action here.
+    authority.status = PermissionStatus::granted;
+    ASSERT_TRUE(test::waitUntil([&] { return card.status() == PermissionStatus::granted; }, 2500));
+    EXPECT_EQ(card.shownBadgeText(), QStringLiteral("Allowed"));
+    EXPECT_FALSE(card.button()->isVisible());
+
+    card.hide();
+    EXPECT_FALSE(card.isPolling());
+    const int readsWhenHidden = authority.reads;
+    test::spin(1300);
+    EXPECT_EQ(authority.reads, readsWhenHidden);
+}
+
+TEST(PermissionCard, buttonRequestsOrOpensTheSettings) {
+    struct Case {
+        const char* name;
+        Permission permission;
+        PermissionStatus status;
+        int requests;
+        bool opensSettings;
+        PermissionStatus after;
+    };
+    const Case cases[] = {
+        {"notifications not asked", Permission::notifications, PermissionStatus::notDetermined, 1, false,
+         PermissionStatus::granted},
+        {"notifications denied", Permission::notifications, PermissionStatus::denied, 0, true,
+         PermissionStatus::denied},
+        {"accessibility denied", Permission::accessibility, PermissionStatus::denied, 1, true,
+         PermissionStatus::granted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAuthority authority;
+        authority.status = c.status;
+        PermissionCard card(c.permission, message, false, authority);
+        card.show();
+        EXPECT_EQ(card.button()->text(), PermissionCard::buttonText(c.status));
+        card.button()->click();
+        EXPECT_EQ(authority.requests, c.requests);
+        EXPECT_EQ(authority.opened.size(), c.opensSettings ? 1u : 0u);
+        // Only the not-asked branch reads the status at once; the others wait for the next poll.
+        EXPECT_EQ(card.status(), c.status == PermissionStatus::notDetermined ? c.after : c.status);
+    }
+    EXPECT_EQ(PermissionCard::badgeText(PermissionStatus::denied, true), QStringLiteral("Required"));
+    EXPECT_EQ(PermissionCard::buttonText(PermissionStatus::denied), QStringLiteral("Open System Settings"));
+    EXPECT_EQ(PermissionCard::buttonText(PermissionStatus::granted), QString());
+}
+
+TEST(SafetySettingsPane, eachControlWritesTheStoreAndShowsItBack) {
+    settings::Fixture f;
+    FakeAuthority authority;
+    SafetySettingsPane pane(*f.settings, authority);
+    pane.show();
+    ASSERT_TRUE(f.settings->batteryGuardEnabled());
+    ASSERT_EQ(f.settings->batteryThreshold(), 20);
+    EXPECT_EQ(pane.thresholdSlider()->value() * SafetySettingsPane::step, 20);
+    EXPECT_EQ(pane.thresholdLabel()->text(), QStringLiteral("20 %"));
+
+    // One notch up stores 25 at once.
+    pane.thresholdSlider()->triggerAction(QSlider::SliderSingleStepAdd);
+    EXPECT_EQ(f.settings->batteryThreshold(), 25);
+    EXPECT_EQ(f.reread().batteryThreshold(), 25);
+    EXPECT_EQ(pane.thresholdLabel()->text(), QStringLiteral("25 %"));
+    // The slider's ends are 5 and 50.
+    pane.thresholdSlider()->triggerAction(QSlider::SliderToMinimum);
+    EXPECT_EQ(f.settings->batteryThreshold(), 5);
+    pane.thresholdSlider()->triggerAction(QSlider::SliderToMaximum);
+    EXPECT_EQ(f.settings->batteryThreshold(), 50);
+    EXPECT_EQ(SafetySettingsPane::thresholdFromSlider(24.9), 24);
+
+    struct Case {
+        const char* name;
+        QCheckBox* control;
+        std::function<bool(const SettingsStore&)> read;
+    };
+    const Case cases[] = {
+        {"battery guard", pane.batteryGuardSwitch(),
+         [](const SettingsStore& s) { return s.batteryGuardEnabled(); }},
+        {"low power", pane.lowPowerSwitch(), [](const SettingsStore& s) { return s.respectLowPowerMode(); }},
+        {"warn", pane.warnSwitch(), [](const SettingsStore& s) { return s.warnBeforeEnd(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool before = c.read(*f.settings);
+        EXPECT_EQ(c.control->isChecked(), before);
+        c.control->click();
+        EXPECT_EQ(c.read(*f.settings), !before);
+        EXPECT_EQ(c.read(f.reread()), !before);
+        c.control->click();
+        EXPECT_EQ(c.read(*f.settings), before);
+    }
+
+    // Guard off: only the "Below" row is disabled; a change made elsewhere shows at once.
+    f.settings->setBatteryGuardEnabled(false);
+    EXPECT_FALSE(pane.batteryGuardSwitch()->isChecked());
+    EXPECT_FALSE(pane.belowRow()->isEnabled());
+    EXPECT_FALSE(pane.thresholdSlider()->isEnabled());
+    EXPECT_TRUE(pane.batteryGuardSwitch()->isEnabled());
+    EXPECT_TRUE(pane.lowPowerSwitch()->isEnabled());
+    EXPECT_TRUE(pane.warnSwitch()->isEnabled());
+    f.settings->setBatteryThreshold(35);
+    EXPECT_EQ(pane.thresholdLabel()->text(), QStringLiteral("35 %"));
+    EXPECT_EQ(pane.thresholdSlider()->value() * SafetySettingsPane::step, 35);
+    EXPECT_EQ(pane.permissionCard()->status(), PermissionStatus::notDetermined);
+}

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/AboutSettingsPane.h"
+#include "Settings/EmptyState.h"
+#include "Settings/PanelHeader.h"
+#include "Settings/SettingsNavigation.h"
+#include "Settings/SettingsSection.h"
+#include "Settings/SettingsView.h"
+#include "SettingsFixture.h"
+#include "Style/Theme.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QPalette paletteFor(Appearance appearance) {
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, Theme::windowBackground(appearance));
+    palette.setColor(QPalette::Base, Theme::controlBackground(appearance));
+    palette.setColor(QPalette::Button, Theme::controlBackground(appearance));
+    palette.setColor(QPalette::Text, Theme::labelColor(appearance));
+    palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
+    palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
+    palette.setColor(QPalette::Highlight, Theme::accent(appearance));
+    palette.setColor(QPalette::HighlightedText, Theme::onAccent());
+    return palette;
+}
+
+QImage render(QWidget& view, Appearance appearance, QSize size) {
+    view.setPalette(paletteFor(appearance));
+    view.setAutoFillBackground(true);
+    view.resize(size);
+    view.show();
+    // Wrapped labels settle their height over a few layout passes.
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    if (qEnvironmentVariableIsSet("GALLERY_DEBUG"))
+        for (QWidget* w : view.findChildren<QWidget*>())
+            qInfo() << w->metaObject()->className() << w->geometry() << w->isVisible()
+                    << w->minimumSizeHint();
+    return view.grab().toImage();
+}
+
+struct GalleryCase {
+    const char* name;
+    QSize size;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+std::unique_ptr<QWidget> blocks() {
+    auto page = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(page.get());
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    column->addWidget(new PanelHeader(QStringLiteral("New Rule"),
+                                      QStringLiteral("Keeps awake while it holds"),
+                                      new QPushButton(QStringLiteral("Done"))));
+    auto* section =
+        new SettingsSection(QStringLiteral("Menu bar icon"),
+                            QStringLiteral("A click with the other mouse button (or a Control-click) "
+                                           "does the other action."));
+    section->addRow(QStringLiteral("Show remaining time next to the icon"), new QCheckBox);
+    section->addRow(QStringLiteral("Tint the icon while keeping awake"), new QCheckBox);
+    column->addWidget(section);
+    column->addWidget(new EmptyState(QStringLiteral("bolt.badge.automatic"), QStringLiteral("No Rules"),
+                                     QStringLiteral("A long message that wraps onto several centred lines, "
+                                                    "shown in full and never cut off.")));
+    column->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
+    const QString dir = QStringLiteral(VELLMORA_BINARY_DIR "/gallery");
+    QDir().mkpath(dir);
+    const GalleryCase cases[] = {
+        {"blocks", {490, 480}, blocks},
+        {"about", {490, 480}, [] { return std::make_unique<AboutSettingsPane>([] {}); }},
+    };
+    settings::Fixture f;
+    SettingsNavigation navigation;
+    const auto window = [&](SettingsPane pane) {
+        return [&, pane] {
+            navigation.setPane(pane);
+            return std::unique_ptr<QWidget>(std::make_unique<SettingsView>(navigation, *f.model, [] {}));
+        };
+    };
+    const GalleryCase windows[] = {
+        {"window-general", {680, 480}, window(SettingsPane::general)},
+        {"window-rules", {680, 480}, window(SettingsPane::rules)},
+        {"window-safety", {680, 480}, window(SettingsPane::safety)},
+        {"window-about", {680, 480}, window(SettingsPane::about)},
+    };
+    for (Appearance appearance : {Appearance::light, Appearance::dark}) {
+        for (const GalleryCase& c : cases) {
+            std::unique_ptr<QWidget> view = c.make();
+            const QImage image = render(*view, appearance, c.size);
+            const QString suffix = appearance == Appearance::light ? "light" : "dark";
+            ASSERT_TRUE(image.save(dir + "/settings-" + c.name + "-" + suffix + ".png")) << c.name;
+            EXPECT_EQ(image.size(), c.size) << c.name;
+            // The ground in the appearance's window colour.
+            EXPECT_EQ(image.pixelColor(2, 2).rgb(), Theme::windowBackground(appearance).rgb()) << c.name;
+        }
+        for (const GalleryCase& c : windows) {
+            std::unique_ptr<QWidget> view = c.make();
+            const QImage image = render(*view, appearance, c.size);
+            const QString suffix = appearance == Appearance::light ? "light" : "dark";
+            ASSERT_TRUE(image.save(dir + "/settings-" + c.name + "-" + suffix + ".png")) << c.name;
+            EXPECT_EQ(image.size(), c.size) << c.name;
+        }
+    }
+}

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/PaneLabel.h"
+#include "Settings/SettingsView.h"
+#include "Settings/SettingsWindowController.h"
+#include "SettingsFixture.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Window {
+    explicit Window(settings::Fixture& f) : controller(*f.model, [this] { ++resets; }) {}
+    QMainWindow& window() { return *controller.window(); }
+    SettingsView& view() { return *controller.view(); }
+    bool shownOnScreen() {
+        return test::waitUntil(
+            [this] { return window().isVisible() && window().windowHandle()->isExposed(); }, 3000);
+    }
+    SettingsWindowController controller;
+    int resets = 0;
+};
+
+} // namespace
+
+TEST(SettingsWindow, opensOnGeneralThenFollowsTheRequestedPane) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
+    settings::Fixture f;
+    Window w(f);
+    w.controller.show();
+    ASSERT_TRUE(w.shownOnScreen());
+    EXPECT_EQ(w.view().shownPane(), SettingsPane::general);
+    EXPECT_EQ(w.view().sidebar()->currentRow(), 0);
+    EXPECT_EQ(w.view().titleLabel()->text(), QStringLiteral("General"));
+    EXPECT_EQ(w.window().windowTitle(), QStringLiteral("Vellmora Settings"));
+    ASSERT_NE(w.window().menuBar(), nullptr);
+
+    // Open on Rules, then About: the window stays where it is.
+    w.controller.show(SettingsPane::rules);
+    test::spin(100);
+    const QPoint at = w.window().pos();
+    w.controller.show(SettingsPane::about);
+    test::spin(100);
+    EXPECT_EQ(w.view().shownPane(), SettingsPane::about);
+    EXPECT_EQ(w.view().sidebar()->currentRow(), 3);
+    EXPECT_EQ(w.view().titleLabel()->text(), QStringLiteral("About"));
+    EXPECT_EQ(w.window().pos(), at);
+
+    // The sidebar drives the navigation; no pane keeps the one shown.
+    w.view().sidebar()->setCurrentRow(2);
+    EXPECT_EQ(w.controller.navigation().pane(), SettingsPane::safety);
+    w.controller.show();
+    EXPECT_EQ(w.view().shownPane(), SettingsPane::safety);
+
+    // An empty selection shows General.
+    w.view().sidebar()->setCurrentRow(-1);
+    EXPECT_EQ(w.controller.navigation().pane(), std::nullopt);
+    EXPECT_EQ(w.view().titleLabel()->text(), QStringLiteral("General"));
+    EXPECT_EQ(w.view().shownPane(), SettingsPane::general);
+}
+
+TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
+    QFile::remove(SettingsWindowController::frameStorePath());
+    settings::Fixture f;
+    QPoint movedTo;
+    {
+        Window w(f);
+        w.controller.show(SettingsPane::safety);
+        ASSERT_TRUE(w.shownOnScreen());
+        // No frame stored yet: centred on the screen.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_LE((w.window().frameGeometry().center() - screen.center()).manhattanLength(), 40);
+        EXPECT_EQ(w.view().size(), QSize(680, 480));
+        EXPECT_EQ(w.window().minimumSize(), w.window().maximumSize());
+
+        w.window().move(screen.topLeft() + QPoint(40, 50));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return w.window().pos() == screen.topLeft() + QPoint(40, 50); }, 2000));
+        movedTo = w.window().pos();
+        w.window().close();
+        ASSERT_TRUE(test::waitUntil([&] { return !w.window().isVisible(); }, 2000));
+        QWidget* sameView = &w.view();
+        w.controller.show();
+        ASSERT_TRUE(w.shownOnScreen());
+        EXPECT_EQ(&w.view(), sameView);
+        EXPECT_EQ(w.view().shownPane(), SettingsPane::safety);
+        ASSERT_TRUE(test::waitUntil([&] { return w.window().pos() == movedTo; }, 2000));
+        w.window().close();
+    }
+    ASSERT_TRUE(QFile::exists(SettingsWindowController::frameStorePath()));
+    // The next launch puts the window where it was left.
+    Window next(f);
+    next.controller.show();
+    ASSERT_TRUE(next.shownOnScreen());
+    EXPECT_TRUE(test::waitUntil([&] { return next.window().pos() == movedTo; }, 2000))
+        << next.window().pos().x() << "," << next.window().pos().y();
+}

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/ShortcutRecorder.h"
+#include "Settings/KeyCapView.h"
+
+#include "MenuBar/HotkeyCenter.h"
+#include "Platform/PhysicalKeyTable.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr quint16 kKey = 40;
+constexpr quint16 f5Key = 96;
+constexpr quint64 chord = Shortcut::control | Shortcut::option | Shortcut::command;
+
+// A recorder bound to a plain value, on screen, with its beeps counted.
+struct Recorder {
+    Recorder()
+        : view([this] { return value; },
+               [this](std::optional<Shortcut> v) {
+                   value = v;
+                   ++writes;
+               }) {
+        view.recorder().beep = [this] { ++beeps; };
+        view.show();
+    }
+    // A key press as the X server delivers it: the X keycode of the stored key code and Qt's modifiers.
+    bool press(quint16 keyCode, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, modifiers, *PhysicalKeyTable::xKeycode(keyCode), 0,
+                        0);
+        QApplication::sendEvent(view.recordButton(), &event);
+        return event.isAccepted();
+    }
+    std::optional<Shortcut> value = Shortcut(13, chord);
+    int writes = 0;
+    int beeps = 0;
+    ShortcutRecorder view;
+};
+
+} // namespace
+
+TEST(ShortcutRecorder, recordsAcceptsClearsCancelsOrRejectsEachPress) {
+    struct Case {
+        const char* name;
+        quint16 keyCode;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<std::optional<Shortcut>> written; // absent: nothing written
+        bool stillRecording;
+    };
+    const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const Case cases[] = {
+        {"control-option-command-K", kKey, all, std::optional(Shortcut(kKey, chord)), false},
+        {"K alone beeps", kKey, Qt::NoModifier, std::nullopt, true},
+        {"shift-K beeps", kKey, Qt::ShiftModifier, std::nullopt, true},
+        {"F5 alone", f5Key, Qt::NoModifier, std::optional(Shortcut(f5Key, 0)), false},
+        {"shift-F5", f5Key, Qt::ShiftModifier, std::optional(Shortcut(f5Key, Shortcut::shift)), false},
+        {"delete clears", KeyRecorder::deleteKey, Qt::NoModifier,
+         std::optional<std::optional<Shortcut>>(std::in_place, std::nullopt), false},
+        {"forward delete clears", KeyRecorder::forwardDeleteKey, Qt::NoModifier,
+         std::optional<std::optional<Shortcut>>(std::in_place, std::nullopt), false},
+        {"escape cancels", KeyRecorder::escapeKey, Qt::NoModifier, std::nullopt, false},
+        {"command-escape", KeyRecorder::escapeKey, Qt::MetaModifier,
+         std::optional(Shortcut(KeyRecorder::escapeKey, Shortcut::command)), false},
+        {"command-delete", KeyRecorder::deleteKey, Qt::MetaModifier,
+         std::optional(Shortcut(KeyRecorder::deleteKey, Shortcut::command)), false},
+    };
+    HotkeyCenter& hotkeys = HotkeyCenter::shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder r;
+        const std::optional<Shortcut> before = r.value;
+        r.view.toggleRecording();
+        ASSERT_TRUE(r.view.recorder().isRecording());
+        EXPECT_TRUE(hotkeys.isSuspended());
+        EXPECT_EQ(r.view.recordLabelText(), QStringLiteral("Type shortcut…"));
+        EXPECT_FALSE(r.view.clearButton()->isVisible());
+
+        EXPECT_TRUE(r.press(c.keyCode, c.modifiers)); // swallowed whatever the outcome
+        EXPECT_EQ(r.view.recorder().isRecording(), c.stillRecording);
+        EXPECT_EQ(hotkeys.isSuspended(), c.stillRecording);
+        EXPECT_EQ(r.beeps, c.stillRecording ? 1 : 0);
+        if (c.written) {
+            EXPECT_EQ(r.writes, 1);
+            EXPECT_EQ(r.value, *c.written);
+        } else {
+            EXPECT_EQ(r.writes, 0);
+            EXPECT_EQ(r.value, before);
+        }
+        r.view.recorder().stop();
+        EXPECT_FALSE(hotkeys.isSuspended());
+    }
+}
+
+TEST(ShortcutRecorder, theButtonTogglesAndLeavingTheScreenStops) {
+    HotkeyCenter& hotkeys = HotkeyCenter::shared();
+    Recorder r;
+    r.view.recordButton()->click();
+    EXPECT_TRUE(r.view.recorder().isRecording());
+    EXPECT_TRUE(hotkeys.isSuspended());
+    r.view.recordButton()->click();
+    EXPECT_FALSE(r.view.recorder().isRecording());
+    EXPECT_FALSE(hotkeys.isSuspended());
+    EXPECT_EQ(r.writes, 0);
+
+    r.view.recordButton()->click();
+    r.view.hide();
+    EXPECT_FALSE(r.view.recorder().isRecording());
+    EXPECT_FALSE(hotkeys.isSuspended());
+    // No monitor is left: a key press goes on to its widget.
+    EXPECT_FALSE(r.press(kKey, Qt::ControlModifier));
+    EXPECT_EQ(r.writes, 0);
+}
+
+TEST(ShortcutRecorder, labelClearButtonAndSpokenDescription) {
+    Recorder r;
+    const QStringList keys = Shortcut(13, chord).displayKeys();
+    ASSERT_EQ(keys.mid(0, 3), (QStringList{"⌃", "⌥", "⌘"}));
+    EXPECT_NE(r.view.keyCaps(), nullptr);
+    EXPECT_TRUE(r.view.clearButton()->isVisible());
+    EXPECT_EQ(r.view.clearButton()->accessibleName(), QStringLiteral("Clear shortcut"));
+    EXPECT_EQ(r.view.recordButton()->accessibleName(), QStringLiteral("Shortcut Control Option Command ") +
+                                                           keys[3] + QStringLiteral(". Click to change."));
+
+    r.view.clearButton()->click();
+    EXPECT_EQ(r.value, std::nullopt);
+    EXPECT_EQ(r.view.keyCaps(), nullptr);
+    EXPECT_EQ(r.view.recordLabelText(), QStringLiteral("Record Shortcut"));
+    EXPECT_FALSE(r.view.clearButton()->isVisible());
+    EXPECT_EQ(r.view.recordButton()->accessibleName(), QStringLiteral("Record shortcut"));
+    EXPECT_EQ(ShortcutRecorder::spokenDescription(true, std::nullopt),
+              QStringLiteral("Recording. Press the new shortcut, or Escape to cancel."));
+}
+
+TEST(KeyCapView, spokenLabelAndCapSizes) {
+    EXPECT_EQ(KeyCapView::spokenLabel({"⌘", "⇧", "↖"}), QStringLiteral("Command Shift ↖"));
+    EXPECT_EQ(KeyCapView::spokenLabel({"⌃", "⌥", "⌘", "W"}), QStringLiteral("Control Option Command W"));
+    EXPECT_EQ(
+        KeyCapView::spokenLabel({"⌦", "⎋", "⇥", "↩", "⌫", "␣", "↑", "↓", "←", "→"}),
+        QStringLiteral(
+            "Forward Delete Escape Tab Return Delete Space Up Arrow Down Arrow Left Arrow Right Arrow"));
+    KeyCapView single({"W"});
+    KeyCapView wide({"F12"});
+    KeyCapView repeated({"⌘", "⌘"});
+    EXPECT_EQ(single.sizeHint(), QSize(18, 18));
+    EXPECT_GT(wide.sizeHint().width(), 18 + 9); // padded on both sides
+    EXPECT_EQ(repeated.sizeHint().width(), 18 + 3 + 18);
+    EXPECT_EQ(repeated.accessibleName(), QStringLiteral("Command Command"));
+}
