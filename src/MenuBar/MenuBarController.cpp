@@ -85,9 +85,12 @@ bool MenuBarController::isPopoverShown() const { return window && window->isVisi
 
 QWidget* MenuBarController::popover() const { return window; }
 
+bool MenuBarController::popoverClosedJustNow() const { return sinceClose.isValid() && sinceClose.elapsed() < 300; }
+
 void MenuBarController::popoverDidClose() {
     qCDebug(Log::ui, "Popover closed");
     window = nullptr;
+    sinceClose.start();
     if (onPopoverVisibilityChange) onPopoverVisibilityChange(false);
     // Hand the freed view tree's memory back to the system a little later.
     QTimer::singleShot(2000, [] { malloc_trim(0); });

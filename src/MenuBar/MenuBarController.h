@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -34,6 +35,9 @@ public:
     // Closes the popover if one is shown (its close then runs popoverDidClose).
     void closePopover();
     bool isPopoverShown() const;
+    // A popup closes on any click outside it, the panel's item included, just before the item reports
+    // that click; such a click meant "close", not "open again".
+    bool popoverClosedJustNow() const;
     QWidget* popover() const;
 
     // The text beside the icon; absent for the icon alone.
@@ -57,7 +61,7 @@ private:
     QSystemTrayIcon* legacy = nullptr;
     QPointer<PopoverWindow> window;
     QPoint lastClick;
-    bool closingByOutsideClick = false;
+    QElapsedTimer sinceClose;
     std::function<QImage(int, double)> iconRenderer;
     QString toolTip;
 };

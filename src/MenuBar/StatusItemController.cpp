@@ -68,7 +68,7 @@ void StatusItemController::handleClick(bool primary) {
     if (opensPopover) {
         if (bar->isPopoverShown())
             bar->closePopover();
-        else
+        else if (!bar->popoverClosedJustNow())
             bar->showPopover();
         return;
     }

@@ -101,12 +101,25 @@ TEST_F(StatusItemBusTest, ClicksFollowTheLeftClickSetting) {
     panel.click("Activate");
     EXPECT_FALSE(f.power->isActive());
 
+    test::spin(350);
     f.settings->setLeftClickAction(LeftClickAction::popover);
     panel.click("Activate");
     EXPECT_TRUE(controller.menuBar().isPopoverShown());
     panel.click("ContextMenu"); // the other action: closes the popover first, then toggles
     EXPECT_TRUE(test::waitUntil([&] { return !controller.menuBar().isPopoverShown(); }));
     EXPECT_TRUE(f.power->isActive());
+}
+
+TEST_F(StatusItemBusTest, AClickOnTheItemThatClosedThePopupDoesNotReopenIt) {
+    ASSERT_TRUE(test::waitUntil([&] { return controller.menuBar().item().isRegistered(); }));
+    controller.menuBar().showPopover();
+    ASSERT_TRUE(controller.menuBar().isPopoverShown());
+    controller.menuBar().closePopover(); // what a press outside the popup, on the item, does first
+    panel.click("ContextMenu");          // then the item reports the click
+    EXPECT_FALSE(controller.menuBar().isPopoverShown());
+    test::spin(350);
+    panel.click("ContextMenu"); // a later click opens it again
+    EXPECT_TRUE(controller.menuBar().isPopoverShown());
 }
 
 TEST_F(StatusItemBusTest, CountdownTicksOnlyWhileThePopoverIsOpenOnATimedSession) {
