@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
