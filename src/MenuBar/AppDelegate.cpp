@@ -10,9 +10,13 @@
 #include "MenuBar/MainMenu.h"
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/StatusItemController.h"
+#include "Settings/RuleEditorSheet.h"
+#include "Settings/RulesSettingsPane.h"
+#include "Settings/SettingsWindowController.h"
 #include "Style/Toast.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
@@ -85,11 +89,25 @@ void AppDelegate::openAbout() {
     showSettings(SettingsPane::about);
 }
 
-void AppDelegate::showSettings(std::optional<SettingsPane>) {}
+void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
+    if (!settingsWindowController) {
+        QPointer<AppDelegate> weak(this);
+        AppModel& model = AppModel::shared();
+        settingsWindowController = std::make_unique<SettingsWindowController>(
+            model,
+            [weak] {
+                if (weak) weak->resetAll();
+            },
+            [&model] { return new RulesSettingsPane(model); });
+        settingsWindowController->terminate = [] { QCoreApplication::quit(); };
+    }
+    settingsWindowController->show(pane);
+}
 
 void AppDelegate::showOnboarding() {}
 
 void AppDelegate::resetAll() {
+    if (settingsWindowController) settingsWindowController->window()->close();
     AppModel::shared().settings().resetToDefaults();
     showOnboarding();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QMenuBar;
+class SettingsWindowController;
 class StatusItemController;
 
 // The running application around the engine: builds everything at launch, stops the keep-awake state
@@ -33,6 +34,7 @@ class AppDelegate : public QObject {
 
     // Present once the launch got past the test-host check.
     StatusItemController* statusItem() const { return statusItemController.get(); }
+    SettingsWindowController* settingsWindow() const { return settingsWindowController.get(); }
     QMenuBar* mainMenu() const { return menu.get(); }
 
     // Whether one of the application's own windows (not the popover or the toast) is on screen.
@@ -43,4 +45,5 @@ class AppDelegate : public QObject {
 
     std::unique_ptr<QMenuBar> menu;
     std::unique_ptr<StatusItemController> statusItemController;
+    std::unique_ptr<SettingsWindowController> settingsWindowController;
 };
