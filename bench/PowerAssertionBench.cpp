@@ -31,10 +31,16 @@ void ReconcileWithoutPlatformChange(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i)
         rules.push_back({QUuid::createUuid(), QStringLiteral("Rule %1").arg(i), PowerSession::Mode::system});
     manager.setRuleActivations(rules);
-    manager.setManualSession(PowerSession{QUuid::createUuid(), PowerSession::Mode::system, "Manual", now,
-                                          now.addSecs(3600), PowerSession::Source::manual, {}});
+    manager.setManualSession(PowerSession{QUuid::createUuid(),
+                                          PowerSession::Mode::system,
+                                          "Manual",
+                                          now,
+                                          now.addSecs(3600),
+                                          PowerSession::Source::manual,
+                                          {}});
     manager.reconcile();
-    for (auto _ : state) manager.reconcile();
+    for (auto _ : state)
+        manager.reconcile();
 }
 BENCHMARK(ReconcileWithoutPlatformChange)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
 

@@ -14,7 +14,8 @@ void LabelRefreshWithNothingChanged(benchmark::State& state) {
     f.model->start(DurationChoice::preset(DurationPreset::hours2), PowerSession::Source::manual);
     controller.refresh();
     const int redraws = controller.redrawCount();
-    for (auto _ : state) controller.refresh();
+    for (auto _ : state)
+        controller.refresh();
     if (controller.redrawCount() != redraws) state.SkipWithError("an unchanged label was redrawn");
 }
 BENCHMARK(LabelRefreshWithNothingChanged)->Unit(benchmark::kMicrosecond);

@@ -14,12 +14,16 @@
 
 namespace {
 
-QTimeZone currentCalendar() { return QTimeZone::systemTimeZone(); }
+QTimeZone currentCalendar() {
+    return QTimeZone::systemTimeZone();
+}
 
 // The rules engine owns its scheduler; the composition root owns the real one.
 struct ForwardingScheduler : DeadlineScheduling {
     explicit ForwardingScheduler(DeadlineScheduling& target) : target(target) {}
-    void schedule(const QDateTime& at, std::function<void()> handler) override { target.schedule(at, std::move(handler)); }
+    void schedule(const QDateTime& at, std::function<void()> handler) override {
+        target.schedule(at, std::move(handler));
+    }
     void cancel() override { target.cancel(); }
     DeadlineScheduling& target;
 };
@@ -27,15 +31,15 @@ struct ForwardingScheduler : DeadlineScheduling {
 } // namespace
 
 AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensors& sensors,
-                   DeadlineScheduling& rulesScheduler, NotificationPosting& notifier, HotkeyRegistering& hotkeys,
-                   Clock clockFn, std::unique_ptr<DeadlineScheduling> ticker)
+                   DeadlineScheduling& rulesScheduler, NotificationPosting& notifier,
+                   HotkeyRegistering& hotkeys, Clock clockFn, std::unique_ptr<DeadlineScheduling> ticker)
     : settingsStore(settings), powerManager(power), systemSensors(sensors), userNotifier(notifier),
       hotkeys(hotkeys), clock(clockFn ? std::move(clockFn) : [] { return QDateTime::currentDateTimeUtc(); }),
       menuBarTicker(ticker ? std::move(ticker) : std::make_unique<DeadlineTimer>(std::chrono::seconds(6))),
       self(std::make_shared<AppModel*>(this)) {
     currentDate = clock();
-    rulesEngine = std::make_unique<RulesEngine>(sensors, std::make_unique<ForwardingScheduler>(rulesScheduler),
-                                                clock, currentCalendar());
+    rulesEngine = std::make_unique<RulesEngine>(
+        sensors, std::make_unique<ForwardingScheduler>(rulesScheduler), clock, currentCalendar());
     chosen = DurationChoice::preset(settings.defaultDuration());
     untilDate = defaultUntilTime(currentDate, currentCalendar());
     custom = 90;
@@ -53,8 +57,10 @@ AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensor
         m.checkLowPowerSuggestion();
     });
     settingsStore.onChange = with([](AppModel& m) { m.settingsDidChange(); });
-    rulesEngine->onChange = with([](AppModel& m) { const auto list = m.rulesEngine->activations();
-        m.powerManager.setRuleActivations({list.begin(), list.end()}); });
+    rulesEngine->onChange = with([](AppModel& m) {
+        const auto list = m.rulesEngine->activations();
+        m.powerManager.setRuleActivations({list.begin(), list.end()});
+    });
     systemSensors.onEvent = with([](AppModel& m, const SensorEvent& e) { m.handleSensorEvent(e); });
     userNotifier.onAction = with([](AppModel& m, NotificationAction a) { m.handleNotificationAction(a); });
 }
@@ -97,7 +103,8 @@ void AppModel::toggle(PowerSession::Source source) {
     start(std::optional<DurationChoice>(DurationChoice::preset(settingsStore.defaultDuration())), source);
 }
 
-void AppModel::openManualSession(std::optional<QDateTime> end, PowerSession::Mode mode, PowerSession::Source source) {
+void AppModel::openManualSession(std::optional<QDateTime> end, PowerSession::Mode mode,
+                                 PowerSession::Source source) {
     PowerSession session;
     session.id = QUuid::createUuid();
     session.mode = mode;
@@ -145,7 +152,8 @@ void AppModel::setUntilTime(const QDateTime& time) {
 
 void AppModel::setCustomMinutes(int minutes) {
     assign(custom, minutes);
-    if (std::holds_alternative<DurationChoice::Custom>(chosen.value)) select(DurationChoice::custom(std::clamp(custom, 5, 1440)));
+    if (std::holds_alternative<DurationChoice::Custom>(chosen.value))
+        select(DurationChoice::custom(std::clamp(custom, 5, 1440)));
 }
 
 std::optional<QDateTime> AppModel::leadingEnd() const {
@@ -224,7 +232,8 @@ void AppModel::checkLowPowerSuggestion() {
 void AppModel::checkBatteryGuard() {
     const bool wasActive = powerManager.isActive();
     const PowerState state = systemSensors.powerState();
-    const bool newTrip = guard.evaluate(settingsStore.batteryGuardEnabled(), settingsStore.batteryThreshold(), state);
+    const bool newTrip =
+        guard.evaluate(settingsStore.batteryGuardEnabled(), settingsStore.batteryThreshold(), state);
     notifyObservers(); // the guard is updated in place on every check
     rulesEngine->setBlocked(guard.isTripped);
     if (wasActive && newTrip) {
@@ -239,13 +248,18 @@ void AppModel::checkBatteryGuard() {
 void AppModel::handleSensorEvent(const SensorEvent& event) {
     using Kind = SensorEvent::Kind;
     switch (event.kind) {
-    case Kind::powerChanged: checkBatteryGuard(); break;
+    case Kind::powerChanged:
+        checkBatteryGuard();
+        break;
     case Kind::lowPowerModeChanged:
         assign(lowPowerMode, systemSensors.isLowPowerModeEnabled());
         checkLowPowerSuggestion();
         break;
-    case Kind::clockChanged: powerManager.reconcile(); break;
-    default: break;
+    case Kind::clockChanged:
+        powerManager.reconcile();
+        break;
+    default:
+        break;
     }
     const QDateTime t = clock();
     if (event.kind == Kind::networkSample) rulesEngine->record(event.value / 1000.0, Rule::Kind::network, t);
@@ -255,8 +269,12 @@ void AppModel::handleSensorEvent(const SensorEvent& event) {
 
 void AppModel::handleNotificationAction(NotificationAction action) {
     switch (action) {
-    case NotificationAction::extend: powerManager.extend(1800, settingsStore.mode()); break;
-    case NotificationAction::stop: stop(); break;
+    case NotificationAction::extend:
+        powerManager.extend(1800, settingsStore.mode());
+        break;
+    case NotificationAction::stop:
+        stop();
+        break;
     case NotificationAction::open:
         if (onOpenRequest) onOpenRequest();
         break;
@@ -283,7 +301,9 @@ void AppModel::registerHotkey() {
 void AppModel::settingsDidChange() {
     if (isMonitoring) {
         const auto parsed = Shortcut::fromRawValue(settingsStore.shortcutRawValue());
-        const auto text = [](const std::optional<Shortcut>& s) { return s ? std::optional(s->rawValue()) : std::nullopt; };
+        const auto text = [](const std::optional<Shortcut>& s) {
+            return s ? std::optional(s->rawValue()) : std::nullopt;
+        };
         if (text(parsed) != text(registeredShortcut)) registerHotkey();
     }
     powerManager.setMode(settingsStore.mode());

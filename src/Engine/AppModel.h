@@ -26,7 +26,7 @@ struct SensorEvent;
 // warning, the Low Power Mode hint and the battery guard, and is the only place that reacts to the
 // engine's callbacks.
 class AppModel : public Observable {
-public:
+  public:
     using Clock = std::function<QDateTime()>;
 
     // The clock and the menu-bar ticker are seams for tests; by default the system clock and a
@@ -75,8 +75,9 @@ public:
     std::function<void()> onOpenRequest;
     std::function<void()> onShortcutToggle;
 
-private:
-    void openManualSession(std::optional<QDateTime> end, PowerSession::Mode mode, PowerSession::Source source);
+  private:
+    void openManualSession(std::optional<QDateTime> end, PowerSession::Mode mode,
+                           PowerSession::Source source);
     void updateMenuBarTicker();
     void scheduleEndWarning();
     void checkLowPowerSuggestion();

@@ -14,7 +14,8 @@ struct BatteryGuard {
     // Updates isTripped and returns whether this check is a new trip. At the threshold itself the guard
     // does not trip; without a battery level it never does.
     bool evaluate(bool enabled, qint64 threshold, const PowerState& power) {
-        const bool tripped = enabled && !power.isOnACPower && power.batteryLevel && *power.batteryLevel < threshold;
+        const bool tripped =
+            enabled && !power.isOnACPower && power.batteryLevel && *power.batteryLevel < threshold;
         const bool newTrip = tripped && !isTripped;
         isTripped = tripped;
         return newTrip;

@@ -6,7 +6,7 @@
 
 // Runs a handler once at an absolute calendar date; a new schedule replaces the pending one.
 class DeadlineScheduling {
-public:
+  public:
     virtual ~DeadlineScheduling() = default;
     virtual void schedule(const QDateTime& at, std::function<void()> handler) = 0;
     virtual void cancel() = 0;

@@ -32,6 +32,10 @@ void DeadlineTimer::schedule(const QDateTime& at, std::function<void()> handler)
     source->arm(*when, std::move(handler));
 }
 
-void DeadlineTimer::cancel() { source->disarm(); }
+void DeadlineTimer::cancel() {
+    source->disarm();
+}
 
-bool DeadlineTimer::isPending() const { return source->isArmed(); }
+bool DeadlineTimer::isPending() const {
+    return source->isArmed();
+}

@@ -12,7 +12,7 @@ class WallClockTimer;
 
 // The wall-clock deadline timer on the main thread.
 class DeadlineTimer : public DeadlineScheduling {
-public:
+  public:
     explicit DeadlineTimer(std::chrono::milliseconds leeway);
     ~DeadlineTimer() override;
 
@@ -27,7 +27,7 @@ public:
     // wake-ups coalesce.
     static std::optional<timespec> wallTime(const QDateTime& date, std::chrono::milliseconds leeway = {});
 
-private:
+  private:
     std::chrono::milliseconds slack;
     std::unique_ptr<WallClockTimer> source;
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Engine/Shortcut.h"
 #include "Engine/HotkeyError.h"
+#include "Engine/Shortcut.h"
 
 #include <QString>
 #include <functional>

@@ -8,7 +8,7 @@
 // The observation mechanism of long-lived state objects: observers hear of a change only when a stored
 // value actually differs. observeOnce() is the one-shot tracking the status item redraws with.
 class Observable {
-public:
+  public:
     using Token = int;
 
     Observable() = default;
@@ -28,7 +28,7 @@ public:
     }
     void unobserve(Token token) { observers.erase(token); }
 
-protected:
+  protected:
     // Stores value into field; notifies only when it differs. Returns whether it changed.
     template <class T, class U> bool assign(T& field, U&& value) {
         if (field == value) return false;
@@ -46,7 +46,7 @@ protected:
         }
     }
 
-private:
+  private:
     struct Entry {
         std::function<void()> fn;
         bool once;

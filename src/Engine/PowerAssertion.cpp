@@ -12,4 +12,6 @@ PowerAssertion::PowerAssertion(uint32_t id, PowerSession::Mode mode, const QStri
                                PowerAssertionProviding& provider)
     : assertionID(id), assertionMode(mode), assertionName(name), provider(provider) {}
 
-PowerAssertion::~PowerAssertion() { provider.release(assertionID); }
+PowerAssertion::~PowerAssertion() {
+    provider.release(assertionID);
+}

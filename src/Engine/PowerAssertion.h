@@ -7,7 +7,7 @@
 
 // Owns one held assertion: it is released exactly when this object goes.
 class PowerAssertion {
-public:
+  public:
     // Absent when the provider refuses.
     static std::unique_ptr<PowerAssertion> make(PowerSession::Mode mode, const QString& name,
                                                 PowerAssertionProviding& provider);
@@ -20,8 +20,9 @@ public:
     const QString& name() const { return assertionName; }
     void setName(const QString& name) { assertionName = name; }
 
-private:
-    PowerAssertion(uint32_t id, PowerSession::Mode mode, const QString& name, PowerAssertionProviding& provider);
+  private:
+    PowerAssertion(uint32_t id, PowerSession::Mode mode, const QString& name,
+                   PowerAssertionProviding& provider);
 
     uint32_t assertionID;
     PowerSession::Mode assertionMode;

@@ -11,13 +11,21 @@ PowerAssertionManager::PowerAssertionManager(PowerAssertionProviding& provider, 
     : provider(provider), deadline(deadline), now(std::move(now)),
       self(std::make_shared<PowerAssertionManager*>(this)) {}
 
-PowerAssertionManager::~PowerAssertionManager() { *self = nullptr; }
+PowerAssertionManager::~PowerAssertionManager() {
+    *self = nullptr;
+}
 
-void PowerAssertionManager::setManualSession(std::optional<PowerSession> session) { assign(manual, std::move(session)); }
+void PowerAssertionManager::setManualSession(std::optional<PowerSession> session) {
+    assign(manual, std::move(session));
+}
 
-void PowerAssertionManager::setRuleSessions(RuleSessions sessions) { assign(rules, std::move(sessions)); }
+void PowerAssertionManager::setRuleSessions(RuleSessions sessions) {
+    assign(rules, std::move(sessions));
+}
 
-bool PowerAssertionManager::isActive() const { return manual.has_value() || !rules.empty(); }
+bool PowerAssertionManager::isActive() const {
+    return manual.has_value() || !rules.empty();
+}
 
 int PowerAssertionManager::rulePosition(const PowerSession& session) const {
     if (!session.ruleID) return -1;
@@ -28,7 +36,8 @@ int PowerAssertionManager::rulePosition(const PowerSession& session) const {
 std::vector<PowerSession> PowerAssertionManager::sessions() const {
     std::vector<PowerSession> list;
     list.reserve(rules.size() + 1);
-    for (const auto& [id, session] : rules) list.push_back(session);
+    for (const auto& [id, session] : rules)
+        list.push_back(session);
     if (manual) list.push_back(*manual);
     std::stable_sort(list.begin(), list.end(), [this](const PowerSession& a, const PowerSession& b) {
         if (a.outranks(b)) return true;
@@ -89,7 +98,8 @@ void PowerAssertionManager::reconcile() {
 void PowerAssertionManager::setRuleActivations(const std::vector<RuleActivation>& activations) {
     const QDateTime t = now();
     ruleOrder.clear();
-    for (int i = 0; i < static_cast<int>(activations.size()); ++i) ruleOrder.emplace(activations[i].ruleID, i);
+    for (int i = 0; i < static_cast<int>(activations.size()); ++i)
+        ruleOrder.emplace(activations[i].ruleID, i);
 
     RuleSessions next;
     for (const auto& activation : activations) {
@@ -125,7 +135,8 @@ void PowerAssertionManager::extend(double seconds, PowerSession::Mode mode) {
         session.end = later(t);
         session.source = PowerSession::Source::manual;
         setManualSession(std::move(session));
-        qCInfo(Log::power, "Manual session started (%s)", qPrintable(PowerSession::rawValue(PowerSession::Source::manual)));
+        qCInfo(Log::power, "Manual session started (%s)",
+               qPrintable(PowerSession::rawValue(PowerSession::Source::manual)));
         reconcile();
         return;
     }

@@ -14,7 +14,7 @@
 
 // Keeps exactly one power assertion in step with the open sessions.
 class PowerAssertionManager : public Observable {
-public:
+  public:
     using Clock = std::function<QDateTime()>;
     using RuleSessions = std::map<QUuid, PowerSession>;
 
@@ -41,7 +41,7 @@ public:
 
     std::function<void()> onChange;
 
-private:
+  private:
     int rulePosition(const PowerSession& session) const;
     void holdAssertion(PowerSession::Mode mode, const QString& name);
 

@@ -9,7 +9,7 @@
 
 // The seam to the system's power-inhibition service.
 class PowerAssertionProviding {
-public:
+  public:
     virtual ~PowerAssertionProviding() = default;
     virtual std::optional<uint32_t> create(PowerSession::Mode mode, const QString& name) = 0;
     virtual void setName(const QString& name, uint32_t id) = 0;

@@ -26,10 +26,14 @@ std::optional<PowerSession::Mode> PowerSession::modeFromRaw(const QString& raw) 
 
 QString PowerSession::rawValue(Source source) {
     switch (source) {
-    case Source::manual: return QStringLiteral("manual");
-    case Source::shortcut: return QStringLiteral("shortcut");
-    case Source::intent: return QStringLiteral("intent");
-    case Source::rule: return QStringLiteral("rule");
+    case Source::manual:
+        return QStringLiteral("manual");
+    case Source::shortcut:
+        return QStringLiteral("shortcut");
+    case Source::intent:
+        return QStringLiteral("intent");
+    case Source::rule:
+        return QStringLiteral("rule");
     }
     return {};
 }

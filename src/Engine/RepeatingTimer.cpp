@@ -12,7 +12,8 @@ void RepeatingTimer::start(double interval, std::function<void()> handler) {
     stop();
     seconds = interval;
     timer = std::make_unique<QTimer>();
-    const double ms = std::isfinite(interval) ? std::clamp(interval * 1000.0, 1.0, 2147483647.0) : 2147483647.0;
+    const double ms =
+        std::isfinite(interval) ? std::clamp(interval * 1000.0, 1.0, 2147483647.0) : 2147483647.0;
     timer->setInterval(static_cast<int>(std::lround(ms)));
     // Qt has no free tolerance; its coarse types come closest to a tenth of the interval.
     timer->setTimerType(interval >= 10.0 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);

@@ -9,7 +9,7 @@ class QTimer;
 // A repeating tick on the main thread with a tolerance of a tenth of the interval; the first tick
 // comes one interval after start().
 class RepeatingTimer {
-public:
+  public:
     RepeatingTimer();
     ~RepeatingTimer();
 
@@ -18,7 +18,7 @@ public:
     bool isRunning() const { return timer != nullptr; }
     double interval() const { return seconds; }
 
-private:
+  private:
     std::unique_ptr<QTimer> timer;
     double seconds = 0;
 };

@@ -6,7 +6,8 @@
 
 namespace {
 void logCalls(const QStringList& errors) {
-    for (const QString& e : errors) qCDebug(Log::power, "D-Bus call failed: %s", qPrintable(e));
+    for (const QString& e : errors)
+        qCDebug(Log::power, "D-Bus call failed: %s", qPrintable(e));
 }
 } // namespace
 
@@ -29,4 +30,6 @@ void SystemPowerAssertions::setName(const QString& name, uint32_t id) {
     }
 }
 
-void SystemPowerAssertions::release(uint32_t id) { inhibitor.release(id); }
+void SystemPowerAssertions::release(uint32_t id) {
+    inhibitor.release(id);
+}

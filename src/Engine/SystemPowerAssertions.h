@@ -9,13 +9,13 @@ class PowerInhibitor;
 
 // The one power-assertion provider, over the desktop's inhibition services.
 class SystemPowerAssertions : public PowerAssertionProviding {
-public:
+  public:
     explicit SystemPowerAssertions(PowerInhibitor& inhibitor);
 
     std::optional<uint32_t> create(PowerSession::Mode mode, const QString& name) override;
     void setName(const QString& name, uint32_t id) override;
     void release(uint32_t id) override;
 
-private:
+  private:
     PowerInhibitor& inhibitor;
 };

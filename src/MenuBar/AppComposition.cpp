@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The composition root of the running application: the Linux graph behind AppModel::shared().
 #include "Engine/AppModel.h"
-#include "Engine/Defaults.h"
 #include "Engine/DeadlineTimer.h"
+#include "Engine/Defaults.h"
 #include "Engine/PowerAssertionManager.h"
 #include "Engine/SettingsStore.h"
 #include "Engine/SystemPowerAssertions.h"

@@ -32,9 +32,12 @@ QAction* separator(QObject* parent) {
 template <class Op> std::function<void()> toFocused(Op op) {
     return [op] {
         QWidget* w = QApplication::focusWidget();
-        if (auto* l = qobject_cast<QLineEdit*>(w)) op(l);
-        else if (auto* t = qobject_cast<QTextEdit*>(w)) op(t);
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) op(p);
+        if (auto* l = qobject_cast<QLineEdit*>(w))
+            op(l);
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            op(t);
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            op(p);
     };
 }
 
@@ -58,12 +61,14 @@ QMenu* submenuItem(const QString& title, const QList<QAction*>& items, QMenuBar*
 
 QMenuBar* make(const Actions& actions, QWidget* parent) {
     auto* bar = new QMenuBar(parent);
-    submenuItem(QObject::tr("Vellmora"),
-                {item(QObject::tr("About Vellmora"), {}, actions.openAbout, bar), separator(bar),
-                 item(QObject::tr("Settings\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma), actions.openSettings, bar),
-                 separator(bar),
-                 item(QObject::tr("Quit Vellmora"), QKeySequence(Qt::CTRL | Qt::Key_Q), actions.terminate, bar)},
-                bar);
+    submenuItem(
+        QObject::tr("Vellmora"),
+        {item(QObject::tr("About Vellmora"), {}, actions.openAbout, bar), separator(bar),
+         item(QObject::tr("Settings\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma), actions.openSettings,
+              bar),
+         separator(bar),
+         item(QObject::tr("Quit Vellmora"), QKeySequence(Qt::CTRL | Qt::Key_Q), actions.terminate, bar)},
+        bar);
     submenuItem(QObject::tr("Edit"),
                 {item(QObject::tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                       toFocused([](auto* w) { w->undo(); }), bar),
@@ -79,11 +84,11 @@ QMenuBar* make(const Actions& actions, QWidget* parent) {
                  item(QObject::tr("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A),
                       toFocused([](auto* w) { w->selectAll(); }), bar)},
                 bar);
-    submenuItem(QObject::tr("Window"),
-                {item(QObject::tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), closeActiveWindow, bar),
-                 item(QObject::tr("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M),
-                      minimizeActiveWindow, bar)},
-                bar);
+    submenuItem(
+        QObject::tr("Window"),
+        {item(QObject::tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), closeActiveWindow, bar),
+         item(QObject::tr("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), minimizeActiveWindow, bar)},
+        bar);
     return bar;
 }
 

@@ -81,11 +81,17 @@ void MenuBarController::closePopover() {
     if (window) window->close();
 }
 
-bool MenuBarController::isPopoverShown() const { return window && window->isVisible(); }
+bool MenuBarController::isPopoverShown() const {
+    return window && window->isVisible();
+}
 
-QWidget* MenuBarController::popover() const { return window; }
+QWidget* MenuBarController::popover() const {
+    return window;
+}
 
-bool MenuBarController::popoverClosedJustNow() const { return sinceClose.isValid() && sinceClose.elapsed() < 300; }
+bool MenuBarController::popoverClosedJustNow() const {
+    return sinceClose.isValid() && sinceClose.elapsed() < 300;
+}
 
 void MenuBarController::popoverDidClose() {
     qCDebug(Log::ui, "Popover closed");
@@ -97,17 +103,20 @@ void MenuBarController::popoverDidClose() {
 }
 
 void MenuBarController::setTitle(const std::optional<QString>& text) {
-    notifierItem->setLabel(text ? QStringLiteral(" ") + *text : QString(), text ? QStringLiteral(" 00:00") : QString());
+    notifierItem->setLabel(text ? QStringLiteral(" ") + *text : QString(),
+                           text ? QStringLiteral(" 00:00") : QString());
 }
 
 void MenuBarController::setIcon(const std::function<QImage(int, double)>& render) {
     iconRenderer = render;
     QList<QImage> sizes;
-    for (int h : iconHeights) sizes << render(h, 1.0);
+    for (int h : iconHeights)
+        sizes << render(h, 1.0);
     notifierItem->setIcon(sizes);
     if (legacy) {
         QIcon icon;
-        for (const QImage& image : sizes) icon.addPixmap(QPixmap::fromImage(image));
+        for (const QImage& image : sizes)
+            icon.addPixmap(QPixmap::fromImage(image));
         legacy->setIcon(icon);
     }
 }

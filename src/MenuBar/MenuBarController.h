@@ -22,8 +22,9 @@ class PopoverWindow;
 // It knows nothing of the model: what it shows and what a click does are given to it.
 class MenuBarController : public QObject {
     Q_OBJECT
-public:
-    explicit MenuBarController(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+  public:
+    explicit MenuBarController(QDBusConnection bus = QDBusConnection::sessionBus(),
+                               QObject* parent = nullptr);
     ~MenuBarController() override;
 
     std::function<void()> onPrimaryClick;
@@ -51,7 +52,7 @@ public:
     // How long a panel may take to appear after login before the legacy tray icon is used.
     static constexpr int watcherGraceMs = 5000;
 
-private:
+  private:
     void clicked(bool primary, QPoint where, const char* what);
     void popoverDidClose();
     void considerLegacyTrayIcon();

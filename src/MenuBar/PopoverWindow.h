@@ -7,14 +7,14 @@
 
 // The popup that hosts the popover's view and says once when it has gone, however it was closed.
 class PopoverWindow : public PopupWindow {
-public:
+  public:
     explicit PopoverWindow(QWidget* content);
 
     std::function<void()> onClosed;
 
-protected:
+  protected:
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     bool told = false;
 };

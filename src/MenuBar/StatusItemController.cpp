@@ -60,7 +60,8 @@ StatusItemController::StatusItemController(AppModel& model, std::function<void(S
 
 StatusItemController::~StatusItemController() {
     *self = nullptr;
-    for (auto& [source, token] : watching) source->unobserve(token);
+    for (auto& [source, token] : watching)
+        source->unobserve(token);
 }
 
 void StatusItemController::handleClick(bool primary) {
@@ -87,8 +88,8 @@ QString StatusItemController::statusDescription() const {
     const QString& reason = sessions.front().reason;
     const auto remaining = model.remaining();
     if (!remaining) return QStringLiteral("Keeping awake until stopped (") + reason + QStringLiteral(")");
-    return QStringLiteral("Keeping awake, ") + spokenDuration(*remaining) + QStringLiteral(" left (") + reason +
-           QStringLiteral(")");
+    return QStringLiteral("Keeping awake, ") + spokenDuration(*remaining) + QStringLiteral(" left (") +
+           reason + QStringLiteral(")");
 }
 
 StatusItemController::Label StatusItemController::makeLabel() const {
@@ -103,14 +104,16 @@ StatusItemController::Label StatusItemController::makeLabel() const {
 
 void StatusItemController::armObservation() {
     // One-shot: the first change of anything the label reads schedules one refresh a turn later.
-    for (auto& [source, token] : watching) source->unobserve(token);
+    for (auto& [source, token] : watching)
+        source->unobserve(token);
     watching.clear();
     std::weak_ptr<StatusItemController*> weak = self;
     auto fire = [weak] {
         auto alive = weak.lock();
         if (!alive || !*alive) return;
         StatusItemController* me = *alive;
-        for (auto& [source, token] : me->watching) source->unobserve(token);
+        for (auto& [source, token] : me->watching)
+            source->unobserve(token);
         me->watching.clear();
         QTimer::singleShot(0, [weak] {
             if (auto again = weak.lock(); again && *again) (*again)->refresh();
@@ -132,8 +135,9 @@ void StatusItemController::refresh() {
 void StatusItemController::draw(const Label& label) {
     ++redraws;
     const bool awake = label.isActive;
-    const std::optional<QColor> tint =
-        label.isActive && label.isTinted ? std::optional(Theme::accentNSColor(panelAppearance())) : std::nullopt;
+    const std::optional<QColor> tint = label.isActive && label.isTinted
+                                           ? std::optional(Theme::accentNSColor(panelAppearance()))
+                                           : std::nullopt;
     bar->setIcon([awake, tint](int height, double dpr) {
         auto image = WakeOwl::menuBarImage(awake, tint, height, dpr);
         return image.isTemplate ? templateColoured(image.image) : image.image;

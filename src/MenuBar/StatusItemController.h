@@ -17,7 +17,7 @@ class QWidget;
 // Binds the application model to the panel item: what a click does, the popover's root view, and the
 // owl, time and spoken status redrawn from observed state.
 class StatusItemController {
-public:
+  public:
     struct Label {
         bool isActive = false;
         bool isTinted = false;
@@ -39,7 +39,7 @@ public:
     const std::optional<Label>& shownLabel() const { return shown; }
     int redrawCount() const { return redraws; }
 
-private:
+  private:
     void draw(const Label& label);
     void armObservation();
 

@@ -85,8 +85,8 @@ struct PowerInhibitor::Locks {
 
     void releaseSession() {
         if (!sessionBus || layer == SessionLayer::none) return;
-        auto send = [&](const QString& service, const QString& path, const QString& iface, const QString& method,
-                        const QVariantList& args) {
+        auto send = [&](const QString& service, const QString& path, const QString& iface,
+                        const QString& method, const QVariantList& args) {
             auto msg = QDBusMessage::createMethodCall(service, path, iface, method);
             msg.setArguments(args);
             sessionBus->call(msg, QDBus::Block, callTimeoutMs);
@@ -98,15 +98,18 @@ struct PowerInhibitor::Locks {
             break;
         case SessionLayer::powerManagement:
             send(powerManagement, QStringLiteral("/org/freedesktop/PowerManagement/Inhibit"),
-                 QStringLiteral("org.freedesktop.PowerManagement.Inhibit"), QStringLiteral("UnInhibit"), {cookie});
+                 QStringLiteral("org.freedesktop.PowerManagement.Inhibit"), QStringLiteral("UnInhibit"),
+                 {cookie});
             if (display)
                 send(screenSaver, QStringLiteral("/org/freedesktop/ScreenSaver"), screenSaver,
                      QStringLiteral("UnInhibit"), {screenCookie});
             break;
         case SessionLayer::portal:
-            send(portal, portalHandle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Close"), {});
+            send(portal, portalHandle, QStringLiteral("org.freedesktop.portal.Request"),
+                 QStringLiteral("Close"), {});
             break;
-        case SessionLayer::none: break;
+        case SessionLayer::none:
+            break;
         }
         layer = SessionLayer::none;
     }
@@ -124,8 +127,9 @@ PowerInhibitor::SessionLayer PowerInhibitor::sessionLayer() const {
     return SessionLayer::none;
 }
 
-std::unique_ptr<PowerInhibitor::Locks> PowerInhibitor::takeLocks(bool display, const QString& why, bool wantLogind,
-                                                                 bool wantSession, Failure& failure) {
+std::unique_ptr<PowerInhibitor::Locks> PowerInhibitor::takeLocks(bool display, const QString& why,
+                                                                 bool wantLogind, bool wantSession,
+                                                                 Failure& failure) {
     auto locks = std::make_unique<Locks>();
     locks->display = display;
     locks->sessionBus = &session;
@@ -134,9 +138,11 @@ std::unique_ptr<PowerInhibitor::Locks> PowerInhibitor::takeLocks(bool display, c
                     const QString& method, const QVariantList& args) -> std::optional<QDBusMessage> {
         auto msg = QDBusMessage::createMethodCall(service, path, iface, method);
         msg.setArguments(args);
-        QDBusMessage reply = bus.isConnected() ? bus.call(msg, QDBus::Block, callTimeoutMs)
-                                               : QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
-                                                                           QStringLiteral("not connected"));
+        QDBusMessage reply =
+            bus.isConnected()
+                ? bus.call(msg, QDBus::Block, callTimeoutMs)
+                : QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
+                                            QStringLiteral("not connected"));
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) return reply;
         if (failure.code == 0) failure.code = codeFor(reply);
         failure.errorNames << QStringLiteral("%1.%2: %3").arg(iface, method, reply.errorName());
@@ -158,16 +164,17 @@ std::unique_ptr<PowerInhibitor::Locks> PowerInhibitor::takeLocks(bool display, c
         const uint32_t flags = display ? (flagSuspend | flagIdle) : flagSuspend;
         switch (sessionLayer()) {
         case SessionLayer::gnomeSession:
-            if (auto r = call(session, gnomeSession, QStringLiteral("/org/gnome/SessionManager"), gnomeSession,
-                              QStringLiteral("Inhibit"), {app, 0u, why, flags})) {
+            if (auto r = call(session, gnomeSession, QStringLiteral("/org/gnome/SessionManager"),
+                              gnomeSession, QStringLiteral("Inhibit"), {app, 0u, why, flags})) {
                 locks->cookie = r->arguments().constFirst().toUInt();
                 locks->layer = SessionLayer::gnomeSession;
             }
             break;
         case SessionLayer::powerManagement:
-            if (auto r = call(session, powerManagement, QStringLiteral("/org/freedesktop/PowerManagement/Inhibit"),
-                              QStringLiteral("org.freedesktop.PowerManagement.Inhibit"), QStringLiteral("Inhibit"),
-                              {QString::fromLatin1(Identity::appName), why})) {
+            if (auto r =
+                    call(session, powerManagement, QStringLiteral("/org/freedesktop/PowerManagement/Inhibit"),
+                         QStringLiteral("org.freedesktop.PowerManagement.Inhibit"), QStringLiteral("Inhibit"),
+                         {QString::fromLatin1(Identity::appName), why})) {
                 locks->cookie = r->arguments().constFirst().toUInt();
                 locks->layer = SessionLayer::powerManagement;
                 if (display) {
@@ -186,7 +193,8 @@ std::unique_ptr<PowerInhibitor::Locks> PowerInhibitor::takeLocks(bool display, c
                 locks->layer = SessionLayer::portal;
             }
             break;
-        case SessionLayer::none: break;
+        case SessionLayer::none:
+            break;
         }
     }
     return locks;
@@ -224,4 +232,6 @@ std::optional<PowerInhibitor::Failure> PowerInhibitor::rename(uint32_t id, const
     return failure;
 }
 
-void PowerInhibitor::release(uint32_t id) { assertions.erase(id); }
+void PowerInhibitor::release(uint32_t id) {
+    assertions.erase(id);
+}

@@ -10,7 +10,9 @@
 using namespace std::chrono_literals;
 
 namespace {
-QDateTime nowPlus(int ms) { return QDateTime::currentDateTimeUtc().addMSecs(ms); }
+QDateTime nowPlus(int ms) {
+    return QDateTime::currentDateTimeUtc().addMSecs(ms);
+}
 } // namespace
 
 TEST(DeadlineTimerTest, PastDeadlineFiresOncePromptlyAndLeavesTheTimerIdle) {

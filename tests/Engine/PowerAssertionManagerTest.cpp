@@ -62,7 +62,8 @@ struct Fixture : ::testing::Test {
 
     static PowerSession manualSession(std::optional<QDateTime> end, Mode mode = Mode::system,
                                       QDateTime start = t0) {
-        return PowerSession{QUuid::createUuid(), mode, QStringLiteral("Manual"), start, end, Source::manual, {}};
+        return PowerSession{QUuid::createUuid(), mode, QStringLiteral("Manual"), start, end,
+                            Source::manual,      {}};
     }
     static PowerSession ruleSession(QUuid rule, QString reason, QDateTime start = t0,
                                     std::optional<QDateTime> end = {}) {
@@ -72,7 +73,8 @@ struct Fixture : ::testing::Test {
 };
 
 TEST(PowerSessionTest, RawValuesRoundTripAndUnknownTextIsAbsent) {
-    for (Mode m : PowerSession::allModes) EXPECT_EQ(PowerSession::modeFromRaw(PowerSession::rawValue(m)), m);
+    for (Mode m : PowerSession::allModes)
+        EXPECT_EQ(PowerSession::modeFromRaw(PowerSession::rawValue(m)), m);
     for (Source s : {Source::manual, Source::shortcut, Source::intent, Source::rule})
         EXPECT_EQ(PowerSession::sourceFromRaw(PowerSession::rawValue(s)), s);
     EXPECT_FALSE(PowerSession::modeFromRaw(QStringLiteral("Display")));
@@ -86,11 +88,16 @@ TEST(PowerSessionTest, OutranksByEndThenStartThenManualBeforeRule) {
         PowerSession a, b;
         bool aLeads, bLeads;
     } cases[] = {
-        {"later end leads", Fixture::manualSession(t0.addSecs(600)), Fixture::manualSession(t0.addSecs(300)), true, false},
-        {"no end beats any end", Fixture::ruleSession(QUuid::createUuid(), "r"), Fixture::manualSession(t0.addSecs(9e8)), true, false},
-        {"equal ends: earlier start", Fixture::manualSession({}, Mode::system, t0), Fixture::ruleSession(QUuid::createUuid(), "r", later), true, false},
-        {"same instant: manual before rule", Fixture::manualSession({}), Fixture::ruleSession(QUuid::createUuid(), "r"), true, false},
-        {"two rules tie", Fixture::ruleSession(QUuid::createUuid(), "a"), Fixture::ruleSession(QUuid::createUuid(), "b"), false, false},
+        {"later end leads", Fixture::manualSession(t0.addSecs(600)), Fixture::manualSession(t0.addSecs(300)),
+         true, false},
+        {"no end beats any end", Fixture::ruleSession(QUuid::createUuid(), "r"),
+         Fixture::manualSession(t0.addSecs(9e8)), true, false},
+        {"equal ends: earlier start", Fixture::manualSession({}, Mode::system, t0),
+         Fixture::ruleSession(QUuid::createUuid(), "r", later), true, false},
+        {"same instant: manual before rule", Fixture::manualSession({}),
+         Fixture::ruleSession(QUuid::createUuid(), "r"), true, false},
+        {"two rules tie", Fixture::ruleSession(QUuid::createUuid(), "a"),
+         Fixture::ruleSession(QUuid::createUuid(), "b"), false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.a.outranks(c.b), c.aLeads) << c.what;

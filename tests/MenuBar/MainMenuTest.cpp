@@ -16,7 +16,8 @@ struct Row {
 };
 std::vector<Row> rows(QMenu* menu) {
     std::vector<Row> out;
-    for (QAction* a : menu->actions()) out.push_back({a->isSeparator() ? QStringLiteral("-") : a->text(), a->shortcut()});
+    for (QAction* a : menu->actions())
+        out.push_back({a->isSeparator() ? QStringLiteral("-") : a->text(), a->shortcut()});
     return out;
 }
 } // namespace
@@ -42,7 +43,8 @@ TEST(MainMenuTest, ThreeMenusWithTheirItemsAndControlShortcuts) {
     const auto edit = rows(menus[1]);
     const std::vector<QString> editTitles{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All"};
     ASSERT_EQ(edit.size(), editTitles.size());
-    for (size_t i = 0; i < edit.size(); ++i) EXPECT_EQ(edit[i].title, editTitles[i]);
+    for (size_t i = 0; i < edit.size(); ++i)
+        EXPECT_EQ(edit[i].title, editTitles[i]);
     EXPECT_EQ(edit[1].keys, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
 
     const auto window = rows(menus[2]);

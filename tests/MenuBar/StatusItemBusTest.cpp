@@ -18,13 +18,15 @@ namespace {
 
 // A second connection plays the panel: it reads the item's properties and clicks it.
 struct Panel {
-    QDBusConnection bus = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), "panel");
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), "panel");
     QString item = QDBusConnection::sessionBus().baseService();
 
     ~Panel() { QDBusConnection::disconnectFromBus("panel"); }
 
     QVariant property(const char* name) const {
-        auto msg = QDBusMessage::createMethodCall(item, StatusNotifierItem::itemPath, "org.freedesktop.DBus.Properties", "Get");
+        auto msg = QDBusMessage::createMethodCall(item, StatusNotifierItem::itemPath,
+                                                  "org.freedesktop.DBus.Properties", "Get");
         msg.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), QString::fromLatin1(name)});
         std::optional<QDBusMessage> reply;
         QDBusPendingCall call = bus.asyncCall(msg, 3000);
@@ -39,7 +41,8 @@ struct Panel {
         return tip.title;
     }
     void click(const char* method) {
-        auto msg = QDBusMessage::createMethodCall(item, StatusNotifierItem::itemPath, "org.kde.StatusNotifierItem", method);
+        auto msg = QDBusMessage::createMethodCall(item, StatusNotifierItem::itemPath,
+                                                  "org.kde.StatusNotifierItem", method);
         msg.setArguments({0, 0});
         QDBusPendingCall call = bus.asyncCall(msg, 3000);
         test::waitUntil([&] { return call.isFinished(); }, 3000);
@@ -49,7 +52,8 @@ struct Panel {
 
 struct StatusItemBusTest : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(test::servicesRunning()); }
-    MockService watcher{test::templatePath("status_notifier_watcher"), Bus::Session, "org.kde.StatusNotifierWatcher"};
+    MockService watcher{test::templatePath("status_notifier_watcher"), Bus::Session,
+                        "org.kde.StatusNotifierWatcher"};
     popover::Fixture f;
     StatusItemController controller{*f.model, [this](SettingsPane pane) { opened.push_back(pane); }};
     Panel panel;
@@ -66,7 +70,8 @@ TEST_F(StatusItemBusTest, RegistersAndShowsTheStateInTitleToolTipIconAndLabel) {
     EXPECT_TRUE(panel.property("IconPixmap").isValid());
 
     f.model->toggle(PowerSession::Source::manual); // default: until stopped
-    ASSERT_TRUE(test::waitUntil([&] { return panel.toolTipTitle() == "Keeping awake until stopped (Manual)"; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return panel.toolTipTitle() == "Keeping awake until stopped (Manual)"; }));
     EXPECT_EQ(panel.property("XAyatanaLabel").toString(), "");
     f.model->stop();
 

@@ -4,9 +4,9 @@
 #include "Platform/PowerInhibitor.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMetaType>
-#include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -21,13 +21,15 @@ struct Inhibitor {
 };
 
 std::ostream& operator<<(std::ostream& os, const Inhibitor& i) {
-    return os << qPrintable(i.what) << "|" << qPrintable(i.who) << "|" << qPrintable(i.why) << "|" << qPrintable(i.mode);
+    return os << qPrintable(i.what) << "|" << qPrintable(i.who) << "|" << qPrintable(i.why) << "|"
+              << qPrintable(i.mode);
 }
 
 // logind's ListInhibitors(): a(ssssuu) what, who, why, mode, uid, pid.
 std::vector<Inhibitor> logindInhibitors(const MockService& logind) {
     std::vector<Inhibitor> out;
-    const auto reply = logind.call("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "ListInhibitors");
+    const auto reply =
+        logind.call("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "ListInhibitors");
     if (reply.isEmpty()) return out;
     const QDBusArgument arg = reply.first().value<QDBusArgument>();
     arg.beginArray();
@@ -73,11 +75,13 @@ std::vector<Cookie> sessionInhibitors(const MockService& mock, const QString& pa
 }
 
 struct PowerInhibitorBusTest : ::testing::Test {
-    void SetUp() override { ASSERT_TRUE(test::servicesRunning()) << "run under tests/harness/run-with-services"; }
+    void SetUp() override {
+        ASSERT_TRUE(test::servicesRunning()) << "run under tests/harness/run-with-services";
+    }
 };
 
 PowerSession manual(PowerSession::Mode mode) {
-    return PowerSession{QUuid::createUuid(), mode, "Manual", QDateTime::currentDateTimeUtc(), {},
+    return PowerSession{QUuid::createUuid(),          mode, "Manual", QDateTime::currentDateTimeUtc(), {},
                         PowerSession::Source::manual, {}};
 }
 
@@ -120,7 +124,9 @@ TEST_F(PowerInhibitorBusTest, GnomeSessionGetsSuspendAndIdleFlagsAndTheSameCooki
     ASSERT_TRUE(gnome.isRunning());
     PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     EXPECT_EQ(inhibitor.sessionLayer(), PowerInhibitor::SessionLayer::gnomeSession);
-    const auto list = [&] { return sessionInhibitors(gnome, "/org/gnome/SessionManager", "org.gnome.SessionManager"); };
+    const auto list = [&] {
+        return sessionInhibitors(gnome, "/org/gnome/SessionManager", "org.gnome.SessionManager");
+    };
 
     const auto sys = inhibitor.create(false, "Vellmora: Manual");
     ASSERT_TRUE(sys.id);
@@ -163,14 +169,18 @@ TEST_F(PowerInhibitorBusTest, GnomeSessionGetsSuspendAndIdleFlagsAndTheSameCooki
 
 TEST_F(PowerInhibitorBusTest, PowerManagementPairAndPortalAreTheFallbacks) {
     {
-        MockService pm(test::templatePath("power_management"), Bus::Session, "org.freedesktop.PowerManagement");
+        MockService pm(test::templatePath("power_management"), Bus::Session,
+                       "org.freedesktop.PowerManagement");
         MockService ss(test::templatePath("screensaver"), Bus::Session, "org.freedesktop.ScreenSaver");
         PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
         EXPECT_EQ(inhibitor.sessionLayer(), PowerInhibitor::SessionLayer::powerManagement);
         const auto pmList = [&] {
-            return sessionInhibitors(pm, "/org/freedesktop/PowerManagement/Inhibit", "org.freedesktop.PowerManagement.Inhibit");
+            return sessionInhibitors(pm, "/org/freedesktop/PowerManagement/Inhibit",
+                                     "org.freedesktop.PowerManagement.Inhibit");
         };
-        const auto ssList = [&] { return sessionInhibitors(ss, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver"); };
+        const auto ssList = [&] {
+            return sessionInhibitors(ss, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver");
+        };
         const auto sys = inhibitor.create(false, "Vellmora: Manual");
         ASSERT_TRUE(sys.id); // no logind here: the session layer alone is enough
         EXPECT_EQ(pmList().size(), 1u);
@@ -183,11 +193,13 @@ TEST_F(PowerInhibitorBusTest, PowerManagementPairAndPortalAreTheFallbacks) {
         EXPECT_TRUE(ssList().empty());
     }
     {
-        MockService portal(test::templatePath("portal_inhibit"), Bus::Session, "org.freedesktop.portal.Desktop");
+        MockService portal(test::templatePath("portal_inhibit"), Bus::Session,
+                           "org.freedesktop.portal.Desktop");
         PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
         EXPECT_EQ(inhibitor.sessionLayer(), PowerInhibitor::SessionLayer::portal);
         const auto list = [&] {
-            return portal.call("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Inhibit", "ListInhibitors");
+            return portal.call("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Inhibit",
+                               "ListInhibitors");
         };
         const auto disp = inhibitor.create(true, "Vellmora: Manual");
         ASSERT_TRUE(disp.id);
@@ -256,7 +268,11 @@ TEST_F(PowerInhibitorBusTest, LockDiesWithTheProcess) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_also_run_disabled_tests", "--gtest_filter=*DISABLED_HoldLockUntilKilled"});
-    ASSERT_TRUE(test::waitUntil([&] { return child.readAllStandardOutput().contains("holding") || logindInhibitors(logind).size() == 1; }, 10000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return child.readAllStandardOutput().contains("holding") || logindInhibitors(logind).size() == 1;
+        },
+        10000));
     EXPECT_TRUE(listIs(logind, {{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
     child.kill();
     child.waitForFinished(3000);

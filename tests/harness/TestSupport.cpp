@@ -11,7 +11,9 @@
 
 namespace test {
 
-bool servicesRunning() { return qEnvironmentVariable("VELLMORA_TEST_SERVICES") == QLatin1String("1"); }
+bool servicesRunning() {
+    return qEnvironmentVariable("VELLMORA_TEST_SERVICES") == QLatin1String("1");
+}
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
@@ -45,7 +47,8 @@ MockService::MockService(const QString& templ, Bus bus, const QString& busName, 
                      bus == Bus::System ? QStringLiteral("--system") : QStringLiteral("--session"),
                      QStringLiteral("--template"), templ};
     if (!params.isEmpty())
-        args << QStringLiteral("-p") << QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+        args << QStringLiteral("-p")
+             << QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start(QStringLiteral("/usr/bin/python3"), args);
@@ -54,7 +57,9 @@ MockService::MockService(const QString& templ, Bus bus, const QString& busName, 
     waitUntil([&] { return iface && iface->isServiceRegistered(name).value(); }, 10000);
 }
 
-MockService::~MockService() { stop(); }
+MockService::~MockService() {
+    stop();
+}
 
 bool MockService::isRunning() const {
     auto iface = connection(which).interface();
@@ -120,7 +125,9 @@ LogCapture::~LogCapture() {
     if (--captures == 0) qInstallMessageHandler(previous);
 }
 
-const QList<LogCapture::Line>& LogCapture::lines() const { return captured; }
+const QList<LogCapture::Line>& LogCapture::lines() const {
+    return captured;
+}
 
 int LogCapture::count(const QString& category, const QString& message) const {
     int n = 0;
@@ -136,6 +143,8 @@ int LogCapture::countContaining(const QString& category, const QString& fragment
     return n;
 }
 
-void LogCapture::clear() { captured.clear(); }
+void LogCapture::clear() {
+    captured.clear();
+}
 
 } // namespace test

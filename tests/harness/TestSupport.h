@@ -12,7 +12,8 @@
 
 namespace test {
 
-// True when run-with-services provides private buses; bus tests assert this so they never touch a real desktop.
+// True when run-with-services provides private buses; bus tests assert this so they never touch a real
+// desktop.
 bool servicesRunning();
 
 // Runs the event loop until pred() holds or the time is up; returns pred()'s last value.
@@ -29,7 +30,7 @@ QDBusConnection connection(Bus bus);
 
 // One python3-dbusmock process on a private bus, stopped when the object goes.
 class MockService {
-public:
+  public:
     MockService(const QString& templ, Bus bus, const QString& busName, const QJsonObject& params = {});
     ~MockService();
     MockService(const MockService&) = delete;
@@ -50,7 +51,7 @@ public:
     void setProperty(const QString& path, const QString& interface, const QString& property,
                      const QVariant& value) const;
 
-private:
+  private:
     QString name;
     Bus which;
     std::unique_ptr<QProcess> process;
@@ -58,7 +59,7 @@ private:
 
 // Records every Qt message while alive.
 class LogCapture {
-public:
+  public:
     struct Line {
         QtMsgType type;
         QString category;
@@ -68,7 +69,9 @@ public:
     ~LogCapture();
     const QList<Line>& lines() const;
     int count(const QString& category, const QString& message) const;
-    bool contains(const QString& category, const QString& message) const { return count(category, message) > 0; }
+    bool contains(const QString& category, const QString& message) const {
+        return count(category, message) > 0;
+    }
     int countContaining(const QString& category, const QString& fragment) const;
     void clear();
 };
