@@ -25,10 +25,12 @@ class KeyRecorder::Monitor : public QObject {
         if (event->type() != QEvent::KeyPress) return false;
         Q_ASSERT(QThread::currentThread() == qApp->thread());
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (key.isAutoRepeat()) return true;
+        // A modifier going down on its own is no key press of a shortcut (the keys have stored codes
+        // of their own, so they must be kept out before the lookup).
+        if (key.isAutoRepeat() || isModifierKey(key.key())) return true;
         const std::optional<quint16> code = keyCodeOf(key);
         if (!code) {
-            if (!isModifierKey(key.key()) && recorder.beep) recorder.beep();
+            if (recorder.beep) recorder.beep();
             return true;
         }
         recorder.handle(*code, modifierBitsOf(key));
@@ -39,7 +41,8 @@ class KeyRecorder::Monitor : public QObject {
     static bool isModifierKey(int key) {
         return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
                key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_AltGr ||
-               key == Qt::Key_CapsLock;
+               key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_Hyper_L ||
+               key == Qt::Key_Hyper_R;
     }
     KeyRecorder& recorder;
 };

@@ -98,15 +98,25 @@ void ShortcutRecorder::refresh() {
     label->textLabel->setVisible(caps == nullptr);
     label->textLabel->setSecondary(recording);
     record->setAccessibleName(spokenDescription(recording, value));
-    record->setMinimumSize(label->sizeHint());
+    label->layout()->invalidate();
+    record->setMinimumSize(label->layout()->sizeHint().expandedTo(label->minimumSize()));
     clear->setVisible(value.has_value() && !recording);
     const Appearance a = Environment::of(this).appearance;
     clear->setIcon(QIcon(Symbol::pixmap(QStringLiteral("xmark.circle.fill"), 14, Theme::secondary(a), 2)));
 }
 
 void ShortcutRecorder::hideEvent(QHideEvent* event) {
+    // A hide may come from a window being torn down, when no child may be made; the label is brought
+    // up to date when the control shows again.
+    watch.cancel();
     keys.stop();
+    watch.watch({&keys}, [this] { refresh(); });
     QWidget::hideEvent(event);
+}
+
+void ShortcutRecorder::showEvent(QShowEvent* event) {
+    refresh();
+    QWidget::showEvent(event);
 }
 
 void ShortcutRecorder::changeEvent(QEvent* event) {

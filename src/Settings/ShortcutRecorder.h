@@ -35,6 +35,7 @@ class ShortcutRecorder : public QWidget {
 
   protected:
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:

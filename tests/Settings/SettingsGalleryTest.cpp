@@ -2,9 +2,11 @@
 #include "Settings/AboutSettingsPane.h"
 #include "Settings/EmptyState.h"
 #include "Settings/PanelHeader.h"
+#include "Settings/PermissionCard.h"
 #include "Settings/SettingsNavigation.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/SettingsView.h"
+#include "Settings/ShortcutRecorder.h"
 #include "SettingsFixture.h"
 #include "Style/Theme.h"
 
@@ -77,6 +79,44 @@ std::unique_ptr<QWidget> blocks() {
     return page;
 }
 
+// A permission that answers at once.
+class FixedAuthority : public PermissionAuthority {
+  public:
+    explicit FixedAuthority(PermissionStatus s) : status(s) {}
+    void currentStatus(Permission, QObject*, std::function<void(PermissionStatus)> done) override {
+        done(status);
+    }
+    void request(Permission, QObject*, std::function<void()> done) override { done(); }
+    void openSettings(Permission) override {}
+    PermissionStatus status;
+};
+
+std::unique_ptr<QWidget> controls() {
+    static FixedAuthority granted(PermissionStatus::granted);
+    static FixedAuthority denied(PermissionStatus::denied);
+    auto page = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(page.get());
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+    auto* section = new SettingsSection(QStringLiteral("Global shortcut"), std::nullopt);
+    const std::optional<Shortcut> none;
+    const std::optional<Shortcut> set =
+        Shortcut(13, Shortcut::control | Shortcut::option | Shortcut::command);
+    section->addRow(QStringLiteral("No shortcut"),
+                    new ShortcutRecorder([none] { return none; }, [](auto) {}));
+    section->addRow(QStringLiteral("Set"), new ShortcutRecorder([set] { return set; }, [](auto) {}));
+    auto* recording = new ShortcutRecorder([set] { return set; }, [](auto) {});
+    section->addRow(QStringLiteral("Recording"), recording);
+    recording->toggleRecording();
+    column->addWidget(section);
+    column->addWidget(
+        new PermissionCard(Permission::notifications, QStringLiteral("Allowed card."), false, granted));
+    column->addWidget(
+        new PermissionCard(Permission::notifications, QStringLiteral("Denied card."), true, denied));
+    column->addStretch(1);
+    return page;
+}
+
 } // namespace
 
 TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
@@ -85,6 +125,7 @@ TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
     const GalleryCase cases[] = {
         {"blocks", {490, 480}, blocks},
         {"about", {490, 480}, [] { return std::make_unique<AboutSettingsPane>([] {}); }},
+        {"controls", {490, 480}, controls},
     };
     settings::Fixture f;
     SettingsNavigation navigation;

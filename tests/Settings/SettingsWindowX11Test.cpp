@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "MenuBar/HotkeyCenter.h"
 #include "Settings/PaneLabel.h"
 #include "Settings/SettingsView.h"
 #include "Settings/SettingsWindowController.h"
+#include "Settings/ShortcutRecorder.h"
 #include "SettingsFixture.h"
 #include "TestSupport.h"
 
@@ -10,6 +12,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -42,9 +45,19 @@ TEST(SettingsWindow, opensOnGeneralThenFollowsTheRequestedPane) {
     EXPECT_EQ(w.window().windowTitle(), QStringLiteral("Vellmora Settings"));
     ASSERT_NE(w.window().menuBar(), nullptr);
 
+    // Leaving General while recording the shortcut ends the recording and resumes the hot keys.
+    ShortcutRecorder* recorder = nullptr;
+    for (QWidget* child : w.view().paneView(SettingsPane::general)->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<ShortcutRecorder*>(child)) recorder = found;
+    ASSERT_NE(recorder, nullptr);
+    recorder->toggleRecording();
+    ASSERT_TRUE(HotkeyCenter::shared().isSuspended());
+
     // Open on Rules, then About: the window stays where it is.
     w.controller.show(SettingsPane::rules);
     test::spin(100);
+    EXPECT_FALSE(recorder->recorder().isRecording());
+    EXPECT_FALSE(HotkeyCenter::shared().isSuspended());
     const QPoint at = w.window().pos();
     w.controller.show(SettingsPane::about);
     test::spin(100);
@@ -102,4 +115,25 @@ TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
     ASSERT_TRUE(next.shownOnScreen());
     EXPECT_TRUE(test::waitUntil([&] { return next.window().pos() == movedTo; }, 2000))
         << next.window().pos().x() << "," << next.window().pos().y();
+}
+
+TEST(SettingsWindow, recordsTheShortcutFromARealKeyPress) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
+    settings::Fixture f;
+    Window w(f);
+    w.controller.show(SettingsPane::general);
+    ASSERT_TRUE(w.shownOnScreen());
+    ASSERT_TRUE(test::waitUntil([&] { return w.window().isActiveWindow(); }, 3000));
+    ShortcutRecorder* recorder = nullptr;
+    for (QWidget* child : w.view().paneView(SettingsPane::general)->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<ShortcutRecorder*>(child)) recorder = found;
+    ASSERT_NE(recorder, nullptr);
+    recorder->toggleRecording();
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}),
+        0);
+    ASSERT_TRUE(test::waitUntil([&] { return !recorder->recorder().isRecording(); }, 3000));
+    EXPECT_EQ(f.settings->shortcut(), Shortcut(40, Shortcut::control | Shortcut::option));
+    EXPECT_EQ(f.reread().shortcutRawValue(), QStringLiteral("40:786432"));
+    EXPECT_FALSE(HotkeyCenter::shared().isSuspended());
 }

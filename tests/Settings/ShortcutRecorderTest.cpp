@@ -150,3 +150,17 @@ TEST(KeyCapView, spokenLabelAndCapSizes) {
     EXPECT_EQ(repeated.sizeHint().width(), 18 + 3 + 18);
     EXPECT_EQ(repeated.accessibleName(), QStringLiteral("Command Command"));
 }
+
+TEST(ShortcutRecorder, aModifierGoingDownAloneIsNoShortcut) {
+    // The Control key has a stored code of its own (59); its press carries the Control modifier.
+    Recorder r;
+    r.view.toggleRecording();
+    QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, *PhysicalKeyTable::xKeycode(59),
+                      0, 0);
+    QApplication::sendEvent(r.view.recordButton(), &control);
+    EXPECT_TRUE(control.isAccepted());
+    EXPECT_TRUE(r.view.recorder().isRecording());
+    EXPECT_EQ(r.beeps, 0);
+    EXPECT_EQ(r.writes, 0);
+    r.view.recorder().stop();
+}

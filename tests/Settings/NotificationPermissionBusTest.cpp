@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/Permission.h"
+#include "Settings/PermissionCard.h"
+#include "TestSupport.h"
+
+#include <QObject>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+std::optional<PermissionStatus> askOnce() {
+    QObject context;
+    std::optional<PermissionStatus> answer;
+    PermissionAuthority::system().currentStatus(Permission::notifications, &context,
+                                                [&](PermissionStatus s) { answer = s; });
+    test::waitUntil([&] { return answer.has_value(); }, 3000);
+    return answer;
+}
+
+} // namespace
+
+TEST(NotificationPermission, grantedWhileAServerOwnsTheNameElseNotDetermined) {
+    ASSERT_TRUE(test::servicesRunning());
+    EXPECT_EQ(askOnce(), PermissionStatus::notDetermined);
+    {
+        test::MockService server(QStringLiteral("notification_daemon"), test::Bus::Session,
+                                 QStringLiteral("org.freedesktop.Notifications"));
+        ASSERT_TRUE(server.isRunning());
+        EXPECT_EQ(askOnce(), PermissionStatus::granted);
+
+        // The card follows the server while on screen.
+        PermissionCard card(Permission::notifications, QStringLiteral("Warns you."), false);
+        card.show();
+        ASSERT_TRUE(test::waitUntil([&] { return card.status() == PermissionStatus::granted; }, 3000));
+        server.stop();
+        EXPECT_TRUE(test::waitUntil([&] { return card.status() == PermissionStatus::notDetermined; }, 3000));
+    }
+    // The request is answered at once and changes nothing.
+    QObject context;
+    bool answered = false;
+    PermissionAuthority::system().request(Permission::notifications, &context, [&] { answered = true; });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(askOnce(), PermissionStatus::notDetermined);
+}
