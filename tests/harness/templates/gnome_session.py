@@ -2,7 +2,8 @@
 """gnome-session's inhibitor calls: Inhibit(app_id, toplevel_xid, reason, flags) -> cookie, Uninhibit(cookie).
 
 ListInhibitors() (ours, for tests) returns the held (cookie, app_id, reason, flags)."""
-import dbus
+import importlib.util
+import os
 
 BUS_NAME = 'org.gnome.SessionManager'
 MAIN_OBJ = '/org/gnome/SessionManager'
@@ -11,13 +12,8 @@ SYSTEM_BUS = False
 
 
 def load(mock, parameters):
-    mock.inhibitors = {}
-    mock.next_cookie = 1
-    mock.AddMethods(MAIN_IFACE, [
-        ('Inhibit', 'susu', 'u',
-         'cookie = self.next_cookie; self.next_cookie += 1; '
-         'self.inhibitors[cookie] = (args[0], args[2], args[3]); ret = dbus.UInt32(cookie)'),
-        ('Uninhibit', 'u', '', 'self.inhibitors.pop(int(args[0]), None)'),
-        ('ListInhibitors', '', 'a(ussu)',
-         'ret = [(dbus.UInt32(c), a, r, dbus.UInt32(f)) for c, (a, r, f) in sorted(self.inhibitors.items())]'),
-    ])
+    spec = importlib.util.spec_from_file_location(
+        'cookie_inhibitors', os.path.join(os.path.dirname(__file__), 'cookie_inhibitors.py'))
+    helpers = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(helpers)
+    helpers.add_cookie_methods(mock, MAIN_IFACE, 'susu', (0, 2, 3), 'Uninhibit', 'a(ussu)')

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """org.freedesktop.ScreenSaver's inhibitor: Inhibit(application, reason) -> cookie, UnInhibit(cookie)."""
-import dbus
+import importlib.util
+import os
 
 BUS_NAME = 'org.freedesktop.ScreenSaver'
 MAIN_OBJ = '/org/freedesktop/ScreenSaver'
@@ -9,13 +10,8 @@ SYSTEM_BUS = False
 
 
 def load(mock, parameters):
-    mock.inhibitors = {}
-    mock.next_cookie = 1
-    mock.AddMethods(MAIN_IFACE, [
-        ('Inhibit', 'ss', 'u',
-         'cookie = self.next_cookie; self.next_cookie += 1; '
-         'self.inhibitors[cookie] = (args[0], args[1]); ret = dbus.UInt32(cookie)'),
-        ('UnInhibit', 'u', '', 'self.inhibitors.pop(int(args[0]), None)'),
-        ('ListInhibitors', '', 'a(uss)',
-         'ret = [(dbus.UInt32(c), a, r) for c, (a, r) in sorted(self.inhibitors.items())]'),
-    ])
+    spec = importlib.util.spec_from_file_location(
+        'cookie_inhibitors', os.path.join(os.path.dirname(__file__), 'cookie_inhibitors.py'))
+    helpers = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(helpers)
+    helpers.add_cookie_methods(mock, MAIN_IFACE, 'ss', (0, 1), 'UnInhibit', 'a(uss)')
