@@ -10,6 +10,7 @@
 #include "MenuBar/MainMenu.h"
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/StatusItemController.h"
+#include "Onboarding/OnboardingWindowController.h"
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RulesSettingsPane.h"
 #include "Settings/SettingsWindowController.h"
@@ -19,6 +20,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -104,7 +107,43 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     settingsWindowController->show(pane);
 }
 
-void AppDelegate::showOnboarding() {}
+void AppDelegate::showOnboarding() {
+    if (onboardingWindowController) return presentOnboarding();
+    AppModel& model = AppModel::shared();
+    const std::optional<Shortcut> shortcut = Shortcut::fromRawValue(model.settings().shortcutRawValue());
+    QPointer<AppDelegate> weak(this);
+    onboardingWindowController =
+        std::make_unique<OnboardingWindowController>(shortcut, [&model, weak](bool launchAtLogin) {
+            completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
+            if (weak) weak->dropOnboarding();
+        });
+    presentOnboarding();
+}
+
+void AppDelegate::presentOnboarding() {
+    OnboardingWindowController& controller = *onboardingWindowController;
+    controller.showWindow();
+    QWidget* window = controller.window();
+    if (const QScreen* screen = window->screen()) {
+        QRect frame(QPoint(), window->frameGeometry().size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::dropOnboarding() {
+    // The completion runs while the window is closing; the controller and its window go once that is over.
+    if (auto* controller = onboardingWindowController.release())
+        QTimer::singleShot(0, [controller] { delete controller; });
+}
+
+void AppDelegate::completeOnboarding(SettingsStore& settings, bool launchAtLogin, LoginItemStatus status,
+                                     const std::function<void(bool)>& setLaunchAtLogin) {
+    settings.setHasCompletedOnboarding(true);
+    if (launchAtLogin != (status == LoginItemStatus::enabled)) setLaunchAtLogin(launchAtLogin);
+}
 
 void AppDelegate::resetAll() {
     if (settingsWindowController) settingsWindowController->window()->close();

@@ -2,12 +2,16 @@
 #pragma once
 
 #include "Engine/SettingsPane.h"
+#include "MenuBar/LoginItem.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class OnboardingWindowController;
 class QMenuBar;
+class SettingsStore;
 class SettingsWindowController;
 class StatusItemController;
 
@@ -32,9 +36,16 @@ class AppDelegate : public QObject {
     void showOnboarding();
     void resetAll();
 
+    // The walkthrough's end: it counts as completed, and the launch-at-login choice is applied only
+    // where it differs from whether the login item is enabled now.
+    static void completeOnboarding(SettingsStore& settings, bool launchAtLogin, LoginItemStatus status,
+                                   const std::function<void(bool)>& setLaunchAtLogin);
+
     // Present once the launch got past the test-host check.
     StatusItemController* statusItem() const { return statusItemController.get(); }
     SettingsWindowController* settingsWindow() const { return settingsWindowController.get(); }
+    // Present while the walkthrough is open.
+    OnboardingWindowController* onboardingWindow() const { return onboardingWindowController.get(); }
     QMenuBar* mainMenu() const { return menu.get(); }
 
     // Whether one of the application's own windows (not the popover or the toast) is on screen.
@@ -42,8 +53,11 @@ class AppDelegate : public QObject {
 
   private:
     void logLaunch();
+    void presentOnboarding();
+    void dropOnboarding();
 
     std::unique_ptr<QMenuBar> menu;
     std::unique_ptr<StatusItemController> statusItemController;
     std::unique_ptr<SettingsWindowController> settingsWindowController;
+    std::unique_ptr<OnboardingWindowController> onboardingWindowController;
 };

@@ -14,6 +14,7 @@ const QHash<QString, QStringList>& table() {
     static const QHash<QString, QStringList> names{
         {"power", {"system-shutdown-symbolic", "system-shutdown"}},
         {"power.circle.fill", {"system-shutdown-symbolic", "system-shutdown"}},
+        {"timer", {"alarm-symbolic", "preferences-system-time-symbolic"}},
         {"gearshape", {"emblem-system-symbolic", "preferences-system-symbolic", "preferences-system"}},
         {"gearshape.fill", {"emblem-system-symbolic", "preferences-system-symbolic", "preferences-system"}},
         {"infinity", {}},

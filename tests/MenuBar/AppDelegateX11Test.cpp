@@ -118,6 +118,8 @@ QString nameOwner(const QString& name) {
     return reply.isValid() ? reply.value() : QString();
 }
 
+const QString onboardingKey = QStringLiteral("vellmora_hasCompletedOnboarding");
+
 class AppDelegateX11Test : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -147,6 +149,9 @@ class AppDelegateX11Test : public ::testing::Test {
         for (MockService* m : {logind, upower, notifications, watcher, session})
             ASSERT_TRUE(m->isRunning());
         QDir(settingsDir()).removeRecursively();
+        // The walkthrough has been seen, so no window of ours stands in the way; the test of the
+        // walkthrough itself starts without settings.
+        writeSettings({});
         ASSERT_TRUE(nameOwner(appName).isEmpty()) << "a vellmora from an earlier test still runs";
     }
 
@@ -154,7 +159,8 @@ class AppDelegateX11Test : public ::testing::Test {
         return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vellmora");
     }
 
-    static void writeSettings(const QJsonObject& values) {
+    static void writeSettings(QJsonObject values) {
+        if (!values.contains(onboardingKey)) values.insert(onboardingKey, true);
         ASSERT_TRUE(QDir().mkpath(settingsDir()));
         QFile file(settingsDir() + QStringLiteral("/defaults.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -421,4 +427,41 @@ TEST_F(AppDelegateX11Test, AnActionStartsTheApplicationWhenNoneRuns) {
     EXPECT_TRUE(test::waitUntil([] { return nameOwner(appName).isEmpty(); }, 10000));
     EXPECT_TRUE(locksAre({}));
     EXPECT_EQ(sessionLocks(), 0);
+}
+
+TEST_F(AppDelegateX11Test, AFirstLaunchOpensTheWalkthroughAndEscapeCompletesIt) {
+    QDir(settingsDir()).removeRecursively();
+    App app;
+    waitForLaunch(app);
+    QString window;
+    ASSERT_TRUE(test::waitUntil([&] {
+        window =
+            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), QStringLiteral("Welcome to Vellmora")})
+                .out.trimmed();
+        return !window.isEmpty();
+    }));
+    window = window.split(QLatin1Char('\n')).first();
+    // While it is on screen, a reopen does not open the popover over it.
+    EXPECT_EQ(run(program, {}).exitCode, 0);
+
+    const auto completed = [] {
+        QFile file(settingsDir() + QStringLiteral("/defaults.json"));
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        return QJsonDocument::fromJson(file.readAll()).object().value(onboardingKey).toBool();
+    };
+    EXPECT_FALSE(completed());
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+         QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
+    EXPECT_TRUE(test::waitUntil(completed, 5000)) << app.stderrText().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return run(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("Welcome to Vellmora")})
+            .out.trimmed()
+            .isEmpty();
+    }));
+    EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Popover shown")));
+    EXPECT_TRUE(app.isRunning());
 }

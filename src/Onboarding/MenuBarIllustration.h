@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Onboarding/IllustrationTask.h"
+
+#include <QWidget>
+
+class WakeOwl;
+
+// The last page's picture: a strip of menu-bar icons whose owl item wakes up shortly after it appears.
+class MenuBarIllustration : public QWidget {
+  public:
+    explicit MenuBarIllustration(QWidget* parent = nullptr);
+
+    bool isOpen() const { return open; }
+    WakeOwl* owl() const { return wakeOwl; }
+    IllustrationTask& task() { return sequence; }
+    // The strip's items in order: symbol names, "owl" and the clock's text.
+    static QStringList itemNames();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    class OwlItem;
+    void setOpen(bool value);
+    void tint();
+
+    bool open = false;
+    OwlItem* owlItem;
+    WakeOwl* wakeOwl;
+    QList<QWidget*> symbols;
+    IllustrationTask sequence;
+};

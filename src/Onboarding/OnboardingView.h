@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/Shortcut.h"
+#include "Onboarding/OnboardingState.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+#include <optional>
+
+class Motion;
+class PageDots;
+class PermissionAuthority;
+class PrimaryActionButton;
+class QPushButton;
+
+// The walkthrough's root view: the page of the current step above a footer with the page indicator,
+// "Back" and the main button. A step change slides the new page in (or fades it under Reduce Motion);
+// Return presses the main button and Escape ends the walkthrough.
+class OnboardingView : public QWidget {
+  public:
+    OnboardingView(OnboardingState& state, std::optional<Shortcut> shortcut, QWidget* parent = nullptr);
+    OnboardingView(OnboardingState& state, std::optional<Shortcut> shortcut, PermissionAuthority& authority,
+                   QWidget* parent = nullptr);
+    ~OnboardingView() override;
+
+    static constexpr QSize contentSize{560, 470};
+
+    // Edges as seen on screen in a left-to-right layout: +1 the trailing edge, -1 the leading one.
+    struct PageTransition {
+        bool isFade = false;
+        int insertionEdge = 0;
+        int removalEdge = 0;
+        bool operator==(const PageTransition&) const = default;
+    };
+    PageTransition pageTransition() const;
+
+    // A new page for the step.
+    QWidget* page(OnboardingState::Step step);
+    QWidget* currentPage() const { return current; }
+    // The page sliding out while a transition runs, else null.
+    QWidget* leavingPage() const { return leaving; }
+    bool isTransitioning() const;
+    // Ends a running transition at once.
+    void finishTransition();
+
+    PageDots* pageDots() const { return dots; }
+    QPushButton* backButton() const { return back; }
+    PrimaryActionButton* mainButton() const { return primary; }
+
+    static QWidget* featureRow(const QString& symbol, const QString& title, const QString& detail);
+    QWidget* launchCard();
+    static QWidget* shortcutHint(const Shortcut& shortcut);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QWidget* footer();
+    void stateChanged();
+    void updateFooter();
+    void showStep(OnboardingState::Step step);
+    void applyProgress(double progress);
+
+    OnboardingState& state;
+    std::optional<Shortcut> shortcut;
+    PermissionAuthority& authority;
+    Observable::Token token;
+    OnboardingState::Step shown;
+    QWidget* pageArea;
+    QPointer<QWidget> current;
+    QPointer<QWidget> leaving;
+    QPointer<Motion> transition;
+    PageTransition running;
+    PageDots* dots;
+    QPushButton* back;
+    PrimaryActionButton* primary;
+};

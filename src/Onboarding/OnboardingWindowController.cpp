@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#include "Onboarding/OnboardingWindowController.h"
+
+#include "Onboarding/OnboardingView.h"
+
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWidget>
+
+class OnboardingWindowController::Window : public QWidget {
+  public:
+    explicit Window(std::function<void()> willClose) : willClose(std::move(willClose)) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        willClose();
+    }
+
+  private:
+    std::function<void()> willClose;
+};
+
+OnboardingWindowController::OnboardingWindowController(std::optional<Shortcut> shortcut,
+                                                       std::function<void(bool)> completion)
+    : walkthrough(std::make_unique<OnboardingState>()), completion(std::move(completion)),
+      self(std::make_shared<OnboardingWindowController*>(this)) {
+    win = std::make_unique<Window>([this] { windowWillClose(); });
+    content = new OnboardingView(*walkthrough, shortcut);
+    auto* layout = new QVBoxLayout(win.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    win->setWindowTitle(QString::fromUtf8(windowTitle));
+    win->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+    win->setFixedSize(OnboardingView::contentSize);
+    // The window menu's Close.
+    auto* close = new QShortcut(QKeySequence::Close, win.get());
+    QObject::connect(close, &QShortcut::activated, win.get(), [w = win.get()] { w->close(); });
+
+    walkthrough->onFinish = [weak = std::weak_ptr<OnboardingWindowController*>(self)] {
+        if (const auto controller = weak.lock()) (*controller)->win->close();
+    };
+}
+
+OnboardingWindowController::~OnboardingWindowController() {
+    // The state goes with the controller; nothing may call back into it while the window is torn down.
+    walkthrough->onFinish = nullptr;
+    self.reset();
+    win.reset();
+}
+
+QWidget* OnboardingWindowController::window() const {
+    return win.get();
+}
+
+void OnboardingWindowController::showWindow() {
+    win->show();
+}
+
+void OnboardingWindowController::windowWillClose() {
+    finish();
+}
+
+void OnboardingWindowController::finish() {
+    if (complete) return;
+    complete = true;
+    if (completion) completion(walkthrough->launchAtLogin());
+}
