@@ -13,7 +13,6 @@ OnboardingPage::OnboardingPage(const QString& title, const QString& message, QWi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(40, 34, 40, 0);
     column->setSpacing(16);
-    column->setAlignment(Qt::AlignTop);
 
     // Decoration: the page's words carry its meaning.
     auto* frame = new QWidget(this);
@@ -25,7 +24,8 @@ OnboardingPage::OnboardingPage(const QString& title, const QString& message, QWi
     column->addWidget(frame);
 
     auto* texts = new QWidget(this);
-    texts->setMaximumWidth(440);
+    // The page is 480 points wide inside its padding, so the widest the texts may be always fits.
+    texts->setFixedWidth(440);
     auto* textColumn = new QVBoxLayout(texts);
     textColumn->setContentsMargins(0, 0, 0, 0);
     textColumn->setSpacing(6);
@@ -40,9 +40,11 @@ OnboardingPage::OnboardingPage(const QString& title, const QString& message, QWi
 
     if (content) {
         content->setParent(this);
-        content->setMaximumWidth(420);
+        content->setFixedWidth(420);
         column->addWidget(content, 0, Qt::AlignHCenter);
     }
+    // The stack keeps to the top; the rest of the height stays empty below it.
+    column->addStretch(1);
 }
 
 QString OnboardingPage::title() const {

@@ -246,8 +246,6 @@ QWidget* OnboardingView::featureRow(const QString& symbol, const QString& title,
 QWidget* OnboardingView::launchCard() {
     auto* card = new Card;
     card->setObjectName(QStringLiteral("launchCard"));
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    card->setMinimumWidth(420);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// The four pages of the walkthrough, light and dark, as pictures under the build folder's gallery.
+#include "Onboarding/MenuBarIllustration.h"
+#include "Onboarding/OnboardingState.h"
+#include "Onboarding/OnboardingView.h"
+#include "Onboarding/WakeIllustration.h"
+#include "Settings/Permission.h"
+#include "Style/Environment.h"
+#include "Style/Theme.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPalette>
+#include <gtest/gtest.h>
+
+namespace {
+
+QPalette paletteFor(Appearance appearance) {
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, Theme::windowBackground(appearance));
+    palette.setColor(QPalette::Base, Theme::controlBackground(appearance));
+    palette.setColor(QPalette::Button, Theme::controlBackground(appearance));
+    palette.setColor(QPalette::Text, Theme::labelColor(appearance));
+    palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
+    palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
+    palette.setColor(QPalette::Highlight, Theme::accent(appearance));
+    palette.setColor(QPalette::HighlightedText, Theme::onAccent());
+    return palette;
+}
+
+class NotAskedYet : public PermissionAuthority {
+  public:
+    void currentStatus(Permission, QObject*, std::function<void(PermissionStatus)> done) override {
+        done(PermissionStatus::notDetermined);
+    }
+    void request(Permission, QObject*, std::function<void()> done) override { done(); }
+    void openSettings(Permission) override {}
+};
+
+// Runs the page's pictures to their end and lets the last animations settle.
+void settle(QWidget& view) {
+    // The views carry no meta-object of their own, so they are told apart by their C++ type.
+    for (QWidget* w : view.findChildren<QWidget*>()) {
+        IllustrationTask* task = nullptr;
+        if (auto* wake = dynamic_cast<WakeIllustration*>(w)) task = &wake->task();
+        if (auto* strip = dynamic_cast<MenuBarIllustration*>(w)) task = &strip->task();
+        while (task && task->isRunning())
+            task->wakeNow();
+    }
+    test::spin(1300);
+}
+
+} // namespace
+
+TEST(OnboardingGalleryTest, EveryPageLightAndDark) {
+    const QString folder = QStringLiteral(VELLMORA_BINARY_DIR "/gallery");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    NotAskedYet authority;
+    const Shortcut shortcut(49, Shortcut::control | Shortcut::option | Shortcut::command);
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        for (const OnboardingState::Step step : OnboardingState::allSteps) {
+            OnboardingState state;
+            state.reduceMotion = [] { return false; };
+            OnboardingView view(state, shortcut, authority);
+            view.setPalette(paletteFor(appearance));
+            view.setAutoFillBackground(true);
+            view.show();
+            while (state.step() != step)
+                state.next();
+            view.finishTransition();
+            settle(view);
+            const QImage image = view.grab().toImage();
+            ASSERT_EQ(image.size() / image.devicePixelRatio(), QSize(560, 470));
+            const QString name = QStringLiteral("%1/onboarding-%2-%3.png")
+                                     .arg(folder)
+                                     .arg(rawValue(step))
+                                     .arg(appearance == Appearance::light ? "light" : "dark");
+            EXPECT_TRUE(image.save(name)) << name.toStdString();
+        }
+    }
+}

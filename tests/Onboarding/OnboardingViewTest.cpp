@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+// The walkthrough's pages, footer and page transitions, and the pictures' one-shot sequences driven
+// step by step.
+#include "Onboarding/OnboardingView.h"
+#include "MenuBar/CountdownRing.h"
+#include "Onboarding/MenuBarIllustration.h"
+#include "Onboarding/OnboardingPage.h"
+#include "Onboarding/OnboardingState.h"
+#include "Onboarding/PageDots.h"
+#include "Onboarding/WakeIllustration.h"
+#include "Settings/KeyCapView.h"
+#include "Settings/PermissionCard.h"
+#include "Settings/SwitchToggle.h"
+#include "Style/Environment.h"
+#include "Style/PrimaryActionButton.h"
+#include "Style/WakeOwl.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <vector>
+
+using Step = OnboardingState::Step;
+
+namespace {
+
+class NotAskedYet : public PermissionAuthority {
+  public:
+    void currentStatus(Permission, QObject*, std::function<void(PermissionStatus)> done) override {
+        done(PermissionStatus::notDetermined);
+    }
+    void request(Permission, QObject*, std::function<void()> done) override { done(); }
+    void openSettings(Permission) override {}
+};
+
+// The views carry no meta-object of their own; they are found by their C++ type.
+template <class T> std::vector<T*> all(QWidget* root) {
+    std::vector<T*> found;
+    if (!root) return found;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (auto* t = dynamic_cast<T*>(w)) found.push_back(t);
+    return found;
+}
+template <class T> T* one(QWidget* root) {
+    const auto found = all<T>(root);
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+void press(QWidget* target, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+}
+
+struct Walkthrough {
+    explicit Walkthrough(std::optional<Shortcut> shortcut = std::nullopt, bool reduceMotion = false)
+        : view(state, shortcut, authority) {
+        Environment::set(&view, {.reduceMotion = reduceMotion});
+        state.reduceMotion = [reduceMotion] { return reduceMotion; };
+        view.show();
+        QApplication::processEvents();
+    }
+    OnboardingPage* page() const { return dynamic_cast<OnboardingPage*>(view.currentPage()); }
+
+    NotAskedYet authority;
+    OnboardingState state;
+    OnboardingView view;
+};
+
+} // namespace
+
+TEST(OnboardingViewTest, EachPageShowsItsTextsAndControlsAndTheFooterFollows) {
+    struct Expected {
+        Step step;
+        const char* title;
+        const char* message;
+        bool back;
+        const char* button;
+    };
+    const std::vector<Expected> pages{
+        {Step::welcome, "Welcome to Vellmora",
+         "Keep your Mac awake for as long as you need, or automatically while something important is "
+         "happening.",
+         false, "Continue"},
+        {Step::notifications, "A heads-up before it ends",
+         "Vellmora can warn you 5 minutes before a timed session ends, with buttons to extend it or stop "
+         "right away.",
+         true, "Continue"},
+        {Step::launchAtLogin, "Always within reach",
+         "Start Vellmora when you log in, and toggle it from anywhere with the keyboard.", true, "Continue"},
+        {Step::ready, "Find it in the menu bar",
+         "Click the owl to keep your Mac awake; click again to let it sleep. Right-click for the timer, "
+         "rules "
+         "and settings.",
+         true, "Get Started"},
+    };
+    Walkthrough w(Shortcut(49, Shortcut::control | Shortcut::command));
+    for (const Expected& e : pages) {
+        w.view.finishTransition();
+        ASSERT_EQ(w.state.step(), e.step);
+        OnboardingPage* page = w.page();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->title(), QString::fromUtf8(e.title));
+        EXPECT_EQ(page->message(), QString::fromUtf8(e.message));
+        EXPECT_EQ(w.view.backButton()->isVisible(), e.back) << e.title;
+        EXPECT_EQ(w.view.mainButton()->text(), QString::fromUtf8(e.button));
+        EXPECT_EQ(w.view.pageDots()->current(), rawValue(e.step));
+        EXPECT_EQ(w.view.pageDots()->accessibleName(),
+                  QStringLiteral("Page %1 of 4").arg(rawValue(e.step) + 1));
+        w.state.next();
+    }
+
+    // The pages' own content, each made afresh.
+    QWidget* welcome = w.view.page(Step::welcome);
+    QStringList rows;
+    for (QWidget* child : welcome->findChildren<QWidget*>())
+        if (child->accessibleName().contains(QStringLiteral(", "))) rows << child->accessibleName();
+    EXPECT_EQ(rows,
+              (QStringList{
+                  QStringLiteral("Timed sessions, 15 minutes to 4 hours, until a time, or until you stop."),
+                  QString::fromUtf8("Rules, While an app runs, on power, during work hours…"),
+                  QStringLiteral("Battery safe, Stops by itself when the battery runs low.")}));
+    EXPECT_NE(one<WakeIllustration>(welcome), nullptr);
+    delete welcome;
+
+    QWidget* notifications = w.view.page(Step::notifications);
+    EXPECT_NE(one<PermissionCard>(notifications), nullptr);
+    delete notifications;
+
+    QWidget* ready = w.view.page(Step::ready);
+    EXPECT_NE(one<MenuBarIllustration>(ready), nullptr);
+    EXPECT_EQ(dynamic_cast<OnboardingPage*>(ready)->content(), nullptr);
+    delete ready;
+}
+
+TEST(OnboardingViewTest, TheLaunchCardHoldsTheSwitchAndTheShortcutOnlyWhenOneIsSet) {
+    Walkthrough with(Shortcut(49, Shortcut::control | Shortcut::option | Shortcut::command));
+    with.state.next();
+    with.state.next();
+    with.view.finishTransition();
+    auto* toggle = one<SwitchToggle>(with.page());
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Launch Vellmora at login"));
+    EXPECT_TRUE(toggle->isChecked());
+    auto* caps = one<KeyCapView>(with.page());
+    ASSERT_NE(caps, nullptr);
+    EXPECT_EQ(caps->keys(), (QStringList{QStringLiteral("⌃"), QStringLiteral("⌥"), QStringLiteral("⌘"),
+                                         QStringLiteral("Space")}));
+
+    // The switch writes the state, and its value survives going back and forth.
+    toggle->click();
+    EXPECT_FALSE(with.state.launchAtLogin());
+    with.view.backButton()->click();
+    EXPECT_EQ(with.state.step(), Step::notifications);
+    press(&with.view, Qt::Key_Return);
+    with.view.finishTransition();
+    EXPECT_EQ(with.state.step(), Step::launchAtLogin);
+    EXPECT_FALSE(one<SwitchToggle>(with.page())->isChecked());
+
+    Walkthrough without;
+    without.state.next();
+    without.state.next();
+    without.view.finishTransition();
+    EXPECT_NE(one<SwitchToggle>(without.page()), nullptr);
+    EXPECT_EQ(one<KeyCapView>(without.page()), nullptr);
+    EXPECT_EQ(without.page()->findChild<QWidget*>(QStringLiteral("shortcutHint")), nullptr);
+}
+
+TEST(OnboardingViewTest, PagesSlideTheWayOfTheMoveOrFadeUnderReduceMotion) {
+    Walkthrough w;
+    const int width = w.view.width();
+    // Return moves on: the new page comes in from the trailing edge, the old one leaves to the leading.
+    press(&w.view, Qt::Key_Return);
+    EXPECT_EQ(w.state.step(), Step::notifications);
+    ASSERT_TRUE(w.view.isTransitioning());
+    EXPECT_EQ(w.view.pageTransition(), (OnboardingView::PageTransition{false, +1, -1}));
+    EXPECT_EQ(w.view.currentPage()->x(), width);
+    ASSERT_NE(w.view.leavingPage(), nullptr);
+    EXPECT_EQ(w.view.leavingPage()->x(), 0);
+    w.view.finishTransition();
+    EXPECT_EQ(w.view.leavingPage(), nullptr);
+    EXPECT_EQ(w.view.currentPage()->x(), 0);
+
+    w.view.backButton()->click();
+    EXPECT_EQ(w.view.pageTransition(), (OnboardingView::PageTransition{false, -1, +1}));
+    EXPECT_EQ(w.view.currentPage()->x(), -width);
+    // Midway the two pages move together.
+    ASSERT_TRUE(w.view.isTransitioning());
+    QWidget* leaving = w.view.leavingPage();
+    ASSERT_TRUE(test::waitUntil([&] { return leaving->x() > 0; }, 2000));
+    EXPECT_GT(leaving->x(), 0);
+    EXPECT_GT(w.view.currentPage()->x(), -width);
+
+    Walkthrough still({}, true);
+    still.state.next();
+    EXPECT_EQ(still.view.pageTransition(), (OnboardingView::PageTransition{true, 0, 0}));
+    EXPECT_EQ(still.view.currentPage()->x(), 0);
+    EXPECT_EQ(still.state.stepAnimation().durationMs(), 120);
+}
+
+TEST(OnboardingViewTest, EscapeOnAnyPageCallsTheFinishAction) {
+    for (const Step step : OnboardingState::allSteps) {
+        Walkthrough w;
+        int finished = 0;
+        w.state.onFinish = [&] { ++finished; };
+        while (w.state.step() != step)
+            w.state.next();
+        press(&w.view, Qt::Key_Escape);
+        EXPECT_EQ(finished, 1) << rawValue(step);
+        EXPECT_EQ(w.state.step(), step);
+    }
+}
+
+TEST(OnboardingViewTest, TheWelcomePictureFillsOpensAndBlinksOnceEachTimeItIsShown) {
+    Walkthrough w;
+    auto* picture = one<WakeIllustration>(w.view.currentPage());
+    ASSERT_NE(picture, nullptr);
+    IllustrationTask& task = picture->task();
+    EXPECT_DOUBLE_EQ(picture->fill(), 0.75);
+    EXPECT_TRUE(picture->ring()->isSweeping()) << "the ring shows the change with its own animation";
+    std::vector<std::pair<int, bool>> sequence;
+    while (task.isRunning()) {
+        const int sleep = *task.pendingSleep();
+        task.wakeNow();
+        sequence.emplace_back(sleep, picture->isOpen());
+    }
+    EXPECT_EQ(sequence, (std::vector<std::pair<int, bool>>{{500, true}, {3000, false}, {300, true}}));
+    EXPECT_TRUE(picture->owl()->isAwake());
+
+    // Leaving during the blink and coming back starts again: a new picture, closed eyes, a ring that
+    // sweeps up from empty.
+    w.state.next();
+    w.view.finishTransition();
+    w.state.back();
+    w.view.finishTransition();
+    auto* again = one<WakeIllustration>(w.view.currentPage());
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, picture);
+    EXPECT_FALSE(again->isOpen());
+    EXPECT_LT(again->ring()->drawnShare(), 0.75);
+    EXPECT_EQ(again->task().pendingSleep(), 500);
+    again->hide();
+    EXPECT_FALSE(again->task().isRunning()) << "off screen the sequence stops";
+
+    Walkthrough still({}, true);
+    auto* calm = one<WakeIllustration>(still.view.currentPage());
+    EXPECT_DOUBLE_EQ(calm->fill(), 0.75);
+    EXPECT_TRUE(calm->isOpen());
+    EXPECT_FALSE(calm->task().isRunning()) << "no blink under Reduce Motion";
+}
+
+TEST(OnboardingViewTest, TheMenuBarOwlWakesAfterAMomentOrAtOnceUnderReduceMotion) {
+    EXPECT_EQ(MenuBarIllustration::itemNames(),
+              (QStringList{QStringLiteral("wifi"), QStringLiteral("battery.75percent"), QStringLiteral("owl"),
+                           QStringLiteral("magnifyingglass"), QStringLiteral("9:41")}));
+    for (const bool reduceMotion : {false, true}) {
+        Walkthrough w({}, reduceMotion);
+        for (int i = 0; i < 3; ++i)
+            w.state.next();
+        w.view.finishTransition();
+        auto* strip = one<MenuBarIllustration>(w.view.currentPage());
+        ASSERT_NE(strip, nullptr);
+        if (reduceMotion) {
+            EXPECT_TRUE(strip->isOpen());
+            EXPECT_FALSE(strip->task().isRunning());
+            continue;
+        }
+        EXPECT_FALSE(strip->isOpen());
+        EXPECT_EQ(strip->task().pendingSleep(), 600);
+        strip->task().wakeNow();
+        EXPECT_TRUE(strip->isOpen());
+        EXPECT_TRUE(strip->owl()->isAwake());
+        EXPECT_FALSE(strip->task().isRunning());
+    }
+}
