@@ -96,6 +96,9 @@ TEST(OnboardingViewTest, EachPageShowsItsTextsAndControlsAndTheFooterFollows) {
          true, "Get Started"},
     };
     Walkthrough w(Shortcut(49, Shortcut::control | Shortcut::command));
+    // The first dot is the long one.
+    EXPECT_DOUBLE_EQ(w.view.pageDots()->dotWidth(0), 18);
+    EXPECT_DOUBLE_EQ(w.view.pageDots()->dotWidth(1), 7);
     for (const Expected& e : pages) {
         w.view.finishTransition();
         ASSERT_EQ(w.state.step(), e.step);
