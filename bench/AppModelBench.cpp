@@ -2,13 +2,8 @@
 // Every settings write reaches the application model through the store's onChange: shortcut check, mode,
 // rule list comparison, battery guard, tickers and ending warning. Measured with 20 stored rules and a
 // timed manual session running, as when the settings window is open during a session.
-#include "Engine/AppModel.h"
+#include "../tests/MenuBar/PopoverFixture.h"
 #include "Engine/DeadlineTimer.h"
-#include "Engine/HotkeyRegistering.h"
-#include "Engine/NotificationPosting.h"
-#include "Engine/RulesEngine.h"
-#include "Engine/Sensors.h"
-#include "Engine/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -18,46 +13,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-class QuietSensors : public Sensors {
-  public:
-    QSet<QString> apps{QStringLiteral("org.example.App3")};
-    std::optional<QString> frontmost = QStringLiteral("org.example.App4");
-    const QSet<QString>& runningApps() const override { return apps; }
-    const std::optional<QString>& frontmostApp() const override { return frontmost; }
-    bool hasExternalDisplay() const override { return false; }
-    bool isLowPowerModeEnabled() const override { return false; }
-    PowerState powerState() const override { return PowerState{false, 80, false}; }
-    void start() override {}
-    void setNetworkSampling(bool) override {}
-    void setCPUSampling(bool) override {}
-};
-
-class SilentNotifier : public NotificationPosting {
-  public:
-    void registerCategories() override {}
-    void postBatteryStop(int) override {}
-    void scheduleEndingWarning(const QDateTime&) override {}
-    void cancelEndingWarning() override {}
-    void postLowPowerHint() override {}
-};
-
-class AcceptingHotkeys : public HotkeyRegistering {
-  public:
-    std::optional<HotkeyError> registerShortcut(const Shortcut&, const QString&,
-                                                std::function<void()>) override {
-        return std::nullopt;
-    }
-    void unregister(const QString&) override {}
-};
-
-class CountingProvider : public PowerAssertionProviding {
-  public:
-    uint32_t next = 1;
-    std::optional<uint32_t> create(PowerSession::Mode, const QString&) override { return next++; }
-    void setName(const QString&, uint32_t) override {}
-    void release(uint32_t) override {}
-};
 
 // Twenty rules of every kind; the apps and network rules hold on this machine's readings, and a third of
 // the rules are schedules, so each evaluation searches their boundaries.
@@ -76,16 +31,19 @@ struct Graph {
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     SettingsStore settings{Defaults(defaults)};
-    CountingProvider provider;
+    popover::FakeProvider provider;
     DeadlineTimer deadline{1s};
     PowerAssertionManager power{provider, deadline, [] { return QDateTime::currentDateTimeUtc(); }};
-    QuietSensors sensors;
+    popover::FakeSensors sensors;
     DeadlineTimer rulesScheduler{1s};
-    SilentNotifier notifier;
-    AcceptingHotkeys hotkeys;
+    popover::FakeNotifier notifier;
+    popover::FakeHotkeys hotkeys;
     AppModel model{settings, power, sensors, rulesScheduler, notifier, hotkeys};
 
     Graph() {
+        sensors.apps = {QStringLiteral("org.example.App3")};
+        sensors.frontmost = QStringLiteral("org.example.App4");
+        sensors.power = PowerState{false, 80, false};
         settings.setRules(twentyRules());
         model.startMonitoring();
         model.start(std::optional(DurationChoice::preset(DurationPreset::hours2)),
