@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/Defaults.h"
 
-#include "Engine/Log.h"
+#include "Base/Log.h"
 
 UserDefaults& Defaults::standardStore() {
     static UserDefaults store(UserDefaults::standardFilePath());

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/CountdownHeader.h"
 
+#include "Blocks/CountdownRing.h"
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "MenuBar/CountdownRing.h"
-#include "MenuBar/ModelWatch.h"
-#include "MenuBar/SpokenDuration.h"
+#include "Shell/ModelWatch.h"
+#include "Shell/SpokenDuration.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/Surface.h"

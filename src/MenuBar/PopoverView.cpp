@@ -8,7 +8,7 @@
 #include "MenuBar/CountdownHeader.h"
 #include "MenuBar/DurationChips.h"
 #include "MenuBar/GlassGroup.h"
-#include "MenuBar/ModelWatch.h"
+#include "Shell/ModelWatch.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/OptionTrack.h"

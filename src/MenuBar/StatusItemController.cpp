@@ -6,7 +6,7 @@
 #include "Engine/SettingsStore.h"
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/PopoverView.h"
-#include "MenuBar/SpokenDuration.h"
+#include "Shell/SpokenDuration.h"
 #include "Style/Environment.h"
 #include "Style/Theme.h"
 #include "Style/TimeTexts.h"

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "Shell/AppModelKeepAwake.h"
+
+#include "Engine/AppModel.h"
+
+#include <utility>
+
+AppModelKeepAwake::AppModelKeepAwake(ModelSource model) : model(std::move(model)) {}
+
+void AppModelKeepAwake::start(std::optional<double> seconds, PowerSession::Mode mode) {
+    model().start(seconds, mode, PowerSession::Source::intent);
+}
+
+void AppModelKeepAwake::stop() {
+    model().stop();
+}
+
+bool AppModelKeepAwake::isKeepingAwake() const {
+    return model().power().isActive();
+}

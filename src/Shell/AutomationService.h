@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Platform/AutomationBus.h"
+#include "Shell/KeepAwakeControlling.h"
+
+#include <optional>
+
+// Runs the three automation actions for calls from the session bus, after checking their arguments.
+class AutomationService {
+  public:
+    // Both must outlive the service.
+    AutomationService(AutomationBus& bus, KeepAwakeControlling& model);
+
+    // The reply to Start(minutes, mode): the dialog, or why the arguments were refused (nothing started).
+    AutomationBus::StartReply start(double minutes, const QString& mode);
+
+  private:
+    AutomationBus& bus;
+    KeepAwakeControlling& model;
+};
