@@ -21,7 +21,6 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -324,12 +323,7 @@ double CountdownHeader::progress(const State& s) {
 }
 
 QString CountdownHeader::endTimeText(const QDateTime& end, const QLocale& locale) {
-    // The locale's short time without seconds; with a 12-hour clock, the hour without a leading zero.
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
-    if (format.contains(QLatin1Char('a'), Qt::CaseInsensitive))
-        format.replace(QRegularExpression(QStringLiteral("h+")), QStringLiteral("h"));
-    return locale.toString(end.toLocalTime().time(), format.trimmed());
+    return clockTimeText(end, locale);
 }
 
 CountdownHeader::Centre CountdownHeader::centre(const State& s, const QLocale& locale) {

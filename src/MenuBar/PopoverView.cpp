@@ -17,6 +17,7 @@
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
+#include "Style/TimeTexts.h"
 #include "Style/WakeOwlShape.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -169,12 +169,6 @@ class LowPowerCard : public QWidget {
     static constexpr int padding = 12;
     static constexpr int leafSide = 15;
 };
-
-QString clockFormat() {
-    QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
-    return format.trimmed();
-}
 
 // "%1 h" as a stepper's prefix and suffix around the number.
 void applyUnitText(QSpinBox* box, const QString& pattern) {
@@ -472,7 +466,7 @@ QWidget* PopoverView::buildUntilRow() {
     layout->addWidget(new StyledLabel(text("Keep awake until"), textFont(TextStyle::callout), false, row));
     layout->addStretch(1);
     timeField = new QTimeEdit(row);
-    timeField->setDisplayFormat(clockFormat());
+    timeField->setDisplayFormat(clockTimeFormat());
     timeField->setFont(textFont(TextStyle::callout, {std::nullopt, false, true}));
     timeField->setAccessibleName(text("Until"));
     timeField->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
