@@ -342,7 +342,7 @@ CountdownHeader::Centre CountdownHeader::centre(const State& s, const QLocale& l
 }
 
 QString CountdownHeader::title(const State& s) {
-    return s.isActive ? text("Keeping your Mac awake") : text("Your Mac can sleep");
+    return s.isActive ? text("Keeping your computer awake") : text("Your computer can sleep");
 }
 
 QString CountdownHeader::subtitle(const State& s) {
@@ -360,7 +360,7 @@ std::optional<QString> CountdownHeader::badge(const State& s) {
 
 QString CountdownHeader::accessibilitySummary(const State& s) {
     const PowerSession* lead = s.leading();
-    if (!lead) return text("Not keeping awake. Your Mac sleeps normally.");
+    if (!lead) return text("Not keeping awake. Your computer sleeps normally.");
     if (!lead->end) return text("Keeping awake until stopped. ") + subtitle(s) + QStringLiteral(".");
     return text("Keeping awake, ") + spokenDuration(remainingSeconds(*lead, s.now)) + text(" left. ") +
            subtitle(s) + QStringLiteral(".");

@@ -127,7 +127,7 @@ class FooterButton : public QAbstractButton {
     QString symbol;
 };
 
-// The Low Power Mode card: the leaf, then the sentence wrapping onto as many lines as it needs.
+// The Power Saver card: the leaf, then the sentence wrapping onto as many lines as it needs.
 class LowPowerCard : public QWidget {
   public:
     explicit LowPowerCard(QWidget* parent) : QWidget(parent) {
@@ -375,11 +375,11 @@ QString PopoverView::primaryTitle(bool isActive) {
 }
 
 QString PopoverView::primaryHint(bool isActive) {
-    return isActive ? text("Lets your Mac sleep again") : text("Keeps your Mac awake for the selected time");
+    return isActive ? text("Lets your computer sleep again") : text("Keeps your computer awake for the selected time");
 }
 
 QString PopoverView::lowPowerText() {
-    return text("Low Power Mode is on. Stop to save energy?");
+    return text("Power Saver is on. Stop to save energy?");
 }
 
 int PopoverView::clampedCustomMinutes(int customMinutes) {

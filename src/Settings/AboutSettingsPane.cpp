@@ -67,7 +67,7 @@ AboutSettingsPane::AboutSettingsPane(std::function<void()> onReset, QWidget* par
     column->addWidget(version, 0, Qt::AlignHCenter);
 
     auto* description = new PaneLabel(
-        text("Keeps your Mac awake for a set time, or automatically while something important is happening."),
+        text("Keeps your computer awake for a set time, or automatically while something important is happening."),
         TextStyle::body, false, this);
     description->setWrapping(Qt::AlignHCenter | Qt::AlignTop);
     description->setFixedWidth(340);
