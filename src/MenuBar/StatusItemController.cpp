@@ -7,9 +7,9 @@
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/PopoverView.h"
 #include "Shell/SpokenDuration.h"
+#include "Shell/TimeTexts.h"
 #include "Style/Environment.h"
 #include "Style/Theme.h"
-#include "Style/TimeTexts.h"
 #include "Style/WakeOwl.h"
 
 #include <QGuiApplication>

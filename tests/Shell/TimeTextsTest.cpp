@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Style/TimeTexts.h"
+#include "Shell/TimeTexts.h"
 
 #include <gtest/gtest.h>
 #include <limits>
