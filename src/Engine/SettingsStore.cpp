@@ -15,7 +15,7 @@ const DefaultsKey<QList<Rule>>& SettingsStore::rulesKey() {
 }
 
 const DefaultsKey<QString>& SettingsStore::shortcutKey() {
-    // Control-Option-Command-W.
+    // Ctrl+Alt+Super+W.
     static const DefaultsKey<QString> key{QStringLiteral("vellmora_globalShortcut"),
                                           QStringLiteral("13:1835008")};
     return key;
