@@ -336,6 +336,16 @@ TEST(PopoverGallery, RendersEveryStateInLightAndDark) {
                             PowerSession::Source::manual);
              f.advance(600);
          }},
+        {"timed-hours",
+         [](Fixture& f) {
+             f.model->start(std::optional<double>(5400), PowerSession::Mode::display,
+                            PowerSession::Source::manual);
+         }},
+        {"timed-day",
+         [](Fixture& f) {
+             f.model->start(std::optional<double>(86399), PowerSession::Mode::system,
+                            PowerSession::Source::manual);
+         }},
         {"rule-leading",
          [](Fixture& f) {
              f.model->start(std::optional<double>(1200), PowerSession::Mode::display,
