@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/DesktopEntries.h"
 
+#include "Platform/XdgBaseDirectories.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,7 +113,10 @@ QList<DesktopEntries::Application> DesktopEntries::applications(const QStringLis
 }
 
 QStringList DesktopEntries::standardDirs() {
-    return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    QStringList dirs{XdgBaseDirectories::dataHome() + QStringLiteral("/applications")};
+    for (const QString& dir : XdgBaseDirectories::dataDirs())
+        dirs << dir + QStringLiteral("/applications");
+    return dirs;
 }
 
 std::optional<QString> DesktopEntries::idForExecutable(const QString& canonicalPath) const {
