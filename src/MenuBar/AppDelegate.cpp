@@ -15,10 +15,13 @@
 #include "Settings/RulesSettingsPane.h"
 #include "Settings/SettingsWindowController.h"
 #include "Style/Toast.h"
+#include "Style/WakeOwl.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -30,6 +33,11 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
     if (AppInfo::isRunningTests()) return;
+    // Drawn here rather than looked up, so the windows carry the owl also when run from the build folder.
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(WakeOwl::applicationIcon(size)));
+    QApplication::setWindowIcon(icon);
 
     QPointer<AppDelegate> weak(this);
     menu.reset(MainMenu::make({[weak] {
@@ -46,6 +54,11 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (weak) weak->showSettings(pane);
     });
 
+    statusItemController->openSettingsWindow = [weak] {
+        if (weak) weak->openSettings();
+    };
+    statusItemController->quit = [] { QCoreApplication::quit(); };
+
     model.onOpenRequest = [weak] {
         if (weak && weak->statusItemController) weak->statusItemController->menuBar().showPopover();
     };
@@ -53,7 +66,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     model.onShortcutToggle = [&model] {
         const bool isAwake = model.power().isActive();
         Toast::shared().show(
-            isAwake ? QObject::tr("Keeping your Mac awake") : QObject::tr("Your Mac can sleep"), isAwake);
+            isAwake ? QObject::tr("Keeping your computer awake") : QObject::tr("Your computer can sleep"), isAwake);
     };
 
     model.notifier().registerCategories();

@@ -9,7 +9,7 @@
 class Motion;
 class QPainter;
 
-// The owl mark as a view: eyes open while the Mac is kept awake, closed while it may sleep, the lids
+// The owl mark as a view: eyes open while the computer is kept awake, closed while it may sleep, the lids
 // sliding with the owl spring when the state changes. It is decoration and hidden from accessibility.
 class WakeOwl : public QWidget {
   public:
@@ -33,6 +33,19 @@ class WakeOwl : public QWidget {
     // Draws the glyph fitted into rect with openness 1 or 0; false (and nothing drawn) without an
     // active painter.
     static bool drawMenuBarGlyph(QPainter* painter, const QRectF& rect, bool isAwake, const QColor& colour);
+
+    // The picture the panel gets, which cannot know the panel's colour: the glyph (black, or the tint)
+    // inset in an outline of the opposite lightness, so the owl reads on dark and light panels alike.
+    static QImage panelImage(bool isAwake, const std::optional<QColor>& tint, double height,
+                             double devicePixelRatio = 1);
+    // The application's icon: the awake owl in the accent colour on a rounded night-blue tile.
+    static void paintApplicationIcon(QPainter& painter, double size);
+    static QImage applicationIcon(int size);
+    // The themed panel icons' names (installed in hicolor's symbolic/apps).
+    static QString symbolicIconName(bool isAwake);
+
+    // The outline's colour for a glyph colour: white around dark glyphs, near-black around light ones.
+    static QColor haloColor(const QColor& glyph);
 
     QSize sizeHint() const override { return {20, 20}; }
     bool hasHeightForWidth() const override { return true; }

@@ -113,7 +113,7 @@ TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
         ASSERT_NE(pane.loginSection()->footerLabel(), nullptr);
         EXPECT_EQ(
             pane.loginSection()->footerLabel()->text(),
-            QStringLiteral("macOS is waiting for you to allow Vellmora in System Settings → Login Items."));
+            QStringLiteral("The desktop is waiting for you to allow Vellmora in its settings → Startup Applications."));
         EXPECT_TRUE(pane.openLoginItemsButton()->isVisible());
         // Showing the pane while approval is pending registers nothing again.
         EXPECT_TRUE(login.changes.empty());
@@ -145,7 +145,7 @@ TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
     ASSERT_TRUE(f.model->isShortcutInUse());
     EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
     EXPECT_EQ(footer(),
-              QStringLiteral("This shortcut is in use by macOS or another app. Record a different one."));
+              QStringLiteral("This shortcut is in use by the desktop or another app. Record a different one."));
     EXPECT_NE(pane.shortcutRecorder()->keyCaps(), nullptr);
 
     f.hotkeys.refuse = false;
@@ -156,4 +156,24 @@ TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
     // The recorder writes the store.
     pane.shortcutRecorder()->clearShortcut();
     EXPECT_EQ(f.reread().shortcutRawValue(), QString());
+}
+
+TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
+    settings::Fixture f;
+    FakeLoginItem login;
+    GeneralSettingsPane pane(*f.model, login.access());
+    pane.show();
+    f.hotkeys.refuse = true;
+    f.hotkeys.why = HotkeyError::notAvailable;
+    f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
+    EXPECT_FALSE(f.model->isShortcutInUse());
+    ASSERT_TRUE(f.model->isShortcutUnavailable());
+    EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
+    EXPECT_EQ(pane.shortcutInUseLabel()->accessibleName(), QStringLiteral("Not available on this desktop"));
+    EXPECT_EQ(
+        pane.shortcutSection()->footerLabel()->text(),
+        QStringLiteral("This desktop does not let apps set a global shortcut. Its own keyboard settings "
+                       "can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
+    // The row still fits its section with the longer mark.
+    EXPECT_LE(pane.shortcutInUseLabel()->geometry().right(), pane.shortcutRecorder()->geometry().left());
 }
