@@ -15,6 +15,10 @@ void AppModelKeepAwake::stop() {
     model().stop();
 }
 
+PowerAssertionManager* AppModelKeepAwake::assertions() {
+    return &model().power();
+}
+
 bool AppModelKeepAwake::isKeepingAwake() const {
     return model().power().isActive();
 }
