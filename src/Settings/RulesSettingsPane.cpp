@@ -9,7 +9,6 @@
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RuleRow.h"
 #include "Settings/SettingsSection.h"
-#include "Shell/ModelWatch.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/Symbol.h"
@@ -30,8 +29,8 @@ RulesSettingsPane::RulesSettingsPane(AppModel& model, QWidget* parent) : QWidget
     column->setSpacing(0);
     column->addStretch(1);
     rebuild();
-    watch = std::make_unique<ModelWatch>(
-        std::initializer_list<Observable*>{&model.settings(), &model.rules()}, [this] { refresh(); });
+    connect(&model.settings(), &SettingsStore::stateChanged, this, [this] { refresh(); });
+    connect(&model.rules(), &RulesEngine::stateChanged, this, [this] { refresh(); });
 }
 
 RulesSettingsPane::~RulesSettingsPane() = default;
@@ -124,16 +123,16 @@ void RulesSettingsPane::rebuild() {
     empty = nullptr;
     shownRules = rules;
 
-    group =
-        new SettingsSection(std::nullopt,
-                            tr("Vellmora keeps your computer awake while any enabled rule applies. Stop in the "
-                               "popover pauses the rules that are active until their condition ends."),
-                            this);
+    group = new SettingsSection(
+        std::nullopt,
+        tr("Vellmora keeps your computer awake while any enabled rule applies. Stop in the "
+           "popover pauses the rules that are active until their condition ends."),
+        this);
     if (rules.isEmpty()) {
-        empty =
-            new EmptyState(QStringLiteral("bolt.badge.automatic"), tr("No rules yet"),
-                           tr("Add a rule to keep your computer awake automatically, for example while an app is "
-                              "running or while it is plugged in."));
+        empty = new EmptyState(
+            QStringLiteral("bolt.badge.automatic"), tr("No rules yet"),
+            tr("Add a rule to keep your computer awake automatically, for example while an app is "
+               "running or while it is plugged in."));
         group->addRow(empty);
     }
     for (const Rule& rule : rules) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Engine/SettingsPane.h"
-#include "Shell/ModelWatch.h"
 
 #include <QWidget>
 #include <functional>
@@ -48,5 +47,4 @@ class SettingsView : public QWidget {
     PaneLabel* title;
     QStackedWidget* stack;
     std::map<SettingsPane, QWidget*> panes;
-    ModelWatch watch;
 };
