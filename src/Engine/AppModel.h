@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Observable.h"
 #include "Engine/BatteryGuard.h"
 #include "Engine/DeadlineTimer.h"
 #include "Engine/DurationChoice.h"
 #include "Engine/NotificationAction.h"
-#include "Engine/Observable.h"
 #include "Engine/PowerAssertionManager.h"
 #include "Engine/RepeatingTimer.h"
 #include "Engine/Shortcut.h"
@@ -36,9 +36,6 @@ class AppModel : public Observable {
              Clock clock = {}, std::unique_ptr<DeadlineScheduling> menuBarTicker = {});
     ~AppModel() override;
 
-    // The composed application graph, built on first use.
-    static AppModel& shared();
-
     SettingsStore& settings() { return settingsStore; }
     PowerAssertionManager& power() { return powerManager; }
     Sensors& sensors() { return systemSensors; }
@@ -54,6 +51,8 @@ class AppModel : public Observable {
     bool isLowPowerModeOn() const { return lowPowerMode; }
     BatteryGuard batteryGuard() const { return guard; }
     bool isShortcutInUse() const { return shortcutInUse; }
+    // The desktop lets no application register a global shortcut.
+    bool isShortcutUnavailable() const { return shortcutUnavailable; }
     bool isPopoverVisible() const { return popoverVisible; }
     void setPopoverVisible(bool visible) { popoverVisible = visible; }
 
@@ -103,6 +102,7 @@ class AppModel : public Observable {
     bool lowPowerMode = false;
     BatteryGuard guard;
     bool shortcutInUse = false;
+    bool shortcutUnavailable = false;
 
     std::optional<Shortcut> registeredShortcut;
     bool isMonitoring = false;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/GeneralSettingsPane.h"
 
+#include "Blocks/PaneLabel.h"
 #include "Engine/AppModel.h"
 #include "Engine/DurationPreset.h"
 #include "Engine/LeftClickAction.h"
 #include "Engine/SettingsStore.h"
-#include "Settings/PaneLabel.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/ShortcutRecorder.h"
-#include "Settings/SwitchToggle.h"
+#include "Blocks/SwitchToggle.h"
 #include "Style/Environment.h"
 #include "Style/Symbol.h"
 #include "Style/Theme.h"
@@ -72,6 +72,11 @@ class InUseLabel : public QWidget {
         row->addWidget(icon);
         row->addWidget(label);
         setAccessibleName(label->text());
+    }
+
+    void setText(const QString& value) {
+        label->setText(value);
+        setAccessibleName(value);
     }
 
   protected:
@@ -236,10 +241,18 @@ void GeneralSettingsPane::readStore() {
         tintIcon->setChecked(store.tintIconWhenActive());
     }
     const bool taken = model.isShortcutInUse();
-    inUse->setVisible(taken);
-    shortcut->setFooter(
-        taken ? text("This shortcut is in use by the desktop or another app. Record a different one.")
-              : text("Toggles keep-awake from any app, using the default duration."));
+    // Not the desktop's refusal of this key: it lets no app have a shortcut, so another key will not help.
+    const bool unavailable = model.isShortcutUnavailable();
+    inUse->setVisible(taken || unavailable);
+    static_cast<InUseLabel*>(inUse)->setText(unavailable ? text("Not available on this desktop")
+                                                         : text("Shortcut in use"));
+    if (unavailable)
+        shortcut->setFooter(text("This desktop does not let apps set a global shortcut. Its own keyboard "
+                                 "settings can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
+    else
+        shortcut->setFooter(
+            taken ? text("This shortcut is in use by the desktop or another app. Record a different one.")
+                  : text("Toggles keep-awake from any app, using the default duration."));
     recorder->refresh();
 }
 

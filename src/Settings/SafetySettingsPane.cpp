@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SafetySettingsPane.h"
 
+#include "Blocks/PaneLabel.h"
+#include "Blocks/PermissionCard.h"
 #include "Engine/SettingsStore.h"
-#include "Settings/PaneLabel.h"
-#include "Settings/PermissionCard.h"
 #include "Settings/SettingsSection.h"
-#include "Settings/SwitchToggle.h"
+#include "Blocks/SwitchToggle.h"
 #include "Style/AccentSlider.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SafetySettingsPane.h"
 
-#include "Settings/PaneLabel.h"
-#include "Settings/PermissionCard.h"
-#include "Settings/SwitchToggle.h"
+#include "Blocks/PaneLabel.h"
+#include "Blocks/PermissionCard.h"
+#include "Blocks/SwitchToggle.h"
 #include "SettingsFixture.h"
 #include "Style/Theme.h"
 #include "TestSupport.h"

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
+#include "Blocks/PermissionCard.h"
 #include "Settings/AboutSettingsPane.h"
 #include "Settings/EmptyState.h"
 #include "Settings/PanelHeader.h"
-#include "Settings/PermissionCard.h"
 #include "Settings/SettingsNavigation.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/SettingsView.h"
 #include "Settings/ShortcutRecorder.h"
-#include "Settings/SwitchToggle.h"
+#include "Blocks/SwitchToggle.h"
 #include "SettingsFixture.h"
 #include "Style/Theme.h"
 

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/HotkeyRegistering.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class PortalGlobalShortcuts;
+class X11KeyGrabber;
+
+// System-wide keyboard shortcuts. Each registration takes a fresh id that is never reused; the key grab
+// reports presses by that id and the entry's action runs on the main thread. An X11 session grabs the
+// keys itself; elsewhere the desktop portal binds them, and without either no shortcut is available.
+class HotkeyCenter : public HotkeyRegistering {
+  public:
+    struct Entry {
+        Shortcut shortcut;
+        std::function<void()> action;
+        std::optional<uint32_t> reference; // the id the key is grabbed under; none while not grabbed
+    };
+
+    // The system's own shortcuts as dictionaries with "kHISymbolicHotKeyEnabled" (bool),
+    // "kHISymbolicHotKeyCode" (integer) and "kHISymbolicHotKeyModifiers" (integer hot-key modifier mask);
+    // none when they cannot be read.
+    using SymbolicHotKeySource = std::function<std::optional<QVariantList>()>;
+
+    // One for the life of the process.
+    static HotkeyCenter& shared();
+
+    // Without a source no system shortcut is known: the desktop's own grabs are refused by the grab itself.
+    explicit HotkeyCenter(SymbolicHotKeySource copySymbolicHotKeys = {});
+    ~HotkeyCenter() override;
+    HotkeyCenter(const HotkeyCenter&) = delete;
+    HotkeyCenter& operator=(const HotkeyCenter&) = delete;
+
+    [[nodiscard]] std::optional<HotkeyError> registerShortcut(const Shortcut& shortcut, const QString& name,
+                                                              std::function<void()> action) override;
+    void unregister(const QString& name) override;
+    void suspend();
+    void resume();
+    void dispatch(uint32_t id);
+
+    bool isTakenBySystem(quint16 keyCode, quint32 modifiers) const;
+    static bool symbolicHotKeyMatches(const QVariant& hotKey, quint16 keyCode, quint32 modifiers);
+
+    const std::map<uint32_t, Entry>& entries() const { return entryByID; }
+    const std::map<QString, uint32_t>& names() const { return idByName; }
+    uint32_t nextID() const { return nextFreeID; }
+    bool isSuspended() const { return suspended; }
+
+  private:
+    enum class Outcome { registered, taken, notAvailable };
+
+    void installHandler();
+    Outcome registerWithSystem(const Shortcut& shortcut, uint32_t id, const QString& name);
+    void bindPortal();
+    QString nameOf(uint32_t id) const;
+    void unregisterFromSystem(uint32_t id);
+    void hotKeyPressed(uint32_t id);
+
+    std::map<uint32_t, Entry> entryByID;
+    std::map<QString, uint32_t> idByName;
+    uint32_t nextFreeID = 1;
+    std::unique_ptr<X11KeyGrabber> handler;
+    std::unique_ptr<PortalGlobalShortcuts> portal; // only where X11 cannot grab
+    std::map<uint32_t, QString> portalBindings;    // id → the trigger asked of the portal
+    std::map<uint32_t, QString> portalNames;       // id → its registration name, the portal's id
+    bool suspended = false;
+    SymbolicHotKeySource symbolicHotKeys;
+    bool reportedNoDisplay = false;
+};

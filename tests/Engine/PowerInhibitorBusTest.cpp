@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: MIT
+#include "Engine/PowerAssertionManager.h"
+#include "Engine/SystemPowerAssertions.h"
+#include "Platform/PowerInhibitor.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using test::Bus;
+using test::MockService;
+
+namespace {
+
+struct Inhibitor {
+    QString what, who, why, mode;
+    bool operator==(const Inhibitor&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Inhibitor& i) {
+    return os << qPrintable(i.what) << "|" << qPrintable(i.who) << "|" << qPrintable(i.why) << "|"
+              << qPrintable(i.mode);
+}
+
+// logind's ListInhibitors(): a(ssssuu) what, who, why, mode, uid, pid.
+std::vector<Inhibitor> logindInhibitors(const MockService& logind) {
+    std::vector<Inhibitor> out;
+    const auto reply =
+        logind.call("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "ListInhibitors");
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString what, who, why, mode;
+        uint uid = 0, pid = 0;
+        arg.beginStructure();
+        arg >> what >> who >> why >> mode >> uid >> pid;
+        arg.endStructure();
+        out.push_back({what, who, why, mode});
+    }
+    arg.endArray();
+    return out;
+}
+
+bool listIs(const MockService& logind, const std::vector<Inhibitor>& expected) {
+    return test::waitUntil([&] { return logindInhibitors(logind) == expected; }, 5000);
+}
+
+// Our session-service templates: ListInhibitors() -> a(u s s u) or a(u s s).
+struct Cookie {
+    uint cookie;
+    QString app, reason;
+    uint flags;
+};
+std::vector<Cookie> sessionInhibitors(const MockService& mock, const QString& path, const QString& iface) {
+    std::vector<Cookie> out;
+    const auto reply = mock.call(path, iface, "ListInhibitors");
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    const bool withFlags = arg.currentSignature() == QLatin1String("a(ussu)");
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        Cookie c{};
+        arg.beginStructure();
+        arg >> c.cookie >> c.app >> c.reason;
+        if (withFlags) arg >> c.flags;
+        arg.endStructure();
+        out.push_back(c);
+    }
+    arg.endArray();
+    return out;
+}
+
+std::vector<Cookie> gnomeInhibitors(const MockService& gnome) {
+    return sessionInhibitors(gnome, "/org/gnome/SessionManager", "org.gnome.SessionManager");
+}
+
+// The methods a mock has seen called on the object at path, with their arguments.
+std::vector<std::pair<QString, QVariantList>> calls(const MockService& mock, const QString& path) {
+    std::vector<std::pair<QString, QVariantList>> out;
+    const auto reply = mock.call(path, "org.freedesktop.DBus.Mock", "GetCalls");
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        qulonglong stamp = 0;
+        QString method;
+        QVariantList args;
+        arg.beginStructure();
+        arg >> stamp >> method >> args;
+        arg.endStructure();
+        out.emplace_back(method, args);
+    }
+    arg.endArray();
+    return out;
+}
+
+std::unique_ptr<MockService> startLogind() {
+    return std::make_unique<MockService>("logind", Bus::System, "org.freedesktop.login1");
+}
+std::unique_ptr<MockService> startGnomeSession() {
+    return std::make_unique<MockService>(test::templatePath("gnome_session"), Bus::Session,
+                                         "org.gnome.SessionManager");
+}
+
+int warnings(const test::LogCapture& log, const QString& fragment) {
+    int n = 0;
+    for (const auto& line : log.lines())
+        if (line.type == QtWarningMsg && line.category == "power" && line.message.contains(fragment)) ++n;
+    return n;
+}
+
+struct Never : DeadlineScheduling {
+    void schedule(const QDateTime&, std::function<void()>) override {}
+    void cancel() override {}
+};
+
+PowerSession manual(PowerSession::Mode mode) {
+    return PowerSession{QUuid::createUuid(),          mode, "Manual", QDateTime::currentDateTimeUtc(), {},
+                        PowerSession::Source::manual, {}};
+}
+
+// The application's own stack over the private buses.
+struct Stack {
+    PowerInhibitor inhibitor{QDBusConnection::systemBus(), QDBusConnection::sessionBus()};
+    SystemPowerAssertions provider{inhibitor};
+    Never deadline;
+    PowerAssertionManager manager{provider, deadline, [] { return QDateTime::currentDateTimeUtc(); }};
+
+    void start(PowerSession::Mode mode) {
+        manager.setManualSession(manual(mode));
+        manager.reconcile();
+    }
+    bool settled() {
+        return test::waitUntil([&] { return inhibitor.isSettled(); }, 5000);
+    }
+};
+
+struct PowerInhibitorBusTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(test::servicesRunning()) << "run under tests/harness/run-with-services";
+    }
+};
+
+} // namespace
+
+TEST_F(PowerInhibitorBusTest, LogindLockFollowsTheSessionsModeAndNameAndIsNeverMissingOnTheWay) {
+    auto logind = startLogind();
+    ASSERT_TRUE(logind->isRunning());
+    Stack stack;
+    stack.start(PowerSession::Mode::system);
+    EXPECT_TRUE(listIs(*logind, {{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+
+    // Each step: a rename (a rule leads now), then a change of mode. Until the new lock is there,
+    // the old one stays.
+    const QUuid rule = QUuid::createUuid();
+    const auto stepKeepsALock = [&](const std::function<void()>& step, const Inhibitor& expected) {
+        step();
+        bool alwaysHeld = true;
+        const bool arrived = test::waitUntil(
+            [&] {
+                const auto list = logindInhibitors(*logind);
+                alwaysHeld = alwaysHeld && !list.empty();
+                return list == std::vector<Inhibitor>{expected};
+            },
+            5000);
+        EXPECT_TRUE(arrived) << expected;
+        EXPECT_TRUE(alwaysHeld) << expected;
+    };
+    stepKeepsALock(
+        [&] {
+            stack.manager.setManualSession(std::nullopt);
+            stack.manager.setRuleActivations({{rule, "Rendering", PowerSession::Mode::system}});
+        },
+        {"sleep", "Vellmora", "Vellmora: Rendering", "block"});
+    stepKeepsALock(
+        [&] {
+            stack.manager.setRuleActivations({{rule, "Rendering", PowerSession::Mode::display}});
+        },
+        {"idle:sleep", "Vellmora", "Vellmora: Rendering", "block"});
+
+    stack.manager.setRuleActivations({});
+    EXPECT_TRUE(listIs(*logind, {}));
+}
+
+TEST_F(PowerInhibitorBusTest, GnomeSessionGetsSuspendAndIdleFlagsAndTheSameCookieBack) {
+    auto logind = startLogind();
+    auto gnome = startGnomeSession();
+    ASSERT_TRUE(gnome->isRunning());
+    PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+
+    const uint32_t sys = inhibitor.create(false, "Vellmora: Manual");
+    const uint32_t disp = inhibitor.create(true, "Vellmora: Manual");
+    ASSERT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).size() == 2; }));
+    auto held = gnomeInhibitors(*gnome);
+    EXPECT_EQ(held[0].flags, 4u);
+    EXPECT_EQ(held[1].flags, 12u);
+    EXPECT_EQ(held[0].app, "org.vellmora.Vellmora");
+    EXPECT_EQ(held[0].reason, "Vellmora: Manual");
+    ASSERT_TRUE(test::waitUntil([&] { return inhibitor.isSettled(); }));
+    EXPECT_EQ(inhibitor.holding(disp)->desktopLock, PowerInhibitor::Service::gnomeSession);
+    EXPECT_TRUE(inhibitor.holding(disp)->displayLock);
+
+    // A rename takes a new cookie under the new reason and returns the old one.
+    inhibitor.rename(sys, "Vellmora: Rendering");
+    ASSERT_TRUE(test::waitUntil([&] {
+        held = gnomeInhibitors(*gnome);
+        return held.size() == 2 && held[1].reason == "Vellmora: Rendering";
+    }));
+    const uint renamedCookie = held[1].cookie;
+
+    inhibitor.release(sys);
+    inhibitor.release(disp);
+    EXPECT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).empty(); }));
+    bool uninhibitedRenamed = false;
+    for (const auto& [method, args] : calls(*gnome, "/org/gnome/SessionManager"))
+        if (method == "Uninhibit" && args.value(0).toUInt() == renamedCookie) uninhibitedRenamed = true;
+    EXPECT_TRUE(uninhibitedRenamed);
+}
+
+TEST_F(PowerInhibitorBusTest, PowerManagementPairAndPortalAreTheFallbacks) {
+    {
+        MockService pm(test::templatePath("power_management"), Bus::Session,
+                       "org.freedesktop.PowerManagement");
+        MockService ss(test::templatePath("screensaver"), Bus::Session, "org.freedesktop.ScreenSaver");
+        PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+        const auto pmList = [&] {
+            return sessionInhibitors(pm, "/org/freedesktop/PowerManagement/Inhibit",
+                                     "org.freedesktop.PowerManagement.Inhibit");
+        };
+        const auto ssList = [&] {
+            return sessionInhibitors(ss, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver");
+        };
+        const uint32_t sys = inhibitor.create(false, "Vellmora: Manual");
+        ASSERT_TRUE(test::waitUntil([&] { return inhibitor.isSettled(); }));
+        // No logind here: the session layer alone holds.
+        EXPECT_EQ(inhibitor.holding(sys)->desktopLock, PowerInhibitor::Service::powerManagement);
+        EXPECT_FALSE(inhibitor.holding(sys)->sleepLock);
+        EXPECT_EQ(pmList().size(), 1u);
+        EXPECT_TRUE(ssList().empty()); // the display may sleep
+        const uint32_t disp = inhibitor.create(true, "Vellmora: Manual");
+        EXPECT_TRUE(test::waitUntil([&] { return ssList().size() == 1u; }));
+        inhibitor.release(disp);
+        inhibitor.release(sys);
+        EXPECT_TRUE(test::waitUntil([&] { return pmList().empty() && ssList().empty(); }));
+    }
+    {
+        MockService portal(test::templatePath("portal_inhibit"), Bus::Session,
+                           "org.freedesktop.portal.Desktop");
+        PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+        struct Entry {
+            uint flags = 0;
+            QString reason;
+        };
+        const auto list = [&] {
+            std::vector<Entry> out;
+            const auto reply = portal.call("/org/freedesktop/portal/desktop",
+                                           "org.freedesktop.portal.Inhibit", "ListInhibitors");
+            if (reply.isEmpty()) return out;
+            const QDBusArgument arg = reply.first().value<QDBusArgument>();
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                QDBusObjectPath path;
+                Entry e;
+                arg.beginStructure();
+                arg >> path >> e.flags >> e.reason;
+                arg.endStructure();
+                out.push_back(e);
+            }
+            arg.endArray();
+            return out;
+        };
+        const uint32_t disp = inhibitor.create(true, "Vellmora: Manual");
+        ASSERT_TRUE(test::waitUntil([&] { return list().size() == 1; }));
+        EXPECT_EQ(list()[0].flags, 12u);
+        EXPECT_EQ(list()[0].reason, "Vellmora: Manual");
+        inhibitor.release(disp);
+        EXPECT_TRUE(test::waitUntil([&] { return list().empty(); }));
+    }
+}
+
+TEST_F(PowerInhibitorBusTest, WithNoServiceTheSessionStaysHoldsNothingAndSaysSoUntilLogindAnswers) {
+    test::LogCapture log;
+    Stack stack;
+    int lockStateChanges = 0;
+    QObject::connect(&stack.manager, &PowerAssertionManager::lockStateChanged, [&] { ++lockStateChanges; });
+    stack.start(PowerSession::Mode::system);
+    EXPECT_TRUE(stack.manager.isActive());
+    ASSERT_TRUE(test::waitUntil([&] { return stack.manager.holdsNothing(); }));
+    EXPECT_GE(lockStateChanges, 1);
+    EXPECT_EQ(warnings(log, "Could not take the sleep inhibitor lock from logind: "
+                            "org.freedesktop.DBus.Error.ServiceUnknown"),
+              1);
+    EXPECT_EQ(warnings(log, "No power service answered"), 1);
+    EXPECT_EQ(log.countContaining("power", "IOPM"), 0);
+
+    // Another start while nothing answers: no second warning for the same outage.
+    stack.manager.setManualSession(std::nullopt);
+    stack.manager.reconcile();
+    stack.start(PowerSession::Mode::system);
+    ASSERT_TRUE(test::waitUntil([&] { return stack.manager.holdsNothing(); }));
+    EXPECT_EQ(warnings(log, "from logind"), 1);
+
+    // logind appears: the lock of the open session is taken without any new call from us.
+    auto logind = startLogind();
+    EXPECT_TRUE(listIs(*logind, {{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    ASSERT_TRUE(stack.settled());
+    EXPECT_FALSE(stack.manager.holdsNothing());
+    EXPECT_TRUE(log.contains("power", "The sleep inhibitor lock from logind is taken again"));
+}
+
+TEST_F(PowerInhibitorBusTest, LocksComeBackWhenLogindOrGnomeSessionRestartsDuringASession) {
+    auto logind = startLogind();
+    auto gnome = startGnomeSession();
+    Stack stack;
+    stack.start(PowerSession::Mode::display);
+    ASSERT_TRUE(listIs(*logind, {{"idle:sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    ASSERT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).size() == 1; }));
+
+    test::LogCapture log;
+    logind.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return warnings(log, "Only the desktop's lock") > 0; }));
+    EXPECT_EQ(warnings(log, "Could not take the idle and sleep inhibitor lock from logind: "
+                            "org.freedesktop.DBus.Error.ServiceUnknown"),
+              1);
+    EXPECT_EQ(
+        warnings(log, "Only the desktop's lock from gnome-session is held: logind's sleep lock is missing"),
+        1);
+    EXPECT_FALSE(stack.manager.holdsNothing());
+    logind = startLogind();
+    EXPECT_TRUE(listIs(*logind, {{"idle:sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    EXPECT_TRUE(test::waitUntil([&] {
+        return log.contains("power", "The idle and sleep inhibitor lock from logind is taken again");
+    }));
+
+    log.clear();
+    gnome.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return warnings(log, "Only logind's lock is held") > 0; }));
+
+    EXPECT_EQ(warnings(log, "Could not take the idle and suspend inhibitor lock from gnome-session: "
+                            "org.freedesktop.DBus.Error.NameHasNoOwner"),
+              1);
+    EXPECT_EQ(warnings(log, "Only logind's lock is held: no desktop service keeps the display on"), 1);
+    gnome = startGnomeSession();
+    ASSERT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).size() == 1; }));
+    EXPECT_EQ(gnomeInhibitors(*gnome)[0].flags, 12u);
+    EXPECT_EQ(gnomeInhibitors(*gnome)[0].reason, "Vellmora: Manual");
+    EXPECT_TRUE(test::waitUntil([&] { return log.contains("power", "Every lock is held again"); }));
+    EXPECT_EQ(logindInhibitors(*logind).size(), 1u);
+}
+
+TEST_F(PowerInhibitorBusTest, AHungLogindHoldsUpNothingAndItsLateReplyIsGivenBack) {
+    auto logind = startLogind();
+    auto gnome = startGnomeSession();
+    Stack stack;
+    logind->freeze();
+    stack.start(PowerSession::Mode::system);
+    // The desktop's lock arrives while logind hangs; the session is kept awake by it.
+    ASSERT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).size() == 1; }));
+    EXPECT_FALSE(stack.manager.holdsNothing());
+    EXPECT_FALSE(stack.inhibitor.isSettled());
+
+    // The session ends before logind answers: whatever it hands out later goes straight back.
+    stack.manager.setManualSession(std::nullopt);
+    stack.manager.reconcile();
+    EXPECT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).empty(); }));
+    logind->thaw();
+    // logind runs again and has handed out the lock.
+    const auto inhibits = calls(*logind, "/org/freedesktop/login1");
+    ASSERT_EQ(
+        std::count_if(inhibits.begin(), inhibits.end(), [](const auto& c) { return c.first == "Inhibit"; }),
+        1);
+    EXPECT_TRUE(listIs(*logind, {}));
+    EXPECT_TRUE(stack.inhibitor.isSettled());
+    EXPECT_FALSE(stack.inhibitor.isHoldingAnything());
+}
+
+// Run as a child by the next test: takes a lock and waits to be killed.
+TEST_F(PowerInhibitorBusTest, DISABLED_HoldLockUntilKilled) {
+    PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    inhibitor.create(false, "Vellmora: Manual");
+    ASSERT_TRUE(test::waitUntil([&] { return inhibitor.isHoldingAnything(); }));
+    std::printf("holding\n");
+    std::fflush(stdout);
+    test::spin(60'000);
+}
+
+TEST_F(PowerInhibitorBusTest, LockDiesWithTheProcess) {
+    auto logind = startLogind();
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=*DISABLED_HoldLockUntilKilled"});
+    ASSERT_TRUE(test::waitUntil([&] { return logindInhibitors(*logind).size() == 1; }, 10000));
+    EXPECT_TRUE(listIs(*logind, {{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    child.kill();
+    child.waitForFinished(3000);
+    EXPECT_TRUE(listIs(*logind, {}));
+}
