@@ -3,8 +3,8 @@
 // the tooltip, the popover's subtitle and the automation's Start say.
 #include "Engine/AppModel.h"
 #include "Engine/PowerAssertionManager.h"
-#include "MenuBar/AppModelKeepAwake.h"
-#include "MenuBar/AutomationService.h"
+#include "Shell/AppModelKeepAwake.h"
+#include "Shell/AutomationService.h"
 #include "MenuBar/CountdownHeader.h"
 #include "MenuBar/StatusItemController.h"
 #include "TestSupport.h"
