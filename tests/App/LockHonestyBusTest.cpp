@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The running graph behind AppModel::shared() when no power service answers, and when one hangs: what
+// The application's own graph when no power service answers, and when one hangs: what
 // the tooltip, the popover's subtitle and the automation's Start say.
+#include "App/AppComposition.h"
 #include "Engine/AppModel.h"
 #include "Engine/PowerAssertionManager.h"
 #include "Shell/AppModelKeepAwake.h"
@@ -67,9 +68,10 @@ struct LockHonestyBusTest : ::testing::Test {
     }
     QString subtitle() const { return CountdownHeader::subtitle(header.state()); }
 
-    AppModel& model = AppModel::shared();
+    AppComposition composition;
+    AppModel& model = composition.model();
     AutomationBus bus;
-    AppModelKeepAwake keepAwake;
+    AppModelKeepAwake keepAwake{[this]() -> AppModel& { return model; }};
     AutomationService service{bus, keepAwake};
     StatusItemController controller{model, [](SettingsPane) {}};
     CountdownHeader header{model};
