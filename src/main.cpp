@@ -11,6 +11,7 @@
 #include "Platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
 
 int main(int argc, char** argv) {
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
     QApplication::setDesktopFileName(QString::fromLatin1(Identity::bundleIdentifier));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Painting large shapes hands work to the pool; parked workers must not wake up to expire later.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
     TerminationSignals termination;
     termination.onSignal = [](int) { QCoreApplication::quit(); };

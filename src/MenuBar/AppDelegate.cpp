@@ -7,7 +7,6 @@
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
 #include "MenuBar/AppInfo.h"
-#include "MenuBar/MainMenu.h"
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/StatusItemController.h"
 #include "Onboarding/OnboardingWindowController.h"
@@ -18,12 +17,12 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <malloc.h>
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
@@ -32,14 +31,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (AppInfo::isRunningTests()) return;
 
     QPointer<AppDelegate> weak(this);
-    menu.reset(MainMenu::make({[weak] {
-                                   if (weak) weak->openAbout();
-                               },
-                               [weak] {
-                                   if (weak) weak->openSettings();
-                               },
-                               [] { QCoreApplication::quit(); }}));
-
     AppModel& model = AppModel::shared();
 
     statusItemController = std::make_unique<StatusItemController>(model, [weak](SettingsPane pane) {
@@ -62,6 +53,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!model.settings().hasCompletedOnboarding()) showOnboarding();
 
     logLaunch();
+    // What the launch allocated and freed goes back to the system before the long idle.
+    malloc_trim(0);
 }
 
 void AppDelegate::logLaunch() {

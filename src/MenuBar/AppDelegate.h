@@ -10,7 +10,6 @@
 #include <optional>
 
 class OnboardingWindowController;
-class QMenuBar;
 class SettingsStore;
 class SettingsWindowController;
 class StatusItemController;
@@ -46,7 +45,6 @@ class AppDelegate : public QObject {
     SettingsWindowController* settingsWindow() const { return settingsWindowController.get(); }
     // Present while the walkthrough is open.
     OnboardingWindowController* onboardingWindow() const { return onboardingWindowController.get(); }
-    QMenuBar* mainMenu() const { return menu.get(); }
 
     // Whether one of the application's own windows (not the popover or the toast) is on screen.
     static bool hasVisibleWindows();
@@ -56,7 +54,6 @@ class AppDelegate : public QObject {
     void presentOnboarding();
     void dropOnboarding();
 
-    std::unique_ptr<QMenuBar> menu;
     std::unique_ptr<StatusItemController> statusItemController;
     std::unique_ptr<SettingsWindowController> settingsWindowController;
     std::unique_ptr<OnboardingWindowController> onboardingWindowController;
