@@ -33,7 +33,7 @@ void BM_PopoverFirstFrameIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_PopoverFirstFrameIdle)->Unit(benchmark::kMillisecond);
 
-// A timed session, the Low Power Mode banner, the custom row and seven rules (four rows and the more-line).
+// A timed session, the Power Saver banner, the custom row and seven rules (four rows and the more-line).
 void BM_PopoverFirstFrameBusy(benchmark::State& state) {
     popover::Fixture f;
     f.sensors.lowPower = true;

@@ -21,7 +21,7 @@ class FirstPaint : public QObject {
 };
 
 void showAndWaitForPaint(Toast& toast, int i) {
-    toast.show(i % 2 ? QStringLiteral("Keeping your Mac awake") : QStringLiteral("Your Mac can sleep"),
+    toast.show(i % 2 ? QStringLiteral("Keeping your computer awake") : QStringLiteral("Your computer can sleep"),
                i % 2);
     FirstPaint watcher;
     toast.view()->installEventFilter(&watcher);

@@ -23,7 +23,7 @@ class HotkeyRegistering;
 struct SensorEvent;
 
 // The one application model: turns commands into sessions, keeps the display tickers, the ending
-// warning, the Low Power Mode hint and the battery guard, and is the only place that reacts to the
+// warning, the Power Saver hint and the battery guard, and is the only place that reacts to the
 // engine's callbacks.
 class AppModel : public Observable {
   public:

@@ -233,22 +233,22 @@ QString Rule::title(Kind kind) {
 QString Rule::explanation(Kind kind) {
     switch (kind) {
     case Kind::appsRunning:
-        return tr("Keeps your Mac awake while any of the chosen apps is open.");
+        return tr("Keeps your computer awake while any of the chosen apps is open.");
     case Kind::appFrontmost:
-        return tr("Keeps your Mac awake while one of the chosen apps is in front.");
+        return tr("Keeps your computer awake while one of the chosen apps is in front.");
     case Kind::powerAdapter:
-        return tr("Keeps your Mac awake whenever it is plugged in.");
+        return tr("Keeps your computer awake whenever it is plugged in.");
     case Kind::externalDisplay:
-        return tr("Keeps your Mac awake while a display other than the built-in one is connected.");
+        return tr("Keeps your computer awake while a display other than the built-in one is connected.");
     case Kind::network:
         return tr(
-            "Keeps your Mac awake while data moves faster than the threshold, and for a minute after it "
+            "Keeps your computer awake while data moves faster than the threshold, and for a minute after it "
             "slows down.");
     case Kind::cpu:
-        return tr("Keeps your Mac awake while the processor is busier than the threshold, for example during "
+        return tr("Keeps your computer awake while the processor is busier than the threshold, for example during "
                   "builds or renders.");
     case Kind::schedule:
-        return tr("Keeps your Mac awake on the chosen days between the start and end time.");
+        return tr("Keeps your computer awake on the chosen days between the start and end time.");
     }
     return {};
 }
@@ -317,7 +317,7 @@ QString Rule::detail() const {
         return names.join(QStringLiteral(", "));
     }
     case Kind::powerAdapter:
-        return tr("Whenever the Mac is plugged in");
+        return tr("Whenever the computer is plugged in");
     case Kind::externalDisplay:
         return tr("While a monitor is attached");
     case Kind::network:
@@ -371,11 +371,29 @@ std::optional<Rule> Rule::fromJson(const QJsonValue& json, QString* error) {
     return rule;
 }
 
-QByteArray Rule::encodeList(const QList<Rule>& rules) {
+QJsonArray Rule::toJsonArray(const QList<Rule>& rules) {
     QJsonArray array;
     for (const Rule& rule : rules)
         array.append(rule.toJson());
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return array;
+}
+
+std::optional<QList<Rule>> Rule::fromJsonArray(const QJsonArray& array, QString* error) {
+    QList<Rule> rules;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        QString reason;
+        const auto rule = fromJson(array.at(i), &reason);
+        if (!rule) {
+            if (error) *error = QStringLiteral("rule %1: %2").arg(QString::number(i), reason);
+            return std::nullopt;
+        }
+        rules.append(*rule);
+    }
+    return rules;
+}
+
+QByteArray Rule::encodeList(const QList<Rule>& rules) {
+    return QJsonDocument(toJsonArray(rules)).toJson(QJsonDocument::Compact);
 }
 
 std::optional<QList<Rule>> Rule::decodeList(const QByteArray& data, QString* error) {
@@ -389,16 +407,5 @@ std::optional<QList<Rule>> Rule::decodeList(const QByteArray& data, QString* err
         if (error) *error = QStringLiteral("not a JSON array");
         return std::nullopt;
     }
-    QList<Rule> rules;
-    const QJsonArray array = document.array();
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        QString reason;
-        const auto rule = fromJson(array.at(i), &reason);
-        if (!rule) {
-            if (error) *error = QStringLiteral("rule %1: %2").arg(QString::number(i), reason);
-            return std::nullopt;
-        }
-        rules.append(*rule);
-    }
-    return rules;
+    return fromJsonArray(document.array(), error);
 }

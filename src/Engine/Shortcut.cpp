@@ -51,28 +51,29 @@ quint32 Shortcut::carbonModifiers() const {
 
 QStringList Shortcut::displayKeys() const {
     QStringList keys;
-    if (modifierBits & control) keys << QStringLiteral("\u2303");
-    if (modifierBits & option) keys << QStringLiteral("\u2325");
-    if (modifierBits & shift) keys << QStringLiteral("\u21E7");
-    if (modifierBits & command) keys << QStringLiteral("\u2318");
+    if (modifierBits & control) keys << QStringLiteral("Ctrl");
+    if (modifierBits & option) keys << QStringLiteral("Alt");
+    if (modifierBits & shift) keys << QStringLiteral("Shift");
+    if (modifierBits & command) keys << QStringLiteral("Super");
     keys << keyName(keyCode);
     return keys;
 }
 
+// Named as PC keyboards label them; 114 is the key in the Insert position.
 const QHash<quint16, QString>& Shortcut::specialKeyNames() {
     static const QHash<quint16, QString> names{
-        {36, QStringLiteral("\u21A9")},  {48, QStringLiteral("\u21E5")},  {49, QStringLiteral("Space")},
-        {51, QStringLiteral("\u232B")},  {53, QStringLiteral("\u238B")},  {117, QStringLiteral("\u2326")},
-        {123, QStringLiteral("\u2190")}, {124, QStringLiteral("\u2192")}, {125, QStringLiteral("\u2193")},
-        {126, QStringLiteral("\u2191")}, {115, QStringLiteral("\u2196")}, {119, QStringLiteral("\u2198")},
-        {116, QStringLiteral("\u21DE")}, {121, QStringLiteral("\u21DF")}, {76, QStringLiteral("\u2324")},
-        {114, QStringLiteral("Help")},   {122, QStringLiteral("F1")},     {120, QStringLiteral("F2")},
-        {99, QStringLiteral("F3")},      {118, QStringLiteral("F4")},     {96, QStringLiteral("F5")},
-        {97, QStringLiteral("F6")},      {98, QStringLiteral("F7")},      {100, QStringLiteral("F8")},
-        {101, QStringLiteral("F9")},     {109, QStringLiteral("F10")},    {103, QStringLiteral("F11")},
-        {111, QStringLiteral("F12")},    {105, QStringLiteral("F13")},    {107, QStringLiteral("F14")},
-        {113, QStringLiteral("F15")},    {106, QStringLiteral("F16")},    {64, QStringLiteral("F17")},
-        {79, QStringLiteral("F18")},     {80, QStringLiteral("F19")},     {90, QStringLiteral("F20")},
+        {36, QStringLiteral("Enter")},     {48, QStringLiteral("Tab")},     {49, QStringLiteral("Space")},
+        {51, QStringLiteral("Backspace")}, {53, QStringLiteral("Esc")},     {117, QStringLiteral("Delete")},
+        {123, QStringLiteral("\u2190")},   {124, QStringLiteral("\u2192")}, {125, QStringLiteral("\u2193")},
+        {126, QStringLiteral("\u2191")},   {115, QStringLiteral("Home")},   {119, QStringLiteral("End")},
+        {116, QStringLiteral("PgUp")},     {121, QStringLiteral("PgDn")},   {76, QStringLiteral("KP Enter")},
+        {114, QStringLiteral("Insert")},   {122, QStringLiteral("F1")},     {120, QStringLiteral("F2")},
+        {99, QStringLiteral("F3")},        {118, QStringLiteral("F4")},     {96, QStringLiteral("F5")},
+        {97, QStringLiteral("F6")},        {98, QStringLiteral("F7")},      {100, QStringLiteral("F8")},
+        {101, QStringLiteral("F9")},       {109, QStringLiteral("F10")},    {103, QStringLiteral("F11")},
+        {111, QStringLiteral("F12")},      {105, QStringLiteral("F13")},    {107, QStringLiteral("F14")},
+        {113, QStringLiteral("F15")},      {106, QStringLiteral("F16")},    {64, QStringLiteral("F17")},
+        {79, QStringLiteral("F18")},       {80, QStringLiteral("F19")},     {90, QStringLiteral("F20")},
     };
     return names;
 }

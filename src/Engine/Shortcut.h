@@ -32,7 +32,7 @@ struct Shortcut {
     // The modifier mask of a hot-key registration: Command 0x100, Shift 0x200, Option 0x800, Control 0x1000.
     quint32 carbonModifiers() const;
 
-    // One text per key cap: the modifiers as ⌃ ⌥ ⇧ ⌘, then the key's name. Main thread only.
+    // One text per key cap: the modifiers as Ctrl, Alt, Shift, Super, then the key's name. Main thread only.
     QStringList displayKeys() const;
 
     static const QHash<quint16, QString>& specialKeyNames();

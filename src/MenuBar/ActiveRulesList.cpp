@@ -155,7 +155,7 @@ std::optional<QString> ActiveRulesList::Content::moreText() const {
 }
 
 QString ActiveRulesList::emptySentence() {
-    return text("Keep your Mac awake automatically, for example while an app is running.");
+    return text("Keep your computer awake automatically, for example while an app is running.");
 }
 
 ActiveRulesList::Content ActiveRulesList::content(const QList<Rule>& rules,

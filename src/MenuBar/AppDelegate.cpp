@@ -44,7 +44,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     model.onShortcutToggle = [&model] {
         const bool isAwake = model.power().isActive();
         Toast::shared().show(
-            isAwake ? QObject::tr("Keeping your Mac awake") : QObject::tr("Your Mac can sleep"), isAwake);
+            isAwake ? QObject::tr("Keeping your computer awake") : QObject::tr("Your computer can sleep"), isAwake);
     };
 
     model.notifier().registerCategories();

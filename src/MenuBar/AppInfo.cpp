@@ -11,9 +11,7 @@ bool isRunningTests() {
 }
 
 bool detectRunningTests(const QProcessEnvironment& environment) {
-    for (const char* key : {"XCTestConfigurationFilePath", "XCTestBundlePath", "XCTestSessionIdentifier"})
-        if (environment.contains(QString::fromLatin1(key))) return true;
-    return false;
+    return environment.value(QStringLiteral("VELLMORA_TEST_HOST")) == QLatin1String("1");
 }
 
 QString version() {

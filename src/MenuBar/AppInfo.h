@@ -11,7 +11,7 @@ namespace AppInfo {
 
 // Computed once per process, on first use.
 bool isRunningTests();
-// True when the environment holds any of the test-host keys, whatever their value.
+// True when VELLMORA_TEST_HOST is 1: a test hosts the program and wants nothing of it built.
 bool detectRunningTests(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 QString version();

@@ -21,7 +21,6 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -324,12 +323,7 @@ double CountdownHeader::progress(const State& s) {
 }
 
 QString CountdownHeader::endTimeText(const QDateTime& end, const QLocale& locale) {
-    // The locale's short time without seconds; with a 12-hour clock, the hour without a leading zero.
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
-    if (format.contains(QLatin1Char('a'), Qt::CaseInsensitive))
-        format.replace(QRegularExpression(QStringLiteral("h+")), QStringLiteral("h"));
-    return locale.toString(end.toLocalTime().time(), format.trimmed());
+    return clockTimeText(end, locale);
 }
 
 CountdownHeader::Centre CountdownHeader::centre(const State& s, const QLocale& locale) {
@@ -348,7 +342,7 @@ CountdownHeader::Centre CountdownHeader::centre(const State& s, const QLocale& l
 }
 
 QString CountdownHeader::title(const State& s) {
-    return s.isActive ? text("Keeping your Mac awake") : text("Your Mac can sleep");
+    return s.isActive ? text("Keeping your computer awake") : text("Your computer can sleep");
 }
 
 QString CountdownHeader::subtitle(const State& s) {
@@ -366,7 +360,7 @@ std::optional<QString> CountdownHeader::badge(const State& s) {
 
 QString CountdownHeader::accessibilitySummary(const State& s) {
     const PowerSession* lead = s.leading();
-    if (!lead) return text("Not keeping awake. Your Mac sleeps normally.");
+    if (!lead) return text("Not keeping awake. Your computer sleeps normally.");
     if (!lead->end) return text("Keeping awake until stopped. ") + subtitle(s) + QStringLiteral(".");
     return text("Keeping awake, ") + spokenDuration(remainingSeconds(*lead, s.now)) + text(" left. ") +
            subtitle(s) + QStringLiteral(".");

@@ -16,7 +16,7 @@ class Motion;
 class ModelWatch;
 
 // The top block of the popover: the ring with the remaining time or the owl in its centre, a title
-// saying whether the Mac is kept awake, a subtitle saying why or how, a badge counting the further
+// saying whether the computer is kept awake, a subtitle saying why or how, a badge counting the further
 // sessions, and one spoken summary for the whole block.
 class CountdownHeader : public QWidget {
   public:

@@ -34,7 +34,7 @@ QString caption(KeepAwakeMode mode) {
 
 QString subtitle(KeepAwakeMode mode) {
     return mode == KeepAwakeMode::display ? tr("KeepAwakeMode", "Keeps the screen on too")
-                                          : tr("KeepAwakeMode", "Keeps the Mac awake, lets the screen sleep");
+                                          : tr("KeepAwakeMode", "Keeps the computer awake, lets the screen sleep");
 }
 
 PowerSession::Mode sessionMode(KeepAwakeMode mode) {
@@ -44,13 +44,13 @@ PowerSession::Mode sessionMode(KeepAwakeMode mode) {
 } // namespace KeepAwakeModes
 
 QString StartKeepAwakeIntent::title() {
-    return tr("StartKeepAwakeIntent", "Keep Mac Awake");
+    return tr("StartKeepAwakeIntent", "Keep Computer Awake");
 }
 QString StartKeepAwakeIntent::durationTitle() {
     return tr("StartKeepAwakeIntent", "Duration");
 }
 QString StartKeepAwakeIntent::durationDescription() {
-    return tr("StartKeepAwakeIntent", "Leave empty to keep the Mac awake until stopped.");
+    return tr("StartKeepAwakeIntent", "Leave empty to keep the computer awake until stopped.");
 }
 QString StartKeepAwakeIntent::modeTitle() {
     return tr("StartKeepAwakeIntent", "Mode");
@@ -60,12 +60,12 @@ QString StartKeepAwakeIntent::perform(KeepAwakeControlling& model) const {
     std::optional<double> seconds;
     if (duration && *duration > 0) seconds = *duration * 60;
     model.start(seconds, KeepAwakeModes::sessionMode(mode));
-    if (!seconds) return tr("StartKeepAwakeIntent", "Keeping your Mac awake until you stop it.");
-    return tr("StartKeepAwakeIntent", "Keeping your Mac awake for %1.").arg(spokenDuration(*seconds));
+    if (!seconds) return tr("StartKeepAwakeIntent", "Keeping your computer awake until you stop it.");
+    return tr("StartKeepAwakeIntent", "Keeping your computer awake for %1.").arg(spokenDuration(*seconds));
 }
 
 QString StopKeepAwakeIntent::title() {
-    return tr("StopKeepAwakeIntent", "Stop Keeping Mac Awake");
+    return tr("StopKeepAwakeIntent", "Stop Keeping Computer Awake");
 }
 
 void StopKeepAwakeIntent::perform(KeepAwakeControlling& model) const {
@@ -73,7 +73,7 @@ void StopKeepAwakeIntent::perform(KeepAwakeControlling& model) const {
 }
 
 QString IsKeepingAwakeIntent::title() {
-    return tr("IsKeepingAwakeIntent", "Is Mac Kept Awake");
+    return tr("IsKeepingAwakeIntent", "Is Computer Kept Awake");
 }
 
 bool IsKeepingAwakeIntent::perform(const KeepAwakeControlling& model) const {

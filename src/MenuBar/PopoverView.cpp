@@ -17,6 +17,7 @@
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
+#include "Style/TimeTexts.h"
 #include "Style/WakeOwlShape.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -127,7 +127,7 @@ class FooterButton : public QAbstractButton {
     QString symbol;
 };
 
-// The Low Power Mode card: the leaf, then the sentence wrapping onto as many lines as it needs.
+// The Power Saver card: the leaf, then the sentence wrapping onto as many lines as it needs.
 class LowPowerCard : public QWidget {
   public:
     explicit LowPowerCard(QWidget* parent) : QWidget(parent) {
@@ -169,12 +169,6 @@ class LowPowerCard : public QWidget {
     static constexpr int padding = 12;
     static constexpr int leafSide = 15;
 };
-
-QString clockFormat() {
-    QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
-    return format.trimmed();
-}
 
 // "%1 h" as a stepper's prefix and suffix around the number.
 void applyUnitText(QSpinBox* box, const QString& pattern) {
@@ -381,11 +375,11 @@ QString PopoverView::primaryTitle(bool isActive) {
 }
 
 QString PopoverView::primaryHint(bool isActive) {
-    return isActive ? text("Lets your Mac sleep again") : text("Keeps your Mac awake for the selected time");
+    return isActive ? text("Lets your computer sleep again") : text("Keeps your computer awake for the selected time");
 }
 
 QString PopoverView::lowPowerText() {
-    return text("Low Power Mode is on. Stop to save energy?");
+    return text("Power Saver is on. Stop to save energy?");
 }
 
 int PopoverView::clampedCustomMinutes(int customMinutes) {
@@ -472,7 +466,7 @@ QWidget* PopoverView::buildUntilRow() {
     layout->addWidget(new StyledLabel(text("Keep awake until"), textFont(TextStyle::callout), false, row));
     layout->addStretch(1);
     timeField = new QTimeEdit(row);
-    timeField->setDisplayFormat(clockFormat());
+    timeField->setDisplayFormat(clockTimeFormat());
     timeField->setFont(textFont(TextStyle::callout, {std::nullopt, false, true}));
     timeField->setAccessibleName(text("Until"));
     timeField->setButtonSymbols(QAbstractSpinBox::UpDownArrows);

@@ -17,7 +17,7 @@ class QAbstractButton;
 class QSpinBox;
 class QTimeEdit;
 
-// The content of the popover: the countdown header, the Low Power Mode banner, the main button, the
+// The content of the popover: the countdown header, the Power Saver banner, the main button, the
 // duration chips with their detail row, the display-mode chooser, the rules and the footer. It holds
 // no state of its own: everything is read from the model and written back to it at once.
 class PopoverView : public QWidget {

@@ -5,6 +5,7 @@
 #include "Engine/Log.h"
 #include "Platform/Identity.h"
 #include "Platform/NotificationServer.h"
+#include "Style/TimeTexts.h"
 
 #include <QLocale>
 #include <chrono>
@@ -49,7 +50,7 @@ void UserNotifier::registerCategories() {
 
 void UserNotifier::postBatteryStop(int percent) {
     add({identifier(".battery-stop"), QStringLiteral("Battery low: Vellmora stopped"),
-         QStringLiteral("The battery is at %1 %, so your Mac can sleep again. Rules resume when you plug in.")
+         QStringLiteral("The battery is at %1 %, so your computer can sleep again. Rules resume when you plug in.")
              .arg(percent),
          QString(), true});
 }
@@ -59,9 +60,9 @@ void UserNotifier::scheduleEndingWarning(const QDateTime& end) {
     const QDateTime warningTime = end.addMSecs(qint64(-warningLeadSeconds * 1000));
     const double distance = double(now().msecsTo(warningTime)) / 1000.0;
     if (!(distance >= 1)) return;
-    const QString endText = QLocale().toString(end.toLocalTime().time(), QLocale::ShortFormat);
+    const QString endText = clockTimeText(end);
     const Request warning{identifier(".ending-warning"), QStringLiteral("Vellmora stops in 5 minutes"),
-                          QStringLiteral("Your Mac can sleep again from %1.").arg(endText),
+                          QStringLiteral("Your computer can sleep again from %1.").arg(endText),
                           identifier(".category.ending"), true};
     warningTimer->schedule(warningTime, [this, warning] { add(warning); });
     qCDebug(Log::notifications, "Ending warning scheduled in %ld s", long(std::trunc(distance)));
@@ -73,8 +74,8 @@ void UserNotifier::cancelEndingWarning() {
 }
 
 void UserNotifier::postLowPowerHint() {
-    add({identifier(".low-power"), QStringLiteral("Low Power Mode is on"),
-         QStringLiteral("Vellmora is keeping your Mac awake. Stop to save energy?"),
+    add({identifier(".low-power"), QStringLiteral("Power Saver is on"),
+         QStringLiteral("Vellmora is keeping your computer awake. Stop to save energy?"),
          identifier(".category.low-power"), false});
 }
 

@@ -16,15 +16,15 @@ struct AppShortcut {
 };
 
 inline constexpr std::array<AppShortcut, 3> appShortcuts{{
-    {"Keep Mac Awake", {"Keep my Mac awake with %1", "Start %1"}, "Keep Mac Awake", "eye.fill", "start"},
-    {"Stop Keeping Mac Awake",
-     {"Stop %1", "Let my Mac sleep with %1"},
+    {"Keep Computer Awake", {"Keep my computer awake with %1", "Start %1"}, "Keep Computer Awake", "eye.fill", "start"},
+    {"Stop Keeping Computer Awake",
+     {"Stop %1", "Let my computer sleep with %1"},
      "Stop Keeping Awake",
      "moon.zzz.fill",
      "stop"},
-    {"Is Mac Kept Awake",
-     {"Is %1 keeping my Mac awake", nullptr},
-     "Is Mac Kept Awake",
+    {"Is Computer Kept Awake",
+     {"Is %1 keeping my computer awake", nullptr},
+     "Is Computer Kept Awake",
      "questionmark.circle",
      "status"},
 }};

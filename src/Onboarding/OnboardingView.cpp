@@ -192,7 +192,7 @@ QWidget* OnboardingView::page(Step step) {
         list->addWidget(featureRow(QStringLiteral("battery.75percent"), text("Battery safe"),
                                    text("Stops by itself when the battery runs low.")));
         return new OnboardingPage(text("Welcome to Vellmora"),
-                                  text("Keep your Mac awake for as long as you need, or automatically while "
+                                  text("Keep your computer awake for as long as you need, or automatically while "
                                        "something important is happening."),
                                   new WakeIllustration, rows);
     }
@@ -211,8 +211,8 @@ QWidget* OnboardingView::page(Step step) {
             text("Start Vellmora when you log in, and toggle it from anywhere with the keyboard."),
             new SymbolImage(QStringLiteral("power.circle.fill"), 64), launchCard());
     case Step::ready:
-        return new OnboardingPage(text("Find it in the menu bar"),
-                                  text("Click the owl to keep your Mac awake; click again to let it sleep. "
+        return new OnboardingPage(text("Find it in the panel"),
+                                  text("Click the owl to keep your computer awake; click again to let it sleep. "
                                        "Right-click for the timer, rules and settings."),
                                   new MenuBarIllustration, nullptr);
     }

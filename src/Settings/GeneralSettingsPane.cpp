@@ -119,7 +119,7 @@ SettingsSection* GeneralSettingsPane::buildLoginSection() {
     launchSwitch->setChecked(launchAtLoginValue);
     QObject::connect(launchSwitch, &QCheckBox::toggled, this, [this](bool on) { setLaunchAtLoginValue(on); });
     login->addRow(text("Launch at login"), launchSwitch);
-    openLoginItems = new QPushButton(text("Open Login Items Settings…"), this);
+    openLoginItems = new QPushButton(text("Open Startup Applications Settings…"), this);
     QObject::connect(openLoginItems, &QPushButton::clicked, this, [this] {
         if (loginItem.openLoginItemsSettings) loginItem.openLoginItemsSettings();
     });
@@ -171,8 +171,7 @@ SettingsSection* GeneralSettingsPane::buildKeepAwakeSection() {
 
 SettingsSection* GeneralSettingsPane::buildMenuBarSection() {
     auto* section = new SettingsSection(
-        text("Menu bar icon"),
-        text("A click with the other mouse button (or a Control-click) does the other action."), this);
+        text("Panel icon"), text("A click with the other mouse button does the other action."), this);
     leftClick = new QComboBox(this);
     leftClick->addItem(text("Toggle keep-awake"), static_cast<int>(LeftClickAction::toggle));
     leftClick->addItem(text("Open the popover"), static_cast<int>(LeftClickAction::popover));
@@ -194,8 +193,8 @@ SettingsSection* GeneralSettingsPane::buildMenuBarSection() {
 
 std::optional<QString> GeneralSettingsPane::loginItemFooter() const {
     if (!needsApprovalValue) return std::nullopt;
-    return text("macOS is waiting for you to allow ") + QStringLiteral("Vellmora") +
-           text(" in System Settings → Login Items.");
+    return text("The desktop is waiting for you to allow ") + QStringLiteral("Vellmora") +
+           text(" in its settings → Startup Applications.");
 }
 
 void GeneralSettingsPane::refreshLoginItemState() {
@@ -237,9 +236,9 @@ void GeneralSettingsPane::readStore() {
     }
     const bool taken = model.isShortcutInUse();
     inUse->setVisible(taken);
-    shortcut->setFooter(taken
-                            ? text("This shortcut is in use by macOS or another app. Record a different one.")
-                            : text("Toggles keep-awake from any app, using the default duration."));
+    shortcut->setFooter(
+        taken ? text("This shortcut is in use by the desktop or another app. Record a different one.")
+              : text("Toggles keep-awake from any app, using the default duration."));
     recorder->refresh();
 }
 

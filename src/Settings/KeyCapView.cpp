@@ -23,31 +23,23 @@ KeyCapView::KeyCapView(QStringList keys, QWidget* parent) : QWidget(parent), cap
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+// The caps are words already, except the arrows.
 QString KeyCapView::spokenName(const QString& cap) {
     static const QHash<QString, QString> names{
-        {QStringLiteral("⌃"), QStringLiteral("Control")},
-        {QStringLiteral("⌥"), QStringLiteral("Option")},
-        {QStringLiteral("⇧"), QStringLiteral("Shift")},
-        {QStringLiteral("⌘"), QStringLiteral("Command")},
-        {QStringLiteral("↩"), QStringLiteral("Return")},
-        {QStringLiteral("⌫"), QStringLiteral("Delete")},
-        {QStringLiteral("⌦"), QStringLiteral("Forward Delete")},
-        {QStringLiteral("⎋"), QStringLiteral("Escape")},
-        {QStringLiteral("⇥"), QStringLiteral("Tab")},
         {QStringLiteral("↑"), QStringLiteral("Up Arrow")},
         {QStringLiteral("↓"), QStringLiteral("Down Arrow")},
         {QStringLiteral("←"), QStringLiteral("Left Arrow")},
         {QStringLiteral("→"), QStringLiteral("Right Arrow")},
-        {QStringLiteral("␣"), QStringLiteral("Space")},
     };
     return names.value(cap, cap);
 }
 
+// Written as the desktop writes shortcuts: Ctrl+Alt+Super+W.
 QString KeyCapView::spokenLabel(const QStringList& keys) {
     QStringList words;
     for (const QString& key : keys)
         words << spokenName(key);
-    return words.join(QLatin1Char(' '));
+    return words.join(QLatin1Char('+'));
 }
 
 QFont KeyCapView::capFont() {

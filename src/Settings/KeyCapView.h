@@ -11,7 +11,7 @@ class KeyCapView : public QWidget {
     explicit KeyCapView(QStringList keys, QWidget* parent = nullptr);
 
     const QStringList& keys() const { return capTexts; }
-    // The caps' texts with each symbol replaced by its spoken word, joined by spaces.
+    // The caps' texts with the arrows spoken as words, joined by "+" (Ctrl+Alt+Super+W).
     static QString spokenLabel(const QStringList& keys);
     static QString spokenName(const QString& cap);
 

@@ -107,7 +107,7 @@ QString PermissionCard::badgeText(PermissionStatus status, bool isRequired) {
 
 QString PermissionCard::buttonText(std::optional<PermissionStatus> status) {
     if (status == PermissionStatus::notDetermined) return text("Allow…");
-    if (status == PermissionStatus::denied) return text("Open System Settings");
+    if (status == PermissionStatus::denied) return text("Open Settings");
     return {};
 }
 

@@ -238,7 +238,7 @@ QWidget* RuleEditorSheet::appsSection(QWidget* parent) {
 QWidget* RuleEditorSheet::networkSection(QWidget* parent) {
     auto* section = new SettingsSection(
         tr("Threshold"),
-        tr("Measured every 10 seconds over Wi-Fi and Ethernet while this rule is enabled. The Mac stays "
+        tr("Measured every 10 seconds over Wi-Fi and Ethernet while this rule is enabled. The computer stays "
            "awake "
            "after two busy samples in a row, and until traffic has been slower for a minute."),
         parent);
@@ -258,7 +258,7 @@ QWidget* RuleEditorSheet::networkSection(QWidget* parent) {
 
 QWidget* RuleEditorSheet::cpuSection(QWidget* parent) {
     auto* section = new SettingsSection(tr("Threshold"),
-                                        tr("Measured every 10 seconds while this rule is enabled. The Mac "
+                                        tr("Measured every 10 seconds while this rule is enabled. The computer "
                                            "stays awake after two busy samples in a "
                                            "row, and until the load has been lower for a minute."),
                                         parent);

@@ -126,13 +126,13 @@ void RulesSettingsPane::rebuild() {
 
     group =
         new SettingsSection(std::nullopt,
-                            tr("Vellmora keeps your Mac awake while any enabled rule applies. Stop in the "
+                            tr("Vellmora keeps your computer awake while any enabled rule applies. Stop in the "
                                "popover pauses the rules that are active until their condition ends."),
                             this);
     if (rules.isEmpty()) {
         empty =
             new EmptyState(QStringLiteral("bolt.badge.automatic"), tr("No rules yet"),
-                           tr("Add a rule to keep your Mac awake automatically, for example while Xcode is "
+                           tr("Add a rule to keep your computer awake automatically, for example while an app is "
                               "running or while it is plugged in."));
         group->addRow(empty);
     }

@@ -61,11 +61,11 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
     lowPower = new QCheckBox(this);
     QObject::connect(lowPower, &QCheckBox::toggled, this,
                      [this](bool on) { this->settings.setRespectLowPowerMode(on); });
-    battery->addRow(text("Suggest stopping in Low Power Mode"), lowPower);
+    battery->addRow(text("Suggest stopping in Power Saver"), lowPower);
     column->addWidget(battery);
 
     auto* notifications = new SettingsSection(
-        text("Notifications"), text("Notifications are local; nothing leaves your Mac."), this);
+        text("Notifications"), text("Notifications are local; nothing leaves your computer."), this);
     warn = new QCheckBox(this);
     QObject::connect(warn, &QCheckBox::toggled, this,
                      [this](bool on) { this->settings.setWarnBeforeEnd(on); });

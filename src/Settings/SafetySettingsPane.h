@@ -12,7 +12,7 @@ class QCheckBox;
 class QSlider;
 class SettingsStore;
 
-// The guards: the battery guard with its threshold, the Low Power Mode hint and the warning before a
+// The guards: the battery guard with its threshold, the Power Saver hint and the warning before a
 // timed session ends, with the notification permission that warning needs. It holds no state: every
 // control reads the store and writes through it.
 class SafetySettingsPane : public QWidget {

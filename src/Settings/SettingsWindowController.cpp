@@ -3,6 +3,7 @@
 
 #include "MenuBar/MainMenu.h"
 #include "Platform/Identity.h"
+#include "Platform/XdgBaseDirectories.h"
 #include "Settings/SettingsView.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 
 class SettingsWindowController::Window : public QMainWindow {
   public:
@@ -59,8 +59,7 @@ QString SettingsWindowController::frameAutosaveName() {
 }
 
 QString SettingsWindowController::frameStorePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/vellmora/window-state.ini");
+    return XdgBaseDirectories::configHome() + QStringLiteral("/vellmora/window-state.ini");
 }
 
 void SettingsWindowController::show(std::optional<SettingsPane> pane) {

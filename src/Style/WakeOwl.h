@@ -9,7 +9,7 @@
 class Motion;
 class QPainter;
 
-// The owl mark as a view: eyes open while the Mac is kept awake, closed while it may sleep, the lids
+// The owl mark as a view: eyes open while the computer is kept awake, closed while it may sleep, the lids
 // sliding with the owl spring when the state changes. It is decoration and hidden from accessibility.
 class WakeOwl : public QWidget {
   public:

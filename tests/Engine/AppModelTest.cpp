@@ -628,7 +628,7 @@ TEST_F(AppModelTest, BatteryGuardTripWhileIdleOnlyBlocks) {
     EXPECT_TRUE(notifier.batteryStops.empty());
 }
 
-// -- Low Power Mode -------------------------------------------------------------------------------
+// -- Power Saver -----------------------------------------------------------------------------------
 
 TEST_F(AppModelTest, LowPowerHintOncePerLowPowerModePeriod) {
     model->startMonitoring();

@@ -195,17 +195,17 @@ TEST_F(Fixture, RenameFollowsLeaderAndFailedRenameIsRecorded) {
     manager.reconcile();
     EXPECT_EQ(heldName(), "Vellmora: Manual");
 
-    manager.setRuleActivations({{rule, "Xcode is running", Mode::system}});
-    EXPECT_EQ(provider.calls.back(), "setName 100 Vellmora: Xcode is running");
-    EXPECT_EQ(manager.assertion()->name(), "Vellmora: Xcode is running");
+    manager.setRuleActivations({{rule, "Builder is running", Mode::system}});
+    EXPECT_EQ(provider.calls.back(), "setName 100 Vellmora: Builder is running");
+    EXPECT_EQ(manager.assertion()->name(), "Vellmora: Builder is running");
 
     // A reason change keeps the session's identity and reaches the name.
     const auto before = manager.ruleSessions().at(rule);
-    manager.setRuleActivations({{rule, "Xcode is frontmost", Mode::system}});
+    manager.setRuleActivations({{rule, "Builder is frontmost", Mode::system}});
     const auto after = manager.ruleSessions().at(rule);
     EXPECT_EQ(after.id, before.id);
     EXPECT_EQ(after.start, before.start);
-    EXPECT_EQ(manager.assertion()->name(), "Vellmora: Xcode is frontmost");
+    EXPECT_EQ(manager.assertion()->name(), "Vellmora: Builder is frontmost");
     EXPECT_EQ(scheduler.at, t0.addSecs(600)); // the manual deadline stays armed behind the rule
 
     // The manual session expires: the assertion keeps running under the rule, untouched.
@@ -213,7 +213,7 @@ TEST_F(Fixture, RenameFollowsLeaderAndFailedRenameIsRecorded) {
     clock = t0.addSecs(600);
     manager.reconcile();
     EXPECT_TRUE(provider.calls.empty());
-    EXPECT_EQ(manager.assertion()->name(), "Vellmora: Xcode is frontmost");
+    EXPECT_EQ(manager.assertion()->name(), "Vellmora: Builder is frontmost");
 }
 
 TEST_F(Fixture, RuleActivationsEqualListStoresOnlyTheOrder) {

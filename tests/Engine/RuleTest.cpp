@@ -51,10 +51,10 @@ TEST(RuleTest, KindsInTheirOrderWithRawValuesAndVocabulary) {
     EXPECT_EQ(Rule::title(Rule::Kind::appFrontmost), "While an App Is Frontmost");
     EXPECT_EQ(
         Rule::explanation(Rule::Kind::network),
-        "Keeps your Mac awake while data moves faster than the threshold, and for a minute after it slows "
+        "Keeps your computer awake while data moves faster than the threshold, and for a minute after it slows "
         "down.");
     EXPECT_EQ(Rule::explanation(Rule::Kind::cpu),
-              "Keeps your Mac awake while the processor is busier than the "
+              "Keeps your computer awake while the processor is busier than the "
               "threshold, for example during builds or renders.");
 }
 
@@ -88,7 +88,7 @@ TEST(RuleTest, Details) {
     Rule big(Rule::Kind::network);
     big.networkThreshold = 1234567;
     EXPECT_EQ(big.detail(), "Faster than 1234567 KB/s"); // no grouping
-    EXPECT_EQ(Rule(Rule::Kind::powerAdapter).detail(), "Whenever the Mac is plugged in");
+    EXPECT_EQ(Rule(Rule::Kind::powerAdapter).detail(), "Whenever the computer is plugged in");
     EXPECT_EQ(Rule(Rule::Kind::externalDisplay).detail(), "While a monitor is attached");
     const Rule schedule(Rule::Kind::schedule);
     EXPECT_EQ(schedule.detail(), schedule.schedule.summary());

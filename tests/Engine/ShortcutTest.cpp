@@ -66,10 +66,10 @@ TEST(ShortcutTest, CarbonModifiers) {
 TEST(ShortcutTest, DisplayKeysInTheFixedOrder) {
     qunsetenv("DISPLAY"); // no keyboard layout to ask
     EXPECT_EQ(Shortcut(49, Shortcut::modifierMask).displayKeys(),
-              (QStringList{"\u2303", "\u2325", "\u21E7", "\u2318", "Space"}));
+              (QStringList{"Ctrl", "Alt", "Shift", "Super", "Space"}));
     EXPECT_EQ(Shortcut(122, Shortcut::command | Shortcut::shift).displayKeys(),
-              (QStringList{"\u21E7", "\u2318", "F1"}));
-    EXPECT_EQ(Shortcut(36, 0).displayKeys(), QStringList{"\u21A9"});
+              (QStringList{"Shift", "Super", "F1"}));
+    EXPECT_EQ(Shortcut(36, 0).displayKeys(), QStringList{"Enter"});
 }
 
 TEST(ShortcutTest, KeyNamesWithoutALayout) {
@@ -79,14 +79,14 @@ TEST(ShortcutTest, KeyNamesWithoutALayout) {
     for (quint16 code : Shortcut::functionKeyCodes())
         EXPECT_TRUE(Shortcut::specialKeyNames().value(code).startsWith('F')) << code;
     const std::pair<quint16, const char*> names[] = {
-        {49, "Space"},   {122, "F1"},     {90, "F20"},     {64, "F17"},     {114, "Help"},
-        {53, "\u238B"},  {51, "\u232B"},  {117, "\u2326"}, {48, "\u21E5"},  {76, "\u2324"},
-        {123, "\u2190"}, {126, "\u2191"}, {115, "\u2196"}, {121, "\u21DF"},
+        {49, "Space"},     {122, "F1"},     {90, "F20"},  {64, "F17"},      {114, "Insert"}, {53, "Esc"},
+        {51, "Backspace"}, {117, "Delete"}, {48, "Tab"},  {76, "KP Enter"}, {36, "Enter"},   {123, "\u2190"},
+        {126, "\u2191"},   {115, "Home"},   {119, "End"}, {116, "PgUp"},    {121, "PgDn"},
     };
     for (const auto& [code, name] : names)
         EXPECT_EQ(Shortcut::keyName(code), QString::fromUtf8(name)) << code;
     EXPECT_EQ(Shortcut::layoutCharacter(13), std::nullopt);
     EXPECT_EQ(Shortcut::keyName(13), "#13");
     EXPECT_EQ(Shortcut::keyName(10), "#10");
-    EXPECT_EQ(Shortcut(13, 0x1C0000).displayKeys(), (QStringList{"\u2303", "\u2325", "\u2318", "#13"}));
+    EXPECT_EQ(Shortcut(13, 0x1C0000).displayKeys(), (QStringList{"Ctrl", "Alt", "Super", "#13"}));
 }

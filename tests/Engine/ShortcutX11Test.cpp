@@ -19,7 +19,7 @@ TEST(ShortcutX11Test, KeyNamesFollowTheCurrentLayout) {
     EXPECT_EQ(Shortcut::layoutCharacter(13), QStringLiteral("w"));
     EXPECT_EQ(Shortcut::keyName(13), "W");
     EXPECT_EQ(Shortcut::keyName(0x12), "1");
-    EXPECT_EQ(Shortcut(13, 0x1C0000).displayKeys(), (QStringList{"\u2303", "\u2325", "\u2318", "W"}));
+    EXPECT_EQ(Shortcut(13, 0x1C0000).displayKeys(), (QStringList{"Ctrl", "Alt", "Super", "W"}));
 
     setLayout("fr");
     EXPECT_EQ(Shortcut::layoutCharacter(13), QStringLiteral("z"));

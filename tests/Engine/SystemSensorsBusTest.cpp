@@ -100,7 +100,7 @@ TEST_F(SystemSensorsBusTest, UPowerGivesThePowerStateAndChangesOnlyWhenItDiffers
 
 TEST_F(SystemSensorsBusTest, WithoutUPowerTheKernelEntriesServeUntilItAppears) {
     auto& s = sensors();
-    // No power-profiles daemon either: Low Power Mode reads off.
+    // No power-profiles daemon either: Power Saver reads off.
     EXPECT_FALSE(s.isLowPowerModeEnabled());
     EXPECT_EQ(s.powerState(), (PowerState{false, 92, false})); // power-laptop fixture
 

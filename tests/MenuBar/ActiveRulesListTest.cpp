@@ -86,7 +86,7 @@ TEST(ActiveRulesList, ViewShowsSentenceOrRows) {
     view.setContent(ActiveRulesList::content({}, allActive, 4));
     auto* sentence = view.findChild<QLabel*>("emptySentence");
     ASSERT_TRUE(sentence);
-    EXPECT_EQ(sentence->text(), "Keep your Mac awake automatically, for example while an app is running.");
+    EXPECT_EQ(sentence->text(), "Keep your computer awake automatically, for example while an app is running.");
     EXPECT_TRUE(sentence->wordWrap());
     EXPECT_EQ(view.openRulesButton()->text(), "Set Up");
     EXPECT_EQ(view.openRulesButton()->accessibleName(), "Set Up Rules");

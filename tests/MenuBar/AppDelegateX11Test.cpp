@@ -275,7 +275,7 @@ TEST_F(AppDelegateX11Test, AutomationActionsReachTheModel) {
 
     ProgramRun r = vellmoractl({"start", "--minutes", "90", "--mode", "system"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("Keeping your Mac awake for 1 hour, 30 minutes.\n"));
+    EXPECT_EQ(r.out, QStringLiteral("Keeping your computer awake for 1 hour, 30 minutes.\n"));
     EXPECT_TRUE(locksAre({{"sleep", "Vellmora", "Vellmora: Manual"}}));
 
     r = vellmoractl({"status"});
@@ -327,7 +327,8 @@ TEST_F(AppDelegateX11Test, ASecondLaunchReopensTheFirstAndLeaves) {
 
 TEST_F(AppDelegateX11Test, InsideATestHostNothingIsBuilt) {
     QProcessEnvironment host;
-    host.insert(QStringLiteral("XCTestBundlePath"), QString());
+    // VELLMORA_TEST_HOST=1 tells the program a test hosts it: it publishes its bus name and builds nothing.
+    host.insert(QStringLiteral("VELLMORA_TEST_HOST"), QStringLiteral("1"));
     App app(host);
     // The automation name comes first; the launch would follow on the next turn of the event loop.
     ASSERT_TRUE(test::waitUntil([] { return !nameOwner(appName).isEmpty(); }));
@@ -413,7 +414,7 @@ TEST_F(AppDelegateX11Test, AnActionStartsTheApplicationWhenNoneRuns) {
     const ProgramRun r = vellmoractl({"start", "--minutes", "90", "--mode", "system"});
     QFile::remove(serviceFile);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("Keeping your Mac awake for 1 hour, 30 minutes.\n"));
+    EXPECT_EQ(r.out, QStringLiteral("Keeping your computer awake for 1 hour, 30 minutes.\n"));
     EXPECT_TRUE(locksAre({{"sleep", "Vellmora", "Vellmora: Manual"}}));
 
     // The started application is the whole one: its status item is in the panel.

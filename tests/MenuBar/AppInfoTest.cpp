@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(AppInfoTest, AnyTestHostKeyCountsWhateverItsValue) {
+TEST(AppInfoTest, OnlyTheTestHostVariableSetToOneCounts) {
     struct Case {
         const char* name;
         QList<std::pair<QString, QString>> variables;
@@ -11,10 +11,10 @@ TEST(AppInfoTest, AnyTestHostKeyCountsWhateverItsValue) {
     };
     const QList<Case> cases{
         {"empty environment", {}, false},
-        {"configuration file", {{"XCTestConfigurationFilePath", "/tmp/x.xctestconfiguration"}}, true},
-        {"bundle path, empty value", {{"XCTestBundlePath", ""}}, true},
-        {"session identifier", {{"XCTestSessionIdentifier", "42"}}, true},
-        {"other keys only", {{"HOME", "/root"}, {"XCTEST", "1"}, {"xctestbundlepath", "x"}}, false},
+        {"set to 1", {{"VELLMORA_TEST_HOST", "1"}}, true},
+        {"empty", {{"VELLMORA_TEST_HOST", ""}}, false},
+        {"set to 0", {{"VELLMORA_TEST_HOST", "0"}}, false},
+        {"other keys only", {{"HOME", "/root"}, {"vellmora_test_host", "1"}, {"VELLMORA_TEST", "1"}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

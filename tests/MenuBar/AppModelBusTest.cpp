@@ -115,7 +115,7 @@ TEST(AppModelBusTest, BatteryGuardEndsTheLockNotifiesAndBlocksRulesUntilACReturn
     ASSERT_TRUE(test::waitUntil([&] { return !notifiedBodies(notifications).isEmpty(); }, 3000));
     EXPECT_EQ(
         notifiedBodies(notifications),
-        QStringList{"The battery is at 19 %, so your Mac can sleep again. Rules resume when you plug in."});
+        QStringList{"The battery is at 19 %, so your computer can sleep again. Rules resume when you plug in."});
 
     upower.setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
                        false);

@@ -115,14 +115,14 @@ TEST_F(AutomationServiceBusTest, StartAnswersWithTheDialog) {
     QDBusMessage reply = callFromScript(QStringLiteral("Start"), {90.0, QStringLiteral("display")});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(reply.arguments().value(0).toString(),
-              QStringLiteral("Keeping your Mac awake for 1 hour, 30 minutes."));
+              QStringLiteral("Keeping your computer awake for 1 hour, 30 minutes."));
     ASSERT_EQ(model.starts.size(), 1);
     EXPECT_EQ(model.starts.at(0).seconds, 5400.0);
     EXPECT_EQ(model.starts.at(0).mode, PowerSession::Mode::display);
 
     reply = callFromScript(QStringLiteral("Start"), {0.0, QStringLiteral("system")});
     EXPECT_EQ(reply.arguments().value(0).toString(),
-              QStringLiteral("Keeping your Mac awake until you stop it."));
+              QStringLiteral("Keeping your computer awake until you stop it."));
     ASSERT_EQ(model.starts.size(), 2);
     EXPECT_EQ(model.starts.at(1).seconds, std::nullopt);
     EXPECT_EQ(model.starts.at(1).mode, PowerSession::Mode::system);
@@ -191,13 +191,13 @@ TEST_F(AutomationServiceBusTest, ThePublishedInterfaceMatchesItsDescription) {
 TEST_F(AutomationServiceBusTest, VellmoractlRunsTheActions) {
     CtlRun run = vellmoractl({"start", "--minutes", "90"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QStringLiteral("Keeping your Mac awake for 1 hour, 30 minutes.\n"));
+    EXPECT_EQ(run.out, QStringLiteral("Keeping your computer awake for 1 hour, 30 minutes.\n"));
     ASSERT_EQ(model.starts.size(), 1);
     EXPECT_EQ(model.starts.at(0).mode, PowerSession::Mode::display);
 
     run = vellmoractl({"start", "--mode=system"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, QStringLiteral("Keeping your Mac awake until you stop it.\n"));
+    EXPECT_EQ(run.out, QStringLiteral("Keeping your computer awake until you stop it.\n"));
     ASSERT_EQ(model.starts.size(), 2);
     EXPECT_EQ(model.starts.at(1).seconds, std::nullopt);
     EXPECT_EQ(model.starts.at(1).mode, PowerSession::Mode::system);
@@ -234,9 +234,9 @@ TEST_F(AutomationServiceBusTest, VellmoractlReportsUsageAndRefusals) {
 
     const CtlRun help = vellmoractl({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* text : {"Keep Mac Awake", "Stop Keeping Mac Awake", "Is Mac Kept Awake",
-                             "\"Keep my Mac awake with Vellmora\"", "\"Start Vellmora\"", "\"Stop Vellmora\"",
-                             "\"Let my Mac sleep with Vellmora\"", "\"Is Vellmora keeping my Mac awake\""})
+    for (const char* text : {"Keep Computer Awake", "Stop Keeping Computer Awake", "Is Computer Kept Awake",
+                             "\"Keep my computer awake with Vellmora\"", "\"Start Vellmora\"", "\"Stop Vellmora\"",
+                             "\"Let my computer sleep with Vellmora\"", "\"Is Vellmora keeping my computer awake\""})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(text))) << text;
 }
 

@@ -51,10 +51,10 @@ TEST(CountdownHeader, NothingActive) {
     EXPECT_FALSE(c.showsCountdown);
     EXPECT_FALSE(c.owlAwake);
     EXPECT_FALSE(c.owlInAccent);
-    EXPECT_EQ(CountdownHeader::title(s), "Your Mac can sleep");
+    EXPECT_EQ(CountdownHeader::title(s), "Your computer can sleep");
     EXPECT_EQ(CountdownHeader::subtitle(s), "No session or rule is active");
     EXPECT_FALSE(CountdownHeader::badge(s));
-    EXPECT_EQ(CountdownHeader::accessibilitySummary(s), "Not keeping awake. Your Mac sleeps normally.");
+    EXPECT_EQ(CountdownHeader::accessibilitySummary(s), "Not keeping awake. Your computer sleeps normally.");
 }
 
 TEST(CountdownHeader, UntilStoppedInDisplayMode) {
@@ -64,7 +64,7 @@ TEST(CountdownHeader, UntilStoppedInDisplayMode) {
     EXPECT_FALSE(c.showsCountdown);
     EXPECT_TRUE(c.owlAwake);
     EXPECT_TRUE(c.owlInAccent);
-    EXPECT_EQ(CountdownHeader::title(s), "Keeping your Mac awake");
+    EXPECT_EQ(CountdownHeader::title(s), "Keeping your computer awake");
     EXPECT_EQ(CountdownHeader::subtitle(s), "The display stays on");
     EXPECT_EQ(CountdownHeader::accessibilitySummary(s), "Keeping awake until stopped. The display stays on.");
 }

@@ -63,17 +63,17 @@ TEST(IntentsTest, StartNamesTheDurationOrUntilStopped) {
     };
     const QList<Case> cases{
         {90, KeepAwakeMode::display, 5400, PowerSession::Mode::display,
-         "Keeping your Mac awake for 1 hour, 30 minutes."},
+         "Keeping your computer awake for 1 hour, 30 minutes."},
         {61.5, KeepAwakeMode::system, 3690, PowerSession::Mode::system,
-         "Keeping your Mac awake for 1 hour, 2 minutes."},
+         "Keeping your computer awake for 1 hour, 2 minutes."},
         {2.5, KeepAwakeMode::display, 150, PowerSession::Mode::display,
-         "Keeping your Mac awake for 2 minutes, 30 seconds."},
+         "Keeping your computer awake for 2 minutes, 30 seconds."},
         {std::nullopt, KeepAwakeMode::system, std::nullopt, PowerSession::Mode::system,
-         "Keeping your Mac awake until you stop it."},
+         "Keeping your computer awake until you stop it."},
         {0, KeepAwakeMode::display, std::nullopt, PowerSession::Mode::display,
-         "Keeping your Mac awake until you stop it."},
+         "Keeping your computer awake until you stop it."},
         {-5, KeepAwakeMode::display, std::nullopt, PowerSession::Mode::display,
-         "Keeping your Mac awake until you stop it."},
+         "Keeping your computer awake until you stop it."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog.toStdString());

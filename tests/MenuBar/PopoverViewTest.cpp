@@ -68,7 +68,7 @@ TEST(PopoverView, ReturnStartsTheSelectedChoiceOrStops) {
     Popover p(f);
     p.show();
     EXPECT_EQ(p.view.primaryButton()->text(), "Keep Awake");
-    EXPECT_EQ(p.view.primaryButton()->accessibleDescription(), "Keeps your Mac awake for the selected time");
+    EXPECT_EQ(p.view.primaryButton()->accessibleDescription(), "Keeps your computer awake for the selected time");
 
     f.model->select(DurationChoice::custom(45));
     ASSERT_TRUE(p.press(Qt::Key_Return));
@@ -76,7 +76,7 @@ TEST(PopoverView, ReturnStartsTheSelectedChoiceOrStops) {
     EXPECT_EQ(f.power->manualSession()->source, PowerSession::Source::manual);
     EXPECT_EQ(f.power->manualSession()->end, f.now.addSecs(45 * 60));
     EXPECT_EQ(p.view.primaryButton()->text(), "Stop");
-    EXPECT_EQ(p.view.primaryButton()->accessibleDescription(), "Lets your Mac sleep again");
+    EXPECT_EQ(p.view.primaryButton()->accessibleDescription(), "Lets your computer sleep again");
 
     ASSERT_TRUE(p.press(Qt::Key_Return));
     EXPECT_FALSE(f.power->isActive());

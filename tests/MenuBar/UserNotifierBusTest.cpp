@@ -157,13 +157,13 @@ TEST_F(UserNotifierTest, ImmediateNotificationsCarryTheirTextsButtonsAndSounds) 
 
     EXPECT_EQ(calls[0].summary, "Battery low: Vellmora stopped");
     EXPECT_EQ(calls[0].body,
-              "The battery is at 15 %, so your Mac can sleep again. Rules resume when you plug in.");
+              "The battery is at 15 %, so your computer can sleep again. Rules resume when you plug in.");
     EXPECT_EQ(calls[0].actions, bodyClickOnly);
     EXPECT_EQ(calls[0].hints.value("sound-name").toString(), "message-new-instant");
     EXPECT_EQ(calls[0].hints.value("desktop-entry").toString(), "org.vellmora.Vellmora");
 
-    EXPECT_EQ(calls[1].summary, "Low Power Mode is on");
-    EXPECT_EQ(calls[1].body, "Vellmora is keeping your Mac awake. Stop to save energy?");
+    EXPECT_EQ(calls[1].summary, "Power Saver is on");
+    EXPECT_EQ(calls[1].body, "Vellmora is keeping your computer awake. Stop to save energy?");
     EXPECT_EQ(calls[1].actions, lowPowerButtons);
     EXPECT_FALSE(calls[1].hints.contains("sound-name"));
     EXPECT_EQ(calls[1].hints.value("desktop-entry").toString(), "org.vellmora.Vellmora");
@@ -201,21 +201,32 @@ TEST_F(UserNotifierTest, EndingWarningIsDueFiveMinutesBeforeTheEndAndNamesTheEnd
     ASSERT_TRUE(waitForNotifies(*mock, 1));
     const auto call = notifyCalls(*mock).first();
     EXPECT_EQ(call.summary, "Vellmora stops in 5 minutes");
-    EXPECT_EQ(call.body, QStringLiteral("Your Mac can sleep again from %1.")
-                             .arg(QLocale().toString(QTime(14, 30), QLocale::ShortFormat)));
-    EXPECT_TRUE(call.body.contains("2:30")) << call.body.toStdString();
+    EXPECT_EQ(call.body, "Your computer can sleep again from 2:30 PM."); // the fixture's en_US
     EXPECT_EQ(call.actions, endingButtons);
     EXPECT_EQ(call.hints.value("sound-name").toString(), "message-new-instant");
 }
 
 TEST_F(UserNotifierTest, EndTimeFollowsTheLocale) {
     auto mock = startServer();
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    auto notifier = makeNotifier();
-    notifier->scheduleEndingWarning(now.addSecs(600));
-    timer->fire();
-    ASSERT_TRUE(waitForNotifies(*mock, 1));
-    EXPECT_EQ(notifyCalls(*mock).first().body, "Your Mac can sleep again from 14:30.");
+    const struct {
+        QLocale locale;
+        const char* time;
+    } cases[] = {
+        {QLocale::c(), "14:30"},
+        {QLocale(QLocale::German, QLocale::Germany), "14:30"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2:30 PM"},
+    };
+    int shown = 0;
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        auto notifier = makeNotifier();
+        notifier->scheduleEndingWarning(now.addSecs(600));
+        timer->fire();
+        ASSERT_TRUE(waitForNotifies(*mock, ++shown));
+        EXPECT_EQ(notifyCalls(*mock).last().body,
+                  QStringLiteral("Your computer can sleep again from %1.").arg(c.time))
+            << c.time;
+    }
 }
 
 TEST_F(UserNotifierTest, WarningOnlyWhenAtLeastASecondAhead) {
@@ -418,7 +429,7 @@ TEST_F(UserNotifierTest, ServerRestartForgetsItsIds) {
     mock->stop();
     mock = startServer();
     test::spin(200);
-    // The new server numbers from 1 again; its id 2 is not our Low Power Mode hint.
+    // The new server numbers from 1 again; its id 2 is not our Power Saver hint.
     mock->emitSignal(path, iface, QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                      {uint(2), id(".action.stop")});
     test::spin(150);

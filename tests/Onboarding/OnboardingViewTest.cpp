@@ -80,7 +80,7 @@ TEST(OnboardingViewTest, EachPageShowsItsTextsAndControlsAndTheFooterFollows) {
     };
     const std::vector<Expected> pages{
         {Step::welcome, "Welcome to Vellmora",
-         "Keep your Mac awake for as long as you need, or automatically while something important is "
+         "Keep your computer awake for as long as you need, or automatically while something important is "
          "happening.",
          false, "Continue"},
         {Step::notifications, "A heads-up before it ends",
@@ -89,8 +89,8 @@ TEST(OnboardingViewTest, EachPageShowsItsTextsAndControlsAndTheFooterFollows) {
          true, "Continue"},
         {Step::launchAtLogin, "Always within reach",
          "Start Vellmora when you log in, and toggle it from anywhere with the keyboard.", true, "Continue"},
-        {Step::ready, "Find it in the menu bar",
-         "Click the owl to keep your Mac awake; click again to let it sleep. Right-click for the timer, "
+        {Step::ready, "Find it in the panel",
+         "Click the owl to keep your computer awake; click again to let it sleep. Right-click for the timer, "
          "rules "
          "and settings.",
          true, "Get Started"},
@@ -148,8 +148,7 @@ TEST(OnboardingViewTest, TheLaunchCardHoldsTheSwitchAndTheShortcutOnlyWhenOneIsS
     EXPECT_TRUE(toggle->isChecked());
     auto* caps = one<KeyCapView>(with.page());
     ASSERT_NE(caps, nullptr);
-    EXPECT_EQ(caps->keys(), (QStringList{QStringLiteral("⌃"), QStringLiteral("⌥"), QStringLiteral("⌘"),
-                                         QStringLiteral("Space")}));
+    EXPECT_EQ(caps->keys(), (QStringList{"Ctrl", "Alt", "Super", "Space"}));
 
     // The switch writes the state, and its value survives going back and forth.
     toggle->click();

@@ -113,7 +113,7 @@ TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
         ASSERT_NE(pane.loginSection()->footerLabel(), nullptr);
         EXPECT_EQ(
             pane.loginSection()->footerLabel()->text(),
-            QStringLiteral("macOS is waiting for you to allow Vellmora in System Settings → Login Items."));
+            QStringLiteral("The desktop is waiting for you to allow Vellmora in its settings → Startup Applications."));
         EXPECT_TRUE(pane.openLoginItemsButton()->isVisible());
         // Showing the pane while approval is pending registers nothing again.
         EXPECT_TRUE(login.changes.empty());
@@ -145,7 +145,7 @@ TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
     ASSERT_TRUE(f.model->isShortcutInUse());
     EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
     EXPECT_EQ(footer(),
-              QStringLiteral("This shortcut is in use by macOS or another app. Record a different one."));
+              QStringLiteral("This shortcut is in use by the desktop or another app. Record a different one."));
     EXPECT_NE(pane.shortcutRecorder()->keyCaps(), nullptr);
 
     f.hotkeys.refuse = false;

@@ -100,7 +100,7 @@ TEST(PermissionCard, buttonRequestsOrOpensTheSettings) {
         EXPECT_EQ(card.status(), c.status == PermissionStatus::notDetermined ? c.after : c.status);
     }
     EXPECT_EQ(PermissionCard::badgeText(PermissionStatus::denied, true), QStringLiteral("Required"));
-    EXPECT_EQ(PermissionCard::buttonText(PermissionStatus::denied), QStringLiteral("Open System Settings"));
+    EXPECT_EQ(PermissionCard::buttonText(PermissionStatus::denied), QStringLiteral("Open Settings"));
     EXPECT_EQ(PermissionCard::buttonText(PermissionStatus::granted), QString());
 }
 

@@ -66,9 +66,8 @@ std::unique_ptr<QWidget> blocks() {
                                       QStringLiteral("Keeps awake while it holds"),
                                       new QPushButton(QStringLiteral("Done"))));
     auto* section =
-        new SettingsSection(QStringLiteral("Menu bar icon"),
-                            QStringLiteral("A click with the other mouse button (or a Control-click) "
-                                           "does the other action."));
+        new SettingsSection(QStringLiteral("Panel icon"),
+                            QStringLiteral("A click with the other mouse button does the other action."));
     section->addRow(QStringLiteral("Show remaining time next to the icon"), new QCheckBox);
     section->addRow(QStringLiteral("Tint the icon while keeping awake"), new QCheckBox);
     column->addWidget(section);

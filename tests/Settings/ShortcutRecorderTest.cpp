@@ -53,7 +53,7 @@ TEST(ShortcutRecorder, recordsAcceptsClearsCancelsOrRejectsEachPress) {
     };
     const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     const Case cases[] = {
-        {"control-option-command-K", kKey, all, std::optional(Shortcut(kKey, chord)), false},
+        {"Ctrl+Alt+Super+K", kKey, all, std::optional(Shortcut(kKey, chord)), false},
         {"K alone beeps", kKey, Qt::NoModifier, std::nullopt, true},
         {"shift-K beeps", kKey, Qt::ShiftModifier, std::nullopt, true},
         {"F5 alone", f5Key, Qt::NoModifier, std::optional(Shortcut(f5Key, 0)), false},
@@ -118,12 +118,12 @@ TEST(ShortcutRecorder, theButtonTogglesAndLeavingTheScreenStops) {
 TEST(ShortcutRecorder, labelClearButtonAndSpokenDescription) {
     Recorder r;
     const QStringList keys = Shortcut(13, chord).displayKeys();
-    ASSERT_EQ(keys.mid(0, 3), (QStringList{"⌃", "⌥", "⌘"}));
+    ASSERT_EQ(keys.mid(0, 3), (QStringList{"Ctrl", "Alt", "Super"}));
     EXPECT_NE(r.view.keyCaps(), nullptr);
     EXPECT_TRUE(r.view.clearButton()->isVisible());
     EXPECT_EQ(r.view.clearButton()->accessibleName(), QStringLiteral("Clear shortcut"));
-    EXPECT_EQ(r.view.recordButton()->accessibleName(), QStringLiteral("Shortcut Control Option Command ") +
-                                                           keys[3] + QStringLiteral(". Click to change."));
+    EXPECT_EQ(r.view.recordButton()->accessibleName(),
+              QStringLiteral("Shortcut Ctrl+Alt+Super+") + keys[3] + QStringLiteral(". Click to change."));
 
     r.view.clearButton()->click();
     EXPECT_EQ(r.value, std::nullopt);
@@ -136,19 +136,16 @@ TEST(ShortcutRecorder, labelClearButtonAndSpokenDescription) {
 }
 
 TEST(KeyCapView, spokenLabelAndCapSizes) {
-    EXPECT_EQ(KeyCapView::spokenLabel({"⌘", "⇧", "↖"}), QStringLiteral("Command Shift ↖"));
-    EXPECT_EQ(KeyCapView::spokenLabel({"⌃", "⌥", "⌘", "W"}), QStringLiteral("Control Option Command W"));
-    EXPECT_EQ(
-        KeyCapView::spokenLabel({"⌦", "⎋", "⇥", "↩", "⌫", "␣", "↑", "↓", "←", "→"}),
-        QStringLiteral(
-            "Forward Delete Escape Tab Return Delete Space Up Arrow Down Arrow Left Arrow Right Arrow"));
+    EXPECT_EQ(KeyCapView::spokenLabel({"Super", "Shift", "Home"}), QStringLiteral("Super+Shift+Home"));
+    EXPECT_EQ(KeyCapView::spokenLabel({"Ctrl", "↑", "↓", "←", "→"}),
+              QStringLiteral("Ctrl+Up Arrow+Down Arrow+Left Arrow+Right Arrow"));
     KeyCapView single({"W"});
     KeyCapView wide({"F12"});
-    KeyCapView repeated({"⌘", "⌘"});
+    KeyCapView repeated({"W", "W"});
     EXPECT_EQ(single.sizeHint(), QSize(18, 18));
     EXPECT_GT(wide.sizeHint().width(), 18 + 9); // padded on both sides
     EXPECT_EQ(repeated.sizeHint().width(), 18 + 3 + 18);
-    EXPECT_EQ(repeated.accessibleName(), QStringLiteral("Command Command"));
+    EXPECT_EQ(repeated.accessibleName(), QStringLiteral("W+W"));
 }
 
 TEST(ShortcutRecorder, aModifierGoingDownAloneIsNoShortcut) {

@@ -79,9 +79,9 @@ class Sheet : public QWidget {
         small->setColor(Theme::primary(env.appearance));
         small->setGeometry(168, 370, 24, 24);
 
-        toast = new ToastView(QStringLiteral("Keeping your Mac awake"), true, this);
+        toast = new ToastView(QStringLiteral("Keeping your computer awake"), true, this);
         toast->setGeometry(QRect(QPoint(6, 440), toast->sizeHint()));
-        auto* sleepy = new ToastView(QStringLiteral("Your Mac can sleep"), false, this);
+        auto* sleepy = new ToastView(QStringLiteral("Your computer can sleep"), false, this);
         sleepy->setGeometry(QRect(QPoint(toast->geometry().right() + 4, 440), sleepy->sizeHint()));
     }
 

@@ -18,14 +18,14 @@ TEST(ToastTest, HidesOnePointSixSecondsAfterTheLatestShow) {
     Toast toast;
     QElapsedTimer clock;
     clock.start();
-    toast.show(QStringLiteral("Keeping your Mac awake"), true);
+    toast.show(QStringLiteral("Keeping your computer awake"), true);
     NonActivatingPanel* panel = toast.panelWindow();
     ASSERT_TRUE(panel);
     test::spin(1000);
-    toast.show(QStringLiteral("Your Mac can sleep"), false);
+    toast.show(QStringLiteral("Your computer can sleep"), false);
     const qint64 second = clock.elapsed();
     EXPECT_EQ(toast.panelWindow(), panel) << "one panel, reused";
-    EXPECT_EQ(toast.view()->message(), "Your Mac can sleep");
+    EXPECT_EQ(toast.view()->message(), "Your computer can sleep");
     EXPECT_FALSE(toast.view()->isAwake());
 
     // Past the first show's 1.6 s the toast is still up.
@@ -44,13 +44,13 @@ TEST(ToastTest, ShowFadesInFromZeroAndAHideWithoutAPanelDoesNothing) {
     Toast toast;
     toast.hide();
     EXPECT_FALSE(toast.panelWindow());
-    toast.show(QStringLiteral("Keeping your Mac awake"), true);
+    toast.show(QStringLiteral("Keeping your computer awake"), true);
     EXPECT_LT(toast.panelWindow()->windowOpacity(), 0.5);
     ASSERT_TRUE(test::waitUntil([&] { return toast.panelWindow()->windowOpacity() == 1.0; }, 1000));
     // A show during the fade-out raises it again and the toast stays.
     toast.hide();
     test::spin(40);
-    toast.show(QStringLiteral("Keeping your Mac awake"), true);
+    toast.show(QStringLiteral("Keeping your computer awake"), true);
     test::spin(300);
     EXPECT_TRUE(toast.panelWindow()->isVisible());
     EXPECT_DOUBLE_EQ(toast.panelWindow()->windowOpacity(), 1.0);
@@ -58,7 +58,7 @@ TEST(ToastTest, ShowFadesInFromZeroAndAHideWithoutAPanelDoesNothing) {
 
 TEST(ToastTest, PanelNeverTakesFocusOrClicksAndSitsUnderTheTopOfTheScreen) {
     Toast toast;
-    toast.show(QStringLiteral("Keeping your Mac awake"), true);
+    toast.show(QStringLiteral("Keeping your computer awake"), true);
     NonActivatingPanel* panel = toast.panelWindow();
     const Qt::WindowFlags flags = panel->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowTransparentForInput));
@@ -76,7 +76,7 @@ TEST(ToastTest, PanelNeverTakesFocusOrClicksAndSitsUnderTheTopOfTheScreen) {
 
 TEST(ToastTest, TheCapsulePopsUnlessReduceMotionIsOn) {
     Toast toast;
-    toast.show(QStringLiteral("Keeping your Mac awake"), true);
+    toast.show(QStringLiteral("Keeping your computer awake"), true);
     EXPECT_TRUE(toast.view()->isShown());
     EXPECT_LT(toast.view()->scale(), 1.0);
     ASSERT_TRUE(test::waitUntil([&] { return toast.view()->scale() == 1.0; }, 1000));
@@ -84,7 +84,7 @@ TEST(ToastTest, TheCapsulePopsUnlessReduceMotionIsOn) {
     Environment reduced;
     reduced.reduceMotion = true;
     Environment::set(qApp, reduced);
-    toast.show(QStringLiteral("Your Mac can sleep"), false);
+    toast.show(QStringLiteral("Your computer can sleep"), false);
     EXPECT_DOUBLE_EQ(toast.view()->scale(), 1.0);
     test::spin(30);
     EXPECT_DOUBLE_EQ(toast.view()->scale(), 1.0);
@@ -97,7 +97,7 @@ namespace {
 
 // The shared toast outlives the application object; leaving the process with it shown must be clean.
 TEST(ToastTest, TheSharedToastIsOneInstanceForTheProcess) {
-    Toast::shared().show(QStringLiteral("Keeping your Mac awake"), true);
+    Toast::shared().show(QStringLiteral("Keeping your computer awake"), true);
     EXPECT_EQ(&Toast::shared(), &Toast::shared());
     EXPECT_TRUE(Toast::shared().panelWindow()->isVisible());
 }

@@ -42,7 +42,7 @@ TEST(ToastX11Test, ShowingNeverActivatesTheToastAndClicksReachTheWindowBeneath) 
     ASSERT_EQ(activeBefore.toULongLong(), beneath.winId());
 
     Toast toast;
-    toast.show(QStringLiteral("Keeping your Mac awake"), true);
+    toast.show(QStringLiteral("Keeping your computer awake"), true);
     NonActivatingPanel* panel = toast.panelWindow();
     ASSERT_TRUE(
         test::waitUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }, 3000));
@@ -61,7 +61,7 @@ TEST(ToastX11Test, ShowingNeverActivatesTheToastAndClicksReachTheWindowBeneath) 
     EXPECT_FALSE(panel->isActiveWindow());
 
     // Showing again while visible still takes nothing.
-    toast.show(QStringLiteral("Your Mac can sleep"), false);
+    toast.show(QStringLiteral("Your computer can sleep"), false);
     test::spin(200);
     EXPECT_EQ(xdotool({QStringLiteral("getactivewindow")}), activeBefore);
 }

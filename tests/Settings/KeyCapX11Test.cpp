@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// Key caps and the written form of a few shortcuts, with the key names of a real US layout.
+#include "Engine/Shortcut.h"
+#include "Settings/KeyCapView.h"
+#include "Settings/ShortcutRecorder.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+TEST(KeyCapX11Test, CapsAndWrittenFormOfShortcuts) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
+    QProcess layout;
+    layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+    ASSERT_TRUE(layout.waitForFinished(10000));
+    ASSERT_EQ(layout.exitCode(), 0);
+
+    struct Case {
+        Shortcut shortcut;
+        QStringList caps;
+        QString written;
+    };
+    const Case cases[] = {
+        {Shortcut(13, Shortcut::control | Shortcut::option | Shortcut::command),
+         {"Ctrl", "Alt", "Super", "W"},
+         "Ctrl+Alt+Super+W"},
+        {Shortcut(40, Shortcut::command | Shortcut::shift | Shortcut::control),
+         {"Ctrl", "Shift", "Super", "K"},
+         "Ctrl+Shift+Super+K"},
+        {Shortcut(96, 0), {"F5"}, "F5"},
+        {Shortcut(51, Shortcut::option), {"Alt", "Backspace"}, "Alt+Backspace"},
+        {Shortcut(53, Shortcut::command), {"Super", "Esc"}, "Super+Esc"},
+        {Shortcut(126, Shortcut::control), {"Ctrl", "↑"}, "Ctrl+Up Arrow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        EXPECT_EQ(c.shortcut.displayKeys(), c.caps);
+        EXPECT_EQ(KeyCapView::spokenLabel(c.shortcut.displayKeys()), c.written);
+    }
+
+    std::optional<Shortcut> value = cases[0].shortcut;
+    ShortcutRecorder recorder([&] { return value; }, [&](std::optional<Shortcut> v) { value = v; });
+    EXPECT_EQ(recorder.recordButton()->accessibleName(),
+              QStringLiteral("Shortcut Ctrl+Alt+Super+W. Click to change."));
+}
