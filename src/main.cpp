@@ -6,6 +6,7 @@
 #include "MenuBar/AppModelKeepAwake.h"
 #include "MenuBar/AutomationService.h"
 #include "Platform/AutomationBus.h"
+#include "Platform/GraphicalSession.h"
 #include "Platform/Identity.h"
 #include "Platform/LogSink.h"
 #include "Platform/TerminationSignals.h"
@@ -13,8 +14,16 @@
 #include <QApplication>
 #include <QThreadPool>
 #include <QTimer>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!GraphicalSession::isAvailable(QProcessEnvironment::systemEnvironment(), arguments)) {
+        std::fprintf(stderr, "%s\n", GraphicalSession::missingMessage);
+        return 1;
+    }
     LogSink::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
