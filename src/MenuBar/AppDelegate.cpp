@@ -14,15 +14,34 @@
 #include "Settings/RulesSettingsPane.h"
 #include "Settings/SettingsWindowController.h"
 #include "Style/Toast.h"
+#include "Style/WakeOwl.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <malloc.h>
+
+namespace {
+
+// Drawn rather than looked up, so the windows carry the owl also when run from the build folder; drawn
+// when the first window opens, since the idle panel icon needs none of it.
+void giveWindowsTheOwl() {
+    static bool given = false;
+    if (given) return;
+    given = true;
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(WakeOwl::applicationIcon(size)));
+    QApplication::setWindowIcon(icon);
+}
+
+} // namespace
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
@@ -37,14 +56,20 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (weak) weak->showSettings(pane);
     });
 
+    statusItemController->openSettingsWindow = [weak] {
+        if (weak) weak->openSettings();
+    };
+    statusItemController->quit = [] { QCoreApplication::quit(); };
+
     model.onOpenRequest = [weak] {
         if (weak && weak->statusItemController) weak->statusItemController->menuBar().showPopover();
     };
     // The model lives for the whole process, so holding it here cannot outlive it.
     model.onShortcutToggle = [&model] {
         const bool isAwake = model.power().isActive();
-        Toast::shared().show(
-            isAwake ? QObject::tr("Keeping your computer awake") : QObject::tr("Your computer can sleep"), isAwake);
+        Toast::shared().show(isAwake ? QObject::tr("Keeping your computer awake")
+                                     : QObject::tr("Your computer can sleep"),
+                             isAwake);
     };
 
     model.notifier().registerCategories();
@@ -86,6 +111,7 @@ void AppDelegate::openAbout() {
 }
 
 void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
+    giveWindowsTheOwl();
     if (!settingsWindowController) {
         QPointer<AppDelegate> weak(this);
         AppModel& model = AppModel::shared();
@@ -101,6 +127,7 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
 }
 
 void AppDelegate::showOnboarding() {
+    giveWindowsTheOwl();
     if (onboardingWindowController) return presentOnboarding();
     AppModel& model = AppModel::shared();
     const std::optional<Shortcut> shortcut = Shortcut::fromRawValue(model.settings().shortcutRawValue());
