@@ -355,6 +355,33 @@ TEST_F(AppModelTest, StartWithSecondsAndModeReplacesOnlyTheManualSession) {
     EXPECT_FALSE(manualEnd());
 }
 
+TEST_F(AppModelTest, StartedDurationsNeverEndAtOnce) {
+    const QDateTime latest = DeadlineTimer::latestDeadline();
+    const struct {
+        double seconds;
+        QDateTime end;
+    } cases[] = {
+        {1, t0.addSecs(1)},
+        {6.0e9, t0.addSecs(6'000'000'000)},
+        {static_cast<double>(t0.secsTo(latest)) - 1, latest.addSecs(-1)},
+        {static_cast<double>(t0.secsTo(latest)), latest},
+        // Beyond the latest instant a timer can hold, and beyond 64-bit milliseconds.
+        {1.0e13, latest},
+        {1.0e300, latest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        model->start(std::optional<double>(c.seconds), Mode::display, Source::intent);
+        ASSERT_TRUE(power.manualSession());
+        EXPECT_EQ(manualEnd(), c.end);
+        EXPECT_TRUE(power.isActive());
+        advanceTo(t0.addSecs(0)); // nothing comes due at once
+        EXPECT_TRUE(power.isActive());
+        ASSERT_TRUE(deadline.at);
+        EXPECT_EQ(*deadline.at, c.end);
+    }
+}
+
 TEST_F(AppModelTest, ClockChangeEndsAManualSessionWhoseEndPassed) {
     startFor(DurationChoice::preset(DurationPreset::minutes15));
     clock = t0.addSecs(20 * 60); // asleep past the end; the deadline has not run yet
