@@ -262,6 +262,8 @@ void AppModel::handleSensorEvent(const SensorEvent& event) {
         checkLowPowerSuggestion();
         break;
     case Kind::clockChanged:
+        // A change of time zone arrives as a clock change too: schedules follow the zone now in force.
+        rulesEngine->setTimeZone(currentCalendar());
         powerManager.reconcile();
         break;
     default:
