@@ -4,7 +4,9 @@
 #include "Engine/PowerSession.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QLocale>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -25,6 +27,7 @@ class CountdownHeader : public QWidget {
         std::vector<PowerSession> sessions;
         bool isActive = false;
         QDateTime now;
+        bool holdsNothing = false; // sessions are open, but no power service holds a lock
 
         const PowerSession* leading() const { return sessions.empty() ? nullptr : &sessions.front(); }
         bool operator==(const State&) const = default;
@@ -53,13 +56,36 @@ class CountdownHeader : public QWidget {
     static Centre centre(const State& state, const QLocale& locale = QLocale());
     static QString title(const State& state);
     static QString subtitle(const State& state);
+    // Said wherever the computer would be claimed awake while no lock is held.
+    static QString noLockText();
     // "+n" for n further sessions; absent with fewer than two sessions.
     static std::optional<QString> badge(const State& state);
     static QString accessibilitySummary(const State& state);
     // The end time as the clock shows it: hour and minute, with the AM/PM marker where the locale uses one.
     static QString endTimeText(const QDateTime& end, const QLocale& locale = QLocale());
 
+    // Where the countdown sits in the ring's square: the time in the largest size up to 28 (and at
+    // least half of it) whose text lies inside the ring's inner circle, the end time cut to the
+    // circle's width on its line.
+    struct CentreLayout {
+        QRectF owl;
+        QFont timeFont;
+        QRectF timeBox;  // the time's line across the square
+        QRectF timeText; // the time's text on it
+        QRectF untilBox;
+        double untilWidth = 0;
+    };
+    static CentreLayout centreLayout(const QString& time, const QRectF& square);
+    // The baseline offsets of a changed digit rolling down and out and of its successor rolling in from
+    // above, at progress 0…1: a full line apart, so the two never overlap.
+    struct DigitRoll {
+        double outgoing = 0;
+        double incoming = 0;
+    };
+    static DigitRoll digitRoll(double progress, double lineHeight);
+
     static constexpr int ringSide = 132;
+    static constexpr double ringLineWidth = 8;
     CountdownRing* ring() const { return ringView; }
 
     QSize sizeHint() const override;
