@@ -6,6 +6,7 @@
 #include "App/AppDelegate.h"
 #include "Base/Log.h"
 #include "Platform/AutomationBus.h"
+#include "Platform/GraphicalSession.h"
 #include "Platform/Identity.h"
 #include "Platform/LogSink.h"
 #include "Platform/TerminationSignals.h"
@@ -13,14 +14,25 @@
 #include "Shell/AutomationService.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!GraphicalSession::isAvailable(QProcessEnvironment::systemEnvironment(), arguments)) {
+        std::fprintf(stderr, "%s\n", GraphicalSession::missingMessage);
+        return 1;
+    }
     LogSink::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
     QApplication::setDesktopFileName(QString::fromLatin1(Identity::bundleIdentifier));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Painting large shapes hands work to the pool; parked workers must not wake up to expire later.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
     TerminationSignals termination;
     termination.onSignal = [](int) { QCoreApplication::quit(); };
