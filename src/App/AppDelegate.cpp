@@ -4,7 +4,6 @@
 #include "App/AppComposition.h"
 
 #include "Base/Log.h"
-#include "Blocks/MainMenu.h"
 #include "Engine/AppModel.h"
 #include "Engine/NotificationPosting.h"
 #include "Engine/RulesEngine.h"
@@ -22,34 +21,37 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <malloc.h>
+
+namespace {
+
+// Drawn rather than looked up, so the windows carry the owl also when run from the build folder; drawn
+// when the first window opens, since the idle panel icon needs none of it.
+void giveWindowsTheOwl() {
+    static bool given = false;
+    if (given) return;
+    given = true;
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(WakeOwl::applicationIcon(size)));
+    QApplication::setWindowIcon(icon);
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(AppComposition& composition) : composition(composition) {}
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
     if (AppInfo::isRunningTests()) return;
-    // Drawn here rather than looked up, so the windows carry the owl also when run from the build folder.
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(WakeOwl::applicationIcon(size)));
-    QApplication::setWindowIcon(icon);
 
     QPointer<AppDelegate> weak(this);
-    menu.reset(MainMenu::make({[weak] {
-                                   if (weak) weak->openAbout();
-                               },
-                               [weak] {
-                                   if (weak) weak->openSettings();
-                               },
-                               [] { QCoreApplication::quit(); }}));
-
     AppModel& model = this->model();
 
     statusItemController = std::make_unique<StatusItemController>(model, [weak](SettingsPane pane) {
@@ -77,6 +79,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!model.settings().hasCompletedOnboarding()) showOnboarding();
 
     logLaunch();
+    // What the launch allocated and freed goes back to the system before the long idle.
+    malloc_trim(0);
 }
 
 void AppDelegate::logLaunch() {
@@ -108,6 +112,7 @@ void AppDelegate::openAbout() {
 }
 
 void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
+    giveWindowsTheOwl();
     if (!settingsWindowController) {
         QPointer<AppDelegate> weak(this);
         AppModel& model = this->model();
@@ -123,6 +128,7 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
 }
 
 void AppDelegate::showOnboarding() {
+    giveWindowsTheOwl();
     if (onboardingWindowController) return presentOnboarding();
     AppModel& model = this->model();
     const std::optional<Shortcut> shortcut = Shortcut::fromRawValue(model.settings().shortcutRawValue());

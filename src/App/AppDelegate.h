@@ -12,7 +12,6 @@
 class AppComposition;
 class AppModel;
 class OnboardingWindowController;
-class QMenuBar;
 class SettingsStore;
 class SettingsWindowController;
 class StatusItemController;
@@ -49,7 +48,6 @@ class AppDelegate : public QObject {
     SettingsWindowController* settingsWindow() const { return settingsWindowController.get(); }
     // Present while the walkthrough is open.
     OnboardingWindowController* onboardingWindow() const { return onboardingWindowController.get(); }
-    QMenuBar* mainMenu() const { return menu.get(); }
 
     // Whether one of the application's own windows (not the popover or the toast) is on screen.
     static bool hasVisibleWindows();
@@ -62,7 +60,6 @@ class AppDelegate : public QObject {
 
     AppComposition& composition;
 
-    std::unique_ptr<QMenuBar> menu;
     std::unique_ptr<StatusItemController> statusItemController;
     std::unique_ptr<SettingsWindowController> settingsWindowController;
     std::unique_ptr<OnboardingWindowController> onboardingWindowController;

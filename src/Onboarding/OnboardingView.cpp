@@ -153,10 +153,9 @@ QWidget* OnboardingView::footer() {
     dots = new PageDots(int(OnboardingState::allSteps.size()), rawValue(state.step()), bar);
     row->addWidget(dots, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    back = new QPushButton(text("Back"), bar);
-    back->setMinimumHeight(28);
+    back = new PrimaryActionButton(text("Back"), {PrimaryActionButtonStyle::Prominence::neutral, true}, bar);
     back->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(back, &QPushButton::clicked, this, [this] { state.back(); });
+    QObject::connect(back, &QAbstractButton::clicked, this, [this] { state.back(); });
     row->addWidget(back, 0, Qt::AlignVCenter);
     primary =
         new PrimaryActionButton(text("Continue"), {PrimaryActionButtonStyle::Prominence::accent, true}, bar);

@@ -25,7 +25,7 @@
 
 RulesSettingsPane::RulesSettingsPane(AppModel& model, QWidget* parent) : QWidget(parent), model(model) {
     column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(20, 6, 20, 12); // as the other panes, under the same title
     column->setSpacing(0);
     column->addStretch(1);
     rebuild();

@@ -155,7 +155,7 @@ TEST_F(Fixture, SameModeAndNameMakesNoPlatformCall) {
     manager.reconcile();
     manager.reconcile();
     EXPECT_TRUE(provider.calls.empty());
-    EXPECT_EQ(changes, 3); // onChange after every reconcile all the same
+    EXPECT_EQ(changes, 3); // changed() after every reconcile all the same
 }
 
 TEST_F(Fixture, ModeChangeCreatesBeforeReleasingAndKeepsOldOnFailure) {
