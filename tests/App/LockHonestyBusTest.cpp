@@ -4,10 +4,10 @@
 #include "App/AppComposition.h"
 #include "Engine/AppModel.h"
 #include "Engine/PowerAssertionManager.h"
-#include "Shell/AppModelKeepAwake.h"
-#include "Shell/AutomationService.h"
 #include "MenuBar/CountdownHeader.h"
 #include "MenuBar/StatusItemController.h"
+#include "Shell/AppModelKeepAwake.h"
+#include "Shell/AutomationService.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
