@@ -1,0 +1,356 @@
+// SPDX-License-Identifier: MIT
+// The real vellmora program in a Wayland session: a headless sway, with a panel watcher, logind and the
+// GlobalShortcuts portal on private buses. What the compositor shows is read from sway's own tree, and
+// each surface is photographed into the gallery.
+#include "TestSupport.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using test::Bus;
+using test::MockService;
+
+namespace {
+
+const QString appName = QStringLiteral("org.vellmora.Vellmora");
+const QString program = QStringLiteral(VELLMORA_BINARY_DIR "/src/vellmora");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
+// One window as sway sees it.
+struct View {
+    QString appId;
+    QString title;
+    QRect rect;
+    bool focused = false;
+    bool floating = false;
+    QString border;
+};
+
+void collect(const QJsonObject& node, bool floating, QList<View>& out) {
+    if (node.contains(QStringLiteral("app_id")) && !node.value(QStringLiteral("app_id")).isNull()) {
+        const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
+        out.push_back({node.value(QStringLiteral("app_id")).toString(), node.value(QStringLiteral("name")).toString(),
+                       QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                             r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt()),
+                       node.value(QStringLiteral("focused")).toBool(), floating,
+                       node.value(QStringLiteral("border")).toString()});
+    }
+    for (const QJsonValue& child : node.value(QStringLiteral("nodes")).toArray())
+        collect(child.toObject(), floating, out);
+    for (const QJsonValue& child : node.value(QStringLiteral("floating_nodes")).toArray())
+        collect(child.toObject(), true, out);
+}
+
+QByteArray runTool(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput();
+}
+
+QList<View> views() {
+    QList<View> out;
+    collect(QJsonDocument::fromJson(runTool(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"),
+                                                                        QStringLiteral("get_tree")}))
+                .object(),
+            false, out);
+    return out;
+}
+
+QList<View> ours() {
+    QList<View> out;
+    for (const View& v : views())
+        if (v.appId == appName) out.push_back(v);
+    return out;
+}
+
+// The windows as text, for failure messages.
+std::string describe() {
+    QStringList out;
+    for (const View& v : views())
+        out << QStringLiteral("%1 \"%2\" %3x%4+%5+%6%7 border %8")
+                   .arg(v.appId, v.title)
+                   .arg(v.rect.width())
+                   .arg(v.rect.height())
+                   .arg(v.rect.x())
+                   .arg(v.rect.y())
+                   .arg(v.focused ? QStringLiteral(" focused") : QString(), v.border);
+    return out.join(QStringLiteral("; ")).toStdString();
+}
+
+std::optional<View> focusedView() {
+    for (const View& v : views())
+        if (v.focused) return v;
+    return std::nullopt;
+}
+
+void press(const QStringList& wtypeArgs) {
+    runTool(QStringLiteral("wtype"), wtypeArgs);
+}
+
+// The whole output, as grim takes it, into the build folder's gallery.
+void photograph(const QString& name) {
+    const QString dir = QStringLiteral(VELLMORA_BINARY_DIR "/gallery");
+    QDir().mkpath(dir);
+    runTool(QStringLiteral("grim"), {dir + QStringLiteral("/wayland-") + name + QStringLiteral(".png")});
+}
+
+class App {
+  public:
+    App() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("app.info=true;ui.debug=true;hotkey.debug=true"));
+        process.setProcessEnvironment(env);
+        QObject::connect(&process, &QProcess::readyReadStandardError,
+                         [this] { log += QString::fromUtf8(process.readAllStandardError()); });
+        process.start(program, {});
+        process.waitForStarted(5000);
+    }
+    ~App() {
+        process.terminate();
+        if (!test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5000)) process.kill();
+        process.waitForFinished(2000);
+    }
+    bool waitForLog(const QString& fragment, int ms = 10000) {
+        return test::waitUntil([&] { return log.contains(fragment); }, ms);
+    }
+    const QString& stderrText() const { return log; }
+
+  private:
+    QProcess process;
+    QString log;
+};
+
+// A window of another app, to take the focus from ours.
+class Elsewhere : public QWidget {
+  public:
+    Elsewhere() {
+        setWindowTitle(QStringLiteral("Elsewhere"));
+        resize(360, 240);
+        show();
+    }
+    bool takeFocus() {
+        runTool(QStringLiteral("swaymsg"), {QStringLiteral("[title=\"Elsewhere\"] focus")});
+        return test::waitUntil([] {
+            const auto f = focusedView();
+            return f && f->title == QStringLiteral("Elsewhere");
+        });
+    }
+};
+
+class AppDelegateWaylandTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        logind = new MockService(QStringLiteral("logind"), Bus::System, QStringLiteral("org.freedesktop.login1"));
+        watcher = new MockService(test::templatePath(QStringLiteral("status_notifier_watcher")), Bus::Session,
+                                  QStringLiteral("org.kde.StatusNotifierWatcher"));
+        portal = new MockService(test::templatePath(QStringLiteral("global_shortcuts")), Bus::Session,
+                                 QStringLiteral("org.freedesktop.portal.Desktop"));
+    }
+    static void TearDownTestSuite() {
+        for (MockService* m : {portal, watcher, logind})
+            delete m;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(test::servicesRunning());
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
+        for (MockService* m : {logind, watcher, portal})
+            ASSERT_TRUE(m->isRunning());
+        QDir(settingsDir()).removeRecursively();
+        writeSettings({{QStringLiteral("vellmora_hasCompletedOnboarding"), true}});
+    }
+
+    static QString settingsDir() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vellmora"); }
+
+    static void writeSettings(const QJsonObject& values) {
+        ASSERT_TRUE(QDir().mkpath(settingsDir()));
+        QFile file(settingsDir() + QStringLiteral("/defaults.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(values).toJson());
+    }
+
+    static QJsonObject readSettings() {
+        QFile file(settingsDir() + QStringLiteral("/defaults.json"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    static void launch(App& app) {
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched; status item ready"))) << app.stderrText().toStdString();
+    }
+
+    // What a panel sends for a click with the other button: with the default setting, the popover.
+    static void secondaryClick() {
+        auto* bus = QDBusConnection::sessionBus().interface();
+        auto msg = QDBusMessage::createMethodCall(bus->serviceOwner(appName).value(), QStringLiteral("/StatusNotifierItem"),
+                                                  QStringLiteral("org.kde.StatusNotifierItem"),
+                                                  QStringLiteral("SecondaryActivate"));
+        msg.setArguments({1200, 0});
+        QDBusConnection::sessionBus().call(msg, QDBus::Block, 5000);
+    }
+
+    static std::optional<View> popover() {
+        for (const View& v : ours())
+            if (v.title == QStringLiteral("Vellmora")) return v;
+        return std::nullopt;
+    }
+
+    static std::optional<View> window(const QString& title) {
+        for (const View& v : ours())
+            if (v.title == title) return v;
+        return std::nullopt;
+    }
+
+    // The one session the portal holds for us, with what it bound.
+    static std::pair<QString, QString> portalBinding() {
+        const auto reply = portal->call(portalPath, QStringLiteral("org.vellmora.Mock"), QStringLiteral("Sessions"));
+        if (reply.isEmpty()) return {};
+        const QDBusArgument arg = reply.first().value<QDBusArgument>();
+        std::pair<QString, QString> found;
+        arg.beginMap();
+        while (!arg.atEnd()) {
+            QString path;
+            arg.beginMapEntry();
+            arg >> path;
+            arg.beginMap();
+            while (!arg.atEnd()) {
+                QString id, trigger;
+                arg.beginMapEntry();
+                arg >> id >> trigger;
+                arg.endMapEntry();
+                if (id == QStringLiteral("toggle")) found = {path, trigger};
+            }
+            arg.endMap();
+            arg.endMapEntry();
+        }
+        arg.endMap();
+        return found;
+    }
+
+    static int logindLocks() {
+        const auto reply = logind->call(QStringLiteral("/org/freedesktop/login1"),
+                                        QStringLiteral("org.freedesktop.login1.Manager"),
+                                        QStringLiteral("ListInhibitors"));
+        if (reply.isEmpty()) return -1;
+        const QDBusArgument arg = reply.first().value<QDBusArgument>();
+        int n = 0;
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            QString what, who, why, mode;
+            uint uid = 0, pid = 0;
+            arg.beginStructure();
+            arg >> what >> who >> why >> mode >> uid >> pid;
+            arg.endStructure();
+            ++n;
+        }
+        arg.endArray();
+        return n;
+    }
+
+    static inline MockService* logind = nullptr;
+    static inline MockService* watcher = nullptr;
+    static inline MockService* portal = nullptr;
+};
+
+} // namespace
+
+TEST_F(AppDelegateWaylandTest, ThePopoverOpensAsOneSmallWindowAndClosesOnEscapeAndOnAClickElsewhere) {
+    Elsewhere other;
+    App app;
+    launch(app);
+    ASSERT_TRUE(other.takeFocus());
+
+    secondaryClick();
+    ASSERT_TRUE(test::waitUntil([] { return popover() && popover()->focused; }))
+        << describe() << "\n" << app.stderrText().toStdString();
+    const View shown = *popover();
+    EXPECT_TRUE(shown.floating) << "a popover is never tiled into the layout";
+    EXPECT_EQ(shown.border, QStringLiteral("csd")) << "it draws its own edge: no title bar of the compositor's";
+    EXPECT_EQ(shown.rect.width(), 320);
+    EXPECT_EQ(ours().size(), 1);
+    photograph(QStringLiteral("popover"));
+
+    press({QStringLiteral("-k"), QStringLiteral("Escape")});
+    ASSERT_TRUE(test::waitUntil([] { return !popover(); }));
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("Popover closed")));
+
+    // A click on another window moves the focus there; the popover goes.
+    secondaryClick();
+    ASSERT_TRUE(test::waitUntil([] { return popover() && popover()->focused; })) << describe();
+    ASSERT_TRUE(other.takeFocus());
+    EXPECT_TRUE(test::waitUntil([] { return !popover(); }));
+}
+
+TEST_F(AppDelegateWaylandTest, ThePortalShortcutTogglesAndTheToastLeavesTheFocusWhereItWas) {
+    Elsewhere other;
+    App app;
+    launch(app);
+    ASSERT_TRUE(test::waitUntil([] { return !portalBinding().first.isEmpty(); })) << app.stderrText().toStdString();
+    EXPECT_EQ(portalBinding().second, QStringLiteral("CTRL+ALT+LOGO+w"));
+    ASSERT_TRUE(other.takeFocus());
+    ASSERT_EQ(logindLocks(), 0);
+
+    portal->emitSignal(portalPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("Activated"),
+                       QStringLiteral("osta{sv}"),
+                       {QVariant::fromValue(QDBusObjectPath(portalBinding().first)), QStringLiteral("toggle"),
+                        qulonglong(1), QVariantMap()});
+    ASSERT_TRUE(test::waitUntil([] { return logindLocks() == 1; }));
+    ASSERT_TRUE(test::waitUntil([] { return !ours().isEmpty(); })) << "the toast is shown";
+    photograph(QStringLiteral("toast"));
+    const auto focus = focusedView();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->title, QStringLiteral("Elsewhere"));
+    // It hides by itself.
+    EXPECT_TRUE(test::waitUntil([] { return ours().isEmpty(); }, 10000));
+}
+
+TEST_F(AppDelegateWaylandTest, TheSettingsWindowOpensFromThePopoverAndComesBackAsItWasLeft) {
+    App app;
+    launch(app);
+    secondaryClick();
+    ASSERT_TRUE(test::waitUntil([] { return popover() && popover()->focused; })) << describe();
+    press({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral(","), QStringLiteral("-m"), QStringLiteral("ctrl")});
+    const QString title = QStringLiteral("Vellmora Settings");
+    ASSERT_TRUE(test::waitUntil([&] { return window(title) && window(title)->focused; }))
+        << describe() << "\n" << app.stderrText().toStdString();
+    EXPECT_FALSE(popover());
+    const QSize size = window(title)->rect.size();
+    photograph(QStringLiteral("settings"));
+
+    // The compositor's close: the window goes and is kept for the next show.
+    runTool(QStringLiteral("swaymsg"), {QStringLiteral("[title=\"Vellmora Settings\"] kill")});
+    ASSERT_TRUE(test::waitUntil([&] { return !window(title); }));
+    EXPECT_TRUE(QFile::exists(settingsDir() + QStringLiteral("/window-state.ini")));
+
+    secondaryClick();
+    ASSERT_TRUE(test::waitUntil([] { return popover() && popover()->focused; }))
+        << describe() << "\n" << app.stderrText().toStdString();
+    press({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral(","), QStringLiteral("-m"), QStringLiteral("ctrl")});
+    ASSERT_TRUE(test::waitUntil([&] { return window(title).has_value(); })) << describe();
+    EXPECT_EQ(window(title)->rect.size(), size);
+}
+
+TEST_F(AppDelegateWaylandTest, AFirstLaunchOpensTheWalkthroughAndEscapeCompletesIt) {
+    writeSettings({});
+    App app;
+    launch(app);
+    ASSERT_TRUE(test::waitUntil([] { return !ours().isEmpty() && ours().first().focused; }))
+        << app.stderrText().toStdString();
+    EXPECT_EQ(ours().size(), 1);
+    photograph(QStringLiteral("walkthrough"));
+    press({QStringLiteral("-k"), QStringLiteral("Escape")});
+    ASSERT_TRUE(test::waitUntil([] { return ours().isEmpty(); }));
+    EXPECT_TRUE(test::waitUntil(
+        [] { return readSettings().value(QStringLiteral("vellmora_hasCompletedOnboarding")).toBool(); }));
+}
