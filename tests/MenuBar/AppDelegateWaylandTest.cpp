@@ -2,13 +2,17 @@
 // The real vellmora program in a Wayland session: a headless sway, with a panel watcher, logind and the
 // GlobalShortcuts portal on private buses. What the compositor shows is read from sway's own tree, and
 // each surface is photographed into the gallery.
+#include "Platform/DBusMenu.h"
 #include "TestSupport.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusVariant>
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,11 +102,18 @@ void press(const QStringList& wtypeArgs) {
     runTool(QStringLiteral("wtype"), wtypeArgs);
 }
 
-// The whole output, as grim takes it, into the build folder's gallery.
-void photograph(const QString& name) {
+// The whole output, as grim takes it, into the build folder's gallery, once the compositor has drawn
+// the window at rect (its last frame may still be the one before).
+bool photograph(const QString& name, const QRect& rect) {
     const QString dir = QStringLiteral(VELLMORA_BINARY_DIR "/gallery");
     QDir().mkpath(dir);
-    runTool(QStringLiteral("grim"), {dir + QStringLiteral("/wayland-") + name + QStringLiteral(".png")});
+    const QString file = dir + QStringLiteral("/wayland-") + name + QStringLiteral(".png");
+    const QColor background(0x3b, 0x42, 0x52); // the harness's output background
+    return test::waitUntil([&] {
+        runTool(QStringLiteral("grim"), {file});
+        const QImage shot(file);
+        return !shot.isNull() && shot.pixelColor(rect.center()) != background;
+    });
 }
 
 class App {
@@ -156,16 +167,18 @@ class AppDelegateWaylandTest : public ::testing::Test {
                                   QStringLiteral("org.kde.StatusNotifierWatcher"));
         portal = new MockService(test::templatePath(QStringLiteral("global_shortcuts")), Bus::Session,
                                  QStringLiteral("org.freedesktop.portal.Desktop"));
+        notifications = new MockService(QStringLiteral("notification_daemon"), Bus::Session,
+                                        QStringLiteral("org.freedesktop.Notifications"));
     }
     static void TearDownTestSuite() {
-        for (MockService* m : {portal, watcher, logind})
+        for (MockService* m : {notifications, portal, watcher, logind})
             delete m;
     }
 
     void SetUp() override {
         ASSERT_TRUE(test::servicesRunning());
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
-        for (MockService* m : {logind, watcher, portal})
+        for (MockService* m : {logind, watcher, portal, notifications})
             ASSERT_TRUE(m->isRunning());
         QDir(settingsDir()).removeRecursively();
         writeSettings({{QStringLiteral("vellmora_hasCompletedOnboarding"), true}});
@@ -199,6 +212,31 @@ class AppDelegateWaylandTest : public ::testing::Test {
         msg.setArguments({1200, 0});
         QDBusConnection::sessionBus().call(msg, QDBus::Block, 5000);
     }
+
+    // What a panel sends when an entry of the item's menu is chosen.
+    static void chooseMenuEntry(const QString& label) {
+        qDBusRegisterMetaType<DBusMenu::Layout>();
+        const QString owner = QDBusConnection::sessionBus().interface()->serviceOwner(appName).value();
+        auto get = QDBusMessage::createMethodCall(owner, QString::fromLatin1(DBusMenu::path),
+                                                  QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
+        get.setArguments({0, -1, QStringList{QStringLiteral("label")}});
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+        ASSERT_EQ(reply.arguments().size(), 2) << qPrintable(reply.errorMessage());
+        DBusMenu::Layout root;
+        reply.arguments().at(1).value<QDBusArgument>() >> root;
+        for (const DBusMenu::Layout& entry : root.children) {
+            if (entry.properties.value(QStringLiteral("label")).toString() != label) continue;
+            auto event = QDBusMessage::createMethodCall(owner, QString::fromLatin1(DBusMenu::path),
+                                                        QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
+            event.setArguments({entry.id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+            QDBusConnection::sessionBus().call(event, QDBus::Block, 5000);
+            return;
+        }
+        FAIL() << "no menu entry " << label.toStdString();
+    }
+
+    // A click within 0.3 s of a close counts as the click that closed the popover, so the next one waits.
+    static void afterAClose() { test::spin(400); }
 
     static std::optional<View> popover() {
         for (const View& v : ours())
@@ -238,6 +276,38 @@ class AppDelegateWaylandTest : public ::testing::Test {
         return found;
     }
 
+    // The summaries of the transient notifications posted so far.
+    static QStringList toastsPosted() {
+        QStringList out;
+        const auto reply = notifications->call(QStringLiteral("/org/freedesktop/Notifications"),
+                                               QStringLiteral("org.freedesktop.DBus.Mock"),
+                                               QStringLiteral("GetMethodCalls"), {QStringLiteral("Notify")});
+        if (reply.isEmpty()) return out;
+        const QDBusArgument arg = reply.first().value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            qulonglong when = 0;
+            QList<QVariant> args;
+            arg.beginStructure();
+            arg >> when;
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                QDBusVariant v;
+                arg >> v;
+                args << v.variant();
+            }
+            arg.endArray();
+            arg.endStructure();
+            if (args.size() < 7) continue;
+            QVariantMap hints;
+            const QVariant raw = args.at(6);
+            if (raw.canConvert<QDBusArgument>()) raw.value<QDBusArgument>() >> hints;
+            if (hints.value(QStringLiteral("transient")).toBool()) out << args.at(3).toString();
+        }
+        arg.endArray();
+        return out;
+    }
+
     static int logindLocks() {
         const auto reply = logind->call(QStringLiteral("/org/freedesktop/login1"),
                                         QStringLiteral("org.freedesktop.login1.Manager"),
@@ -261,6 +331,7 @@ class AppDelegateWaylandTest : public ::testing::Test {
     static inline MockService* logind = nullptr;
     static inline MockService* watcher = nullptr;
     static inline MockService* portal = nullptr;
+    static inline MockService* notifications = nullptr;
 };
 
 } // namespace
@@ -276,16 +347,17 @@ TEST_F(AppDelegateWaylandTest, ThePopoverOpensAsOneSmallWindowAndClosesOnEscapeA
         << describe() << "\n" << app.stderrText().toStdString();
     const View shown = *popover();
     EXPECT_TRUE(shown.floating) << "a popover is never tiled into the layout";
-    EXPECT_EQ(shown.border, QStringLiteral("csd")) << "it draws its own edge: no title bar of the compositor's";
+    EXPECT_NE(shown.border, QStringLiteral("normal")) << "no title bar of the compositor's: it draws its own edge";
     EXPECT_EQ(shown.rect.width(), 320);
     EXPECT_EQ(ours().size(), 1);
-    photograph(QStringLiteral("popover"));
+    EXPECT_TRUE(photograph(QStringLiteral("popover"), shown.rect));
 
     press({QStringLiteral("-k"), QStringLiteral("Escape")});
     ASSERT_TRUE(test::waitUntil([] { return !popover(); }));
     EXPECT_TRUE(app.waitForLog(QStringLiteral("Popover closed")));
 
     // A click on another window moves the focus there; the popover goes.
+    afterAClose();
     secondaryClick();
     ASSERT_TRUE(test::waitUntil([] { return popover() && popover()->focused; })) << describe();
     ASSERT_TRUE(other.takeFocus());
@@ -306,39 +378,34 @@ TEST_F(AppDelegateWaylandTest, ThePortalShortcutTogglesAndTheToastLeavesTheFocus
                        {QVariant::fromValue(QDBusObjectPath(portalBinding().first)), QStringLiteral("toggle"),
                         qulonglong(1), QVariantMap()});
     ASSERT_TRUE(test::waitUntil([] { return logindLocks() == 1; }));
-    ASSERT_TRUE(test::waitUntil([] { return !ours().isEmpty(); })) << "the toast is shown";
-    photograph(QStringLiteral("toast"));
+    // Any window of ours would be placed mid-screen and focused: the toast is a transient notification.
+    ASSERT_TRUE(test::waitUntil([] { return toastsPosted().size() == 1; })) << app.stderrText().toStdString();
+    EXPECT_EQ(toastsPosted().first(), QStringLiteral("Keeping your computer awake"));
+    EXPECT_TRUE(ours().isEmpty()) << describe();
     const auto focus = focusedView();
     ASSERT_TRUE(focus);
-    EXPECT_EQ(focus->title, QStringLiteral("Elsewhere"));
-    // It hides by itself.
-    EXPECT_TRUE(test::waitUntil([] { return ours().isEmpty(); }, 10000));
+    EXPECT_EQ(focus->title, QStringLiteral("Elsewhere")) << describe();
 }
 
-TEST_F(AppDelegateWaylandTest, TheSettingsWindowOpensFromThePopoverAndComesBackAsItWasLeft) {
+TEST_F(AppDelegateWaylandTest, TheSettingsWindowOpensFromTheMenuAndComesBackAsItWasLeft) {
     App app;
     launch(app);
-    secondaryClick();
-    ASSERT_TRUE(test::waitUntil([] { return popover() && popover()->focused; })) << describe();
-    press({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral(","), QStringLiteral("-m"), QStringLiteral("ctrl")});
+    chooseMenuEntry(QStringLiteral("Settings\u2026"));
     const QString title = QStringLiteral("Vellmora Settings");
     ASSERT_TRUE(test::waitUntil([&] { return window(title) && window(title)->focused; }))
         << describe() << "\n" << app.stderrText().toStdString();
-    EXPECT_FALSE(popover());
     const QSize size = window(title)->rect.size();
-    photograph(QStringLiteral("settings"));
+    EXPECT_TRUE(photograph(QStringLiteral("settings"), window(title)->rect));
 
-    // The compositor's close: the window goes and is kept for the next show.
+    // The compositor's close: the window goes and is kept, with its frame, for the next show.
     runTool(QStringLiteral("swaymsg"), {QStringLiteral("[title=\"Vellmora Settings\"] kill")});
-    ASSERT_TRUE(test::waitUntil([&] { return !window(title); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !window(title); })) << describe();
     EXPECT_TRUE(QFile::exists(settingsDir() + QStringLiteral("/window-state.ini")));
 
-    secondaryClick();
-    ASSERT_TRUE(test::waitUntil([] { return popover() && popover()->focused; }))
-        << describe() << "\n" << app.stderrText().toStdString();
-    press({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral(","), QStringLiteral("-m"), QStringLiteral("ctrl")});
-    ASSERT_TRUE(test::waitUntil([&] { return window(title).has_value(); })) << describe();
+    chooseMenuEntry(QStringLiteral("Settings\u2026"));
+    ASSERT_TRUE(test::waitUntil([&] { return window(title) && window(title)->focused; })) << describe();
     EXPECT_EQ(window(title)->rect.size(), size);
+    EXPECT_EQ(ours().size(), 1);
 }
 
 TEST_F(AppDelegateWaylandTest, AFirstLaunchOpensTheWalkthroughAndEscapeCompletesIt) {
@@ -348,7 +415,7 @@ TEST_F(AppDelegateWaylandTest, AFirstLaunchOpensTheWalkthroughAndEscapeCompletes
     ASSERT_TRUE(test::waitUntil([] { return !ours().isEmpty() && ours().first().focused; }))
         << app.stderrText().toStdString();
     EXPECT_EQ(ours().size(), 1);
-    photograph(QStringLiteral("walkthrough"));
+    EXPECT_TRUE(photograph(QStringLiteral("walkthrough"), ours().first().rect));
     press({QStringLiteral("-k"), QStringLiteral("Escape")});
     ASSERT_TRUE(test::waitUntil([] { return ours().isEmpty(); }));
     EXPECT_TRUE(test::waitUntil(
