@@ -125,16 +125,16 @@ void RulesSettingsPane::rebuild() {
     empty = nullptr;
     shownRules = rules;
 
-    group =
-        new SettingsSection(std::nullopt,
-                            tr("Vellmora keeps your computer awake while any enabled rule applies. Stop in the "
-                               "popover pauses the rules that are active until their condition ends."),
-                            this);
+    group = new SettingsSection(
+        std::nullopt,
+        tr("Vellmora keeps your computer awake while any enabled rule applies. Stop in the "
+           "popover pauses the rules that are active until their condition ends."),
+        this);
     if (rules.isEmpty()) {
-        empty =
-            new EmptyState(QStringLiteral("bolt.badge.automatic"), tr("No rules yet"),
-                           tr("Add a rule to keep your computer awake automatically, for example while an app is "
-                              "running or while it is plugged in."));
+        empty = new EmptyState(
+            QStringLiteral("bolt.badge.automatic"), tr("No rules yet"),
+            tr("Add a rule to keep your computer awake automatically, for example while an app is "
+               "running or while it is plugged in."));
         group->addRow(empty);
     }
     for (const Rule& rule : rules) {

@@ -93,7 +93,8 @@ void Toast::notify(const QString& message) {
     if (!server) server = std::make_unique<NotificationServer>(QDBusConnection::sessionBus());
     NotificationServer::Notification note;
     note.summary = message;
-    note.hints = {{QStringLiteral("transient"), true}, {QStringLiteral("urgency"), QVariant::fromValue(uchar(0))}};
+    note.hints = {{QStringLiteral("transient"), true},
+                  {QStringLiteral("urgency"), QVariant::fromValue(uchar(0))}};
     server->notify(lastNotification, note, [this](std::optional<uint32_t> id) {
         if (id) lastNotification = *id;
     });

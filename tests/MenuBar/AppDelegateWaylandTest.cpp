@@ -7,8 +7,8 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
-#include <QDBusVariant>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -43,11 +43,12 @@ struct View {
 void collect(const QJsonObject& node, bool floating, QList<View>& out) {
     if (node.contains(QStringLiteral("app_id")) && !node.value(QStringLiteral("app_id")).isNull()) {
         const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
-        out.push_back({node.value(QStringLiteral("app_id")).toString(), node.value(QStringLiteral("name")).toString(),
-                       QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
-                             r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt()),
-                       node.value(QStringLiteral("focused")).toBool(), floating,
-                       node.value(QStringLiteral("border")).toString()});
+        out.push_back(
+            {node.value(QStringLiteral("app_id")).toString(), node.value(QStringLiteral("name")).toString(),
+             QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                   r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt()),
+             node.value(QStringLiteral("focused")).toBool(), floating,
+             node.value(QStringLiteral("border")).toString()});
     }
     for (const QJsonValue& child : node.value(QStringLiteral("nodes")).toArray())
         collect(child.toObject(), floating, out);
@@ -64,8 +65,9 @@ QByteArray runTool(const QString& tool, const QStringList& args) {
 
 QList<View> views() {
     QList<View> out;
-    collect(QJsonDocument::fromJson(runTool(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"),
-                                                                        QStringLiteral("get_tree")}))
+    collect(QJsonDocument::fromJson(
+                runTool(QStringLiteral("swaymsg"),
+                        {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")}))
                 .object(),
             false, out);
     return out;
@@ -120,7 +122,8 @@ class App {
   public:
     App() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("app.info=true;ui.debug=true;hotkey.debug=true"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"),
+                   QStringLiteral("app.info=true;ui.debug=true;hotkey.debug=true"));
         process.setProcessEnvironment(env);
         QObject::connect(&process, &QProcess::readyReadStandardError,
                          [this] { log += QString::fromUtf8(process.readAllStandardError()); });
@@ -162,11 +165,15 @@ class Elsewhere : public QWidget {
 class AppDelegateWaylandTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        logind = new MockService(QStringLiteral("logind"), Bus::System, QStringLiteral("org.freedesktop.login1"));
+        logind =
+            new MockService(QStringLiteral("logind"), Bus::System, QStringLiteral("org.freedesktop.login1"));
         watcher = new MockService(test::templatePath(QStringLiteral("status_notifier_watcher")), Bus::Session,
                                   QStringLiteral("org.kde.StatusNotifierWatcher"));
         portal = new MockService(test::templatePath(QStringLiteral("global_shortcuts")), Bus::Session,
                                  QStringLiteral("org.freedesktop.portal.Desktop"));
+        // The same portal offers Inhibit, the desktop's lock where no session manager runs.
+        portal->call(portalPath, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddTemplate"),
+                     {test::templatePath(QStringLiteral("portal_inhibit")), QVariantMap()});
         notifications = new MockService(QStringLiteral("notification_daemon"), Bus::Session,
                                         QStringLiteral("org.freedesktop.Notifications"));
     }
@@ -184,7 +191,9 @@ class AppDelegateWaylandTest : public ::testing::Test {
         writeSettings({{QStringLiteral("vellmora_hasCompletedOnboarding"), true}});
     }
 
-    static QString settingsDir() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vellmora"); }
+    static QString settingsDir() {
+        return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vellmora");
+    }
 
     static void writeSettings(const QJsonObject& values) {
         ASSERT_TRUE(QDir().mkpath(settingsDir()));
@@ -200,15 +209,16 @@ class AppDelegateWaylandTest : public ::testing::Test {
     }
 
     static void launch(App& app) {
-        ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched; status item ready"))) << app.stderrText().toStdString();
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched; status item ready")))
+            << app.stderrText().toStdString();
     }
 
     // What a panel sends for a click with the other button: with the default setting, the popover.
     static void secondaryClick() {
         auto* bus = QDBusConnection::sessionBus().interface();
-        auto msg = QDBusMessage::createMethodCall(bus->serviceOwner(appName).value(), QStringLiteral("/StatusNotifierItem"),
-                                                  QStringLiteral("org.kde.StatusNotifierItem"),
-                                                  QStringLiteral("SecondaryActivate"));
+        auto msg = QDBusMessage::createMethodCall(
+            bus->serviceOwner(appName).value(), QStringLiteral("/StatusNotifierItem"),
+            QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("SecondaryActivate"));
         msg.setArguments({1200, 0});
         QDBusConnection::sessionBus().call(msg, QDBus::Block, 5000);
     }
@@ -218,7 +228,8 @@ class AppDelegateWaylandTest : public ::testing::Test {
         qDBusRegisterMetaType<DBusMenu::Layout>();
         const QString owner = QDBusConnection::sessionBus().interface()->serviceOwner(appName).value();
         auto get = QDBusMessage::createMethodCall(owner, QString::fromLatin1(DBusMenu::path),
-                                                  QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
+                                                  QStringLiteral("com.canonical.dbusmenu"),
+                                                  QStringLiteral("GetLayout"));
         get.setArguments({0, -1, QStringList{QStringLiteral("label")}});
         const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
         ASSERT_EQ(reply.arguments().size(), 2) << qPrintable(reply.errorMessage());
@@ -227,8 +238,10 @@ class AppDelegateWaylandTest : public ::testing::Test {
         for (const DBusMenu::Layout& entry : root.children) {
             if (entry.properties.value(QStringLiteral("label")).toString() != label) continue;
             auto event = QDBusMessage::createMethodCall(owner, QString::fromLatin1(DBusMenu::path),
-                                                        QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
-            event.setArguments({entry.id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+                                                        QStringLiteral("com.canonical.dbusmenu"),
+                                                        QStringLiteral("Event"));
+            event.setArguments(
+                {entry.id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
             QDBusConnection::sessionBus().call(event, QDBus::Block, 5000);
             return;
         }
@@ -252,7 +265,8 @@ class AppDelegateWaylandTest : public ::testing::Test {
 
     // The one session the portal holds for us, with what it bound.
     static std::pair<QString, QString> portalBinding() {
-        const auto reply = portal->call(portalPath, QStringLiteral("org.vellmora.Mock"), QStringLiteral("Sessions"));
+        const auto reply =
+            portal->call(portalPath, QStringLiteral("org.vellmora.Mock"), QStringLiteral("Sessions"));
         if (reply.isEmpty()) return {};
         const QDBusArgument arg = reply.first().value<QDBusArgument>();
         std::pair<QString, QString> found;
@@ -308,10 +322,51 @@ class AppDelegateWaylandTest : public ::testing::Test {
         return out;
     }
 
-    static int logindLocks() {
-        const auto reply = logind->call(QStringLiteral("/org/freedesktop/login1"),
-                                        QStringLiteral("org.freedesktop.login1.Manager"),
+    // What the portal's Inhibit holds: the flags of each request.
+    static QList<uint> portalLocks() {
+        QList<uint> out;
+        const auto reply = portal->call(portalPath, QStringLiteral("org.freedesktop.portal.Inhibit"),
                                         QStringLiteral("ListInhibitors"));
+        if (reply.isEmpty()) return out;
+        const QDBusArgument arg = reply.first().value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            QDBusObjectPath path;
+            uint flags = 0;
+            QString reason;
+            arg.beginStructure();
+            arg >> path >> flags >> reason;
+            arg.endStructure();
+            out << flags;
+        }
+        arg.endArray();
+        return out;
+    }
+
+    static QStringList logindLockKinds() {
+        QStringList out;
+        const auto reply =
+            logind->call(QStringLiteral("/org/freedesktop/login1"),
+                         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
+        if (reply.isEmpty()) return out;
+        const QDBusArgument arg = reply.first().value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            QString what, who, why, mode;
+            uint uid = 0, pid = 0;
+            arg.beginStructure();
+            arg >> what >> who >> why >> mode >> uid >> pid;
+            arg.endStructure();
+            out << what;
+        }
+        arg.endArray();
+        return out;
+    }
+
+    static int logindLocks() {
+        const auto reply =
+            logind->call(QStringLiteral("/org/freedesktop/login1"),
+                         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
         if (reply.isEmpty()) return -1;
         const QDBusArgument arg = reply.first().value<QDBusArgument>();
         int n = 0;
@@ -344,10 +399,12 @@ TEST_F(AppDelegateWaylandTest, ThePopoverOpensAsOneSmallWindowAndClosesOnEscapeA
 
     secondaryClick();
     ASSERT_TRUE(test::waitUntil([] { return popover() && popover()->focused; }))
-        << describe() << "\n" << app.stderrText().toStdString();
+        << describe() << "\n"
+        << app.stderrText().toStdString();
     const View shown = *popover();
     EXPECT_TRUE(shown.floating) << "a popover is never tiled into the layout";
-    EXPECT_NE(shown.border, QStringLiteral("normal")) << "no title bar of the compositor's: it draws its own edge";
+    EXPECT_NE(shown.border, QStringLiteral("normal"))
+        << "no title bar of the compositor's: it draws its own edge";
     EXPECT_EQ(shown.rect.width(), 320);
     EXPECT_EQ(ours().size(), 1);
     EXPECT_TRUE(photograph(QStringLiteral("popover"), shown.rect));
@@ -368,16 +425,21 @@ TEST_F(AppDelegateWaylandTest, ThePortalShortcutTogglesAndTheToastLeavesTheFocus
     Elsewhere other;
     App app;
     launch(app);
-    ASSERT_TRUE(test::waitUntil([] { return !portalBinding().first.isEmpty(); })) << app.stderrText().toStdString();
+    ASSERT_TRUE(test::waitUntil([] { return !portalBinding().first.isEmpty(); }))
+        << app.stderrText().toStdString();
     EXPECT_EQ(portalBinding().second, QStringLiteral("CTRL+ALT+LOGO+w"));
     ASSERT_TRUE(other.takeFocus());
     ASSERT_EQ(logindLocks(), 0);
 
-    portal->emitSignal(portalPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("Activated"),
-                       QStringLiteral("osta{sv}"),
+    portal->emitSignal(portalPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+                       QStringLiteral("Activated"), QStringLiteral("osta{sv}"),
                        {QVariant::fromValue(QDBusObjectPath(portalBinding().first)), QStringLiteral("toggle"),
                         qulonglong(1), QVariantMap()});
     ASSERT_TRUE(test::waitUntil([] { return logindLocks() == 1; }));
+    // "Display on": logind's idle and sleep lock, and the portal's suspend and idle flags (4 | 8).
+    EXPECT_EQ(logindLockKinds(), QStringList{QStringLiteral("idle:sleep")});
+    EXPECT_TRUE(test::waitUntil([] { return portalLocks() == QList<uint>{12}; }))
+        << app.stderrText().toStdString();
     // Any window of ours would be placed mid-screen and focused: the toast is a transient notification.
     ASSERT_TRUE(test::waitUntil([] { return toastsPosted().size() == 1; })) << app.stderrText().toStdString();
     EXPECT_EQ(toastsPosted().first(), QStringLiteral("Keeping your computer awake"));
@@ -393,9 +455,10 @@ TEST_F(AppDelegateWaylandTest, TheSettingsWindowOpensFromTheMenuAndComesBackAsIt
     chooseMenuEntry(QStringLiteral("Settings\u2026"));
     const QString title = QStringLiteral("Vellmora Settings");
     ASSERT_TRUE(test::waitUntil([&] { return window(title) && window(title)->focused; }))
-        << describe() << "\n" << app.stderrText().toStdString();
-    const QSize size = window(title)->rect.size();
+        << describe() << "\n"
+        << app.stderrText().toStdString();
     EXPECT_TRUE(photograph(QStringLiteral("settings"), window(title)->rect));
+    const QSize size = window(title)->rect.size();
 
     // The compositor's close: the window goes and is kept, with its frame, for the next show.
     runTool(QStringLiteral("swaymsg"), {QStringLiteral("[title=\"Vellmora Settings\"] kill")});
@@ -404,7 +467,8 @@ TEST_F(AppDelegateWaylandTest, TheSettingsWindowOpensFromTheMenuAndComesBackAsIt
 
     chooseMenuEntry(QStringLiteral("Settings\u2026"));
     ASSERT_TRUE(test::waitUntil([&] { return window(title) && window(title)->focused; })) << describe();
-    EXPECT_EQ(window(title)->rect.size(), size);
+    EXPECT_TRUE(test::waitUntil([&] { return window(title) && window(title)->rect.size() == size; }))
+        << describe();
     EXPECT_EQ(ours().size(), 1);
 }
 

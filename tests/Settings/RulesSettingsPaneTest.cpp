@@ -116,8 +116,9 @@ TEST(RulesSettingsPaneTest, AFrontmostRuleSaysWhenTheDesktopDoesNotTellWhichAppI
         if (tells)
             EXPECT_TRUE(!footer || footer->text().isEmpty());
         else
-            EXPECT_EQ(footer ? footer->text() : QString(),
-                      "This desktop does not tell apps which app is in front, so this rule cannot hold here.");
+            EXPECT_EQ(
+                footer ? footer->text() : QString(),
+                "This desktop does not tell apps which app is in front, so this rule cannot hold here.");
         p.pane.editor()->reject();
         test::waitUntil([&] { return p.pane.editor() == nullptr; });
     }
