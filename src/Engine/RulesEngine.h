@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Observable.h"
 #include "Engine/DeadlineScheduling.h"
-#include "Engine/Observable.h"
 #include "Engine/PowerSession.h"
 #include "Engine/Rule.h"
 #include "Engine/RuleStatus.h"
@@ -40,6 +40,10 @@ class RulesEngine final : public Observable {
     bool isBlocked() const { return blocked; }
     void setBlocked(bool value);
     const std::map<QUuid, ThresholdDetector>& detectors() const { return detectorMap; }
+
+    // The zone schedule rules are decided in; the model passes the current one after a clock change.
+    const QTimeZone& timeZone() const { return calendar; }
+    void setTimeZone(const QTimeZone& zone) { calendar = zone; }
 
     void update(const QList<Rule>& rules);
     void evaluate();

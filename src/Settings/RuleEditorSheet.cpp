@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/RuleEditorSheet.h"
 
+#include "Blocks/PaneLabel.h"
+#include "Blocks/SwitchToggle.h"
 #include "Settings/AppIconView.h"
 #include "Settings/AppPickerSheet.h"
-#include "Settings/PaneLabel.h"
 #include "Settings/PanelHeader.h"
 #include "Settings/SettingsSection.h"
-#include "Settings/SwitchToggle.h"
 #include "Settings/WeekdayPicker.h"
+#include "Style/AccentSlider.h"
 #include "Style/Environment.h"
 #include "Style/PrimaryActionButton.h"
 #include "Style/StepperField.h"
@@ -274,7 +275,7 @@ QWidget* RuleEditorSheet::cpuSection(QWidget* parent) {
     auto* sliderRow = new QWidget();
     auto* line = new QHBoxLayout(sliderRow);
     line->setContentsMargins(10, 8, 10, 8);
-    slider = new QSlider(Qt::Horizontal, sliderRow);
+    slider = new AccentSlider(Qt::Horizontal, sliderRow);
     slider->setRange(10, 95);
     slider->setSingleStep(5);
     slider->setPageStep(5);

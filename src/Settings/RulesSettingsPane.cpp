@@ -4,12 +4,12 @@
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "MenuBar/ModelWatch.h"
 #include "Settings/AppPickerSheet.h"
 #include "Settings/EmptyState.h"
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RuleRow.h"
 #include "Settings/SettingsSection.h"
+#include "Shell/ModelWatch.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/Symbol.h"
@@ -26,7 +26,7 @@
 
 RulesSettingsPane::RulesSettingsPane(AppModel& model, QWidget* parent) : QWidget(parent), model(model) {
     column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(20, 6, 20, 12); // as the other panes, under the same title
     column->setSpacing(0);
     column->addStretch(1);
     rebuild();

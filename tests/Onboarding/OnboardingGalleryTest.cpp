@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The four pages of the walkthrough, light and dark, as pictures under the build folder's gallery.
+#include "Blocks/Permission.h"
 #include "Onboarding/MenuBarIllustration.h"
 #include "Onboarding/OnboardingState.h"
 #include "Onboarding/OnboardingView.h"
 #include "Onboarding/WakeIllustration.h"
-#include "Settings/Permission.h"
 #include "Style/Environment.h"
 #include "Style/Theme.h"
 #include "TestSupport.h"
@@ -25,8 +25,6 @@ QPalette paletteFor(Appearance appearance) {
     palette.setColor(QPalette::Text, Theme::labelColor(appearance));
     palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
     palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
-    palette.setColor(QPalette::Highlight, Theme::accent(appearance));
-    palette.setColor(QPalette::HighlightedText, Theme::onAccent());
     return palette;
 }
 

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#include "Shell/AutomationService.h"
+
+#include "Engine/DeadlineTimer.h"
+#include "Engine/PowerAssertionManager.h"
+#include "Shell/Intents.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <cmath>
+
+AutomationService::AutomationService(AutomationBus& bus, KeepAwakeControlling& model)
+    : bus(bus), model(model) {
+    bus.onStart = [this](double minutes, const QString& mode) { return start(minutes, mode); };
+    bus.onStop = [this] { StopKeepAwakeIntent{}.perform(this->model); };
+    bus.onIsKeepingAwake = [this] { return IsKeepingAwakeIntent{}.perform(this->model); };
+}
+
+AutomationBus::StartReply AutomationService::start(double minutes, const QString& mode) {
+    const auto keepAwakeMode = KeepAwakeModes::fromRawValue(mode);
+    if (!keepAwakeMode)
+        return {QStringLiteral("Unknown mode \"%1\"; use display or system").arg(mode), true, {}};
+    if (!std::isfinite(minutes))
+        return {QStringLiteral("The duration must be a finite number of minutes"), true, {}};
+    // Refused rather than cut short, so the dialog never names a duration that is not held.
+    const double longest =
+        static_cast<double>(QDateTime::currentDateTimeUtc().secsTo(DeadlineTimer::latestDeadline())) / 60;
+    if (minutes > longest)
+        return {QStringLiteral("The duration is too long: at most %1 minutes from now")
+                    .arg(static_cast<qint64>(longest)),
+                true,
+                {}};
+    StartKeepAwakeIntent intent;
+    intent.duration = minutes;
+    intent.mode = *keepAwakeMode;
+    const QString dialog = intent.perform(model);
+    PowerAssertionManager* power = model.assertions();
+    if (!power) return {dialog, false, {}};
+    // Answered once the locks are known: held, or refused by every service.
+    return {{}, false, [power, dialog](std::function<void(const QString&)> send) {
+                const auto answer = [power, dialog, send] {
+                    send(power->holdsNothing() ? noLockDialog() : dialog);
+                };
+                if (!power->isLockPending()) return answer();
+                auto* waiting = new QObject(power);
+                QObject::connect(power, &PowerAssertionManager::lockStateChanged, waiting,
+                                 [power, answer, waiting] {
+                                     if (power->isLockPending()) return;
+                                     answer();
+                                     waiting->deleteLater();
+                                     QObject::disconnect(power, nullptr, waiting, nullptr);
+                                 });
+            }};
+}
+
+QString AutomationService::noLockDialog() {
+    return QCoreApplication::translate(
+        "AutomationService", "Your computer cannot be kept awake: no power service answered. The session "
+                             "stays open and holds as soon as one does.");
+}

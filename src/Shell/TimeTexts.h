@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/TimeOfDay.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// The remaining-time texts: the minutes beside the status item and the popover's countdown.
+// Both round up, so a display never shows less time than remains.
+QString menuBarRemainingText(double seconds);
+QString countdownText(double seconds);
+
+// An instant's clock time as the locale writes it, hour and minute only (see clockTimeFormat).
+QString clockTimeText(const QDateTime& instant, const QLocale& locale = QLocale());
