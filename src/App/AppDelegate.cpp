@@ -12,7 +12,6 @@
 #include "MenuBar/StatusItemController.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Settings/RuleEditorSheet.h"
-#include "Settings/RulesSettingsPane.h"
 #include "Settings/SettingsWindowController.h"
 #include "Shell/AppInfo.h"
 #include "Style/Toast.h"
@@ -117,12 +116,9 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     if (!settingsWindowController) {
         QPointer<AppDelegate> weak(this);
         AppModel& model = this->model();
-        settingsWindowController = std::make_unique<SettingsWindowController>(
-            model,
-            [weak] {
-                if (weak) weak->resetAll();
-            },
-            [&model] { return new RulesSettingsPane(model); });
+        settingsWindowController = std::make_unique<SettingsWindowController>(model, [weak] {
+            if (weak) weak->resetAll();
+        });
         settingsWindowController->terminate = [] { QCoreApplication::quit(); };
     }
     settingsWindowController->show(pane);
