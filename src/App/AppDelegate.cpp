@@ -62,16 +62,15 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
     statusItemController->quit = [] { QCoreApplication::quit(); };
 
-    model.onOpenRequest = [weak] {
-        if (weak && weak->statusItemController) weak->statusItemController->menuBar().showPopover();
-    };
-    // The composition, and so the model, outlives the delegate.
-    model.onShortcutToggle = [&model] {
+    connect(&model, &AppModel::openRequested, this, [this] {
+        if (statusItemController) statusItemController->menuBar().showPopover();
+    });
+    connect(&model, &AppModel::shortcutToggled, this, [&model] {
         const bool isAwake = model.power().isActive();
         Toast::shared().show(isAwake ? QObject::tr("Keeping your computer awake")
                                      : QObject::tr("Your computer can sleep"),
                              isAwake);
-    };
+    });
 
     model.notifier().registerCategories();
     model.startMonitoring();

@@ -109,7 +109,7 @@ SettingsView::SettingsView(SettingsNavigation& navigation, AppModel& model, std:
         this->navigation.setPane(std::nullopt);
         follow();
     });
-    watch.watch({&navigation}, [this] { follow(); });
+    connect(&navigation, &SettingsNavigation::stateChanged, this, [this] { follow(); });
     follow();
 }
 

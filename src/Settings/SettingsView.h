@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Engine/SettingsPane.h"
-#include "Shell/ModelWatch.h"
 
 #include <QWidget>
 #include <functional>
@@ -46,5 +45,4 @@ class SettingsView : public QWidget {
     PaneLabel* title;
     QStackedWidget* stack;
     std::map<SettingsPane, QWidget*> panes;
-    ModelWatch watch;
 };
