@@ -9,7 +9,6 @@
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RuleRow.h"
 #include "Settings/SettingsSection.h"
-#include "Shell/ModelWatch.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/Symbol.h"
@@ -30,8 +29,8 @@ RulesSettingsPane::RulesSettingsPane(AppModel& model, QWidget* parent) : QWidget
     column->setSpacing(0);
     column->addStretch(1);
     rebuild();
-    watch = std::make_unique<ModelWatch>(
-        std::initializer_list<Observable*>{&model.settings(), &model.rules()}, [this] { refresh(); });
+    connect(&model.settings(), &SettingsStore::stateChanged, this, [this] { refresh(); });
+    connect(&model.rules(), &RulesEngine::stateChanged, this, [this] { refresh(); });
 }
 
 RulesSettingsPane::~RulesSettingsPane() = default;

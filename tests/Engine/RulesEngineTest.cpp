@@ -74,7 +74,7 @@ class RulesEngineTest : public ::testing::Test {
         scheduler = s.get();
         engine = std::make_unique<RulesEngine>(
             sensors, std::move(s), [this] { return clock; }, berlin);
-        engine->onChange = [this] { ++changes; };
+        QObject::connect(engine.get(), &RulesEngine::changed, [this] { ++changes; });
     }
 
     // Samples every ten seconds, as the model feeds them.
@@ -248,7 +248,7 @@ TEST_F(RulesEngineTest, StopPausesUntilTheConditionEnds) {
     engine->update({power});
     ASSERT_EQ(engine->status(power), RuleStatus::active);
     int observed = 0;
-    engine->observe([&] { ++observed; });
+    QObject::connect(engine.get(), &RulesEngine::stateChanged, [&] { ++observed; });
 
     engine->suppressActive();
     EXPECT_EQ(engine->status(power), RuleStatus::paused);
@@ -347,7 +347,7 @@ TEST_F(RulesEngineTest, OnChangeAfterEveryEvaluationAndNoNotificationForAnEqualL
     const Rule power = rule(Rule::Kind::powerAdapter);
     engine->update({power});
     int observed = 0;
-    engine->observe([&] { ++observed; });
+    QObject::connect(engine.get(), &RulesEngine::stateChanged, [&] { ++observed; });
     const int before = changes;
     engine->update({power});
     engine->evaluate();

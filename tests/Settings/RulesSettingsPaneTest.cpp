@@ -30,11 +30,7 @@ namespace {
 
 struct Pane {
     Pane() : pane(*f.model) {
-        auto previous = f.settings->onChange;
-        f.settings->onChange = [this, previous] {
-            ++stores;
-            if (previous) previous();
-        };
+        QObject::connect(f.settings.get(), &SettingsStore::changed, [this] { ++stores; });
         pane.resize(560, 480);
         pane.show();
     }
