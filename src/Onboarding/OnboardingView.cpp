@@ -78,18 +78,16 @@ class BellImage : public SymbolImage {
   public:
     BellImage(OnboardingState& state, QWidget* parent = nullptr)
         : SymbolImage(QStringLiteral("bell.badge.fill"), 64, parent), state(state), step(state.step()) {
-        token = state.observe([this] {
+        connect(&state, &OnboardingState::stateChanged, this, [this] {
             if (this->state.step() == step) return;
             step = this->state.step();
             bounce();
         });
     }
-    ~BellImage() override { state.unobserve(token); }
 
   private:
     OnboardingState& state;
     Step step;
-    Observable::Token token;
 };
 
 // A rounded card surface behind its children.
@@ -142,12 +140,10 @@ OnboardingView::OnboardingView(OnboardingState& state, std::optional<Shortcut> s
     current = page(shown);
     current->setParent(pageArea);
     updateFooter();
-    token = state.observe([this] { stateChanged(); });
+    connect(&state, &OnboardingState::stateChanged, this, [this] { stateChanged(); });
 }
 
-OnboardingView::~OnboardingView() {
-    state.unobserve(token);
-}
+OnboardingView::~OnboardingView() = default;
 
 QWidget* OnboardingView::footer() {
     auto* bar = new QWidget(this);
@@ -157,10 +153,9 @@ QWidget* OnboardingView::footer() {
     dots = new PageDots(int(OnboardingState::allSteps.size()), rawValue(state.step()), bar);
     row->addWidget(dots, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    back = new QPushButton(text("Back"), bar);
-    back->setMinimumHeight(28);
+    back = new PrimaryActionButton(text("Back"), {PrimaryActionButtonStyle::Prominence::neutral, true}, bar);
     back->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(back, &QPushButton::clicked, this, [this] { state.back(); });
+    QObject::connect(back, &QAbstractButton::clicked, this, [this] { state.back(); });
     row->addWidget(back, 0, Qt::AlignVCenter);
     primary =
         new PrimaryActionButton(text("Continue"), {PrimaryActionButtonStyle::Prominence::accent, true}, bar);
@@ -191,10 +186,11 @@ QWidget* OnboardingView::page(Step step) {
                                    text("While an app runs, on power, during work hours…")));
         list->addWidget(featureRow(QStringLiteral("battery.75percent"), text("Battery safe"),
                                    text("Stops by itself when the battery runs low.")));
-        return new OnboardingPage(text("Welcome to Vellmora"),
-                                  text("Keep your computer awake for as long as you need, or automatically while "
-                                       "something important is happening."),
-                                  new WakeIllustration, rows);
+        return new OnboardingPage(
+            text("Welcome to Vellmora"),
+            text("Keep your computer awake for as long as you need, or automatically while "
+                 "something important is happening."),
+            new WakeIllustration, rows);
     }
     case Step::notifications:
         return new OnboardingPage(
@@ -211,10 +207,11 @@ QWidget* OnboardingView::page(Step step) {
             text("Start Vellmora when you log in, and toggle it from anywhere with the keyboard."),
             new SymbolImage(QStringLiteral("power.circle.fill"), 64), launchCard());
     case Step::ready:
-        return new OnboardingPage(text("Find it in the panel"),
-                                  text("Click the owl to keep your computer awake; click again to let it sleep. "
-                                       "Right-click for the timer, rules and settings."),
-                                  new MenuBarIllustration, nullptr);
+        return new OnboardingPage(
+            text("Find it in the panel"),
+            text("Click the owl to keep your computer awake; click again to let it sleep. "
+                 "Right-click for the timer, rules and settings."),
+            new MenuBarIllustration, nullptr);
     }
     return nullptr;
 }

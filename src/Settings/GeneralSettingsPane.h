@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Shell/LoginItem.h"
-#include "Shell/ModelWatch.h"
 
 #include <QString>
 #include <QWidget>
@@ -10,7 +9,7 @@
 #include <optional>
 
 class AppModel;
-class QCheckBox;
+class QAbstractButton;
 class QComboBox;
 class QPushButton;
 class SettingsSection;
@@ -36,7 +35,7 @@ class GeneralSettingsPane : public QWidget {
     bool launchAtLogin() const { return launchAtLoginValue; }
     bool needsApproval() const { return needsApprovalValue; }
 
-    QCheckBox* launchAtLoginSwitch() const { return launchSwitch; }
+    QAbstractButton* launchAtLoginSwitch() const { return launchSwitch; }
     QPushButton* openLoginItemsButton() const { return openLoginItems; }
     SettingsSection* loginSection() const { return login; }
     SettingsSection* shortcutSection() const { return shortcut; }
@@ -45,8 +44,8 @@ class GeneralSettingsPane : public QWidget {
     QComboBox* defaultDurationPicker() const { return duration; }
     QComboBox* modePicker() const { return mode; }
     QComboBox* leftClickPicker() const { return leftClick; }
-    QCheckBox* showTimeSwitch() const { return showTime; }
-    QCheckBox* tintIconSwitch() const { return tintIcon; }
+    QAbstractButton* showTimeSwitch() const { return showTime; }
+    QAbstractButton* tintIconSwitch() const { return tintIcon; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -64,16 +63,15 @@ class GeneralSettingsPane : public QWidget {
     LoginItemAccess loginItem;
     bool launchAtLoginValue;
     bool needsApprovalValue;
-    ModelWatch watch;
     SettingsSection* login = nullptr;
     SettingsSection* shortcut = nullptr;
-    QCheckBox* launchSwitch = nullptr;
+    QAbstractButton* launchSwitch = nullptr;
     QPushButton* openLoginItems = nullptr;
     QWidget* inUse = nullptr;
     ShortcutRecorder* recorder = nullptr;
     QComboBox* duration = nullptr;
     QComboBox* mode = nullptr;
     QComboBox* leftClick = nullptr;
-    QCheckBox* showTime = nullptr;
-    QCheckBox* tintIcon = nullptr;
+    QAbstractButton* showTime = nullptr;
+    QAbstractButton* tintIcon = nullptr;
 };

@@ -58,8 +58,17 @@ ShortcutRecorder::ShortcutRecorder(std::function<std::optional<Shortcut>()> shor
     QObject::connect(clear, &QToolButton::clicked, this, [this] { clearShortcut(); });
     row->addWidget(clear);
 
-    watch.watch({&keys}, [this] { refresh(); });
+    watchKeys();
     refresh();
+}
+
+ShortcutRecorder::~ShortcutRecorder() {
+    // The recorder stops as it goes and would tell this half-destroyed control.
+    disconnect(keysWatch);
+}
+
+void ShortcutRecorder::watchKeys() {
+    keysWatch = connect(&keys, &KeyRecorder::stateChanged, this, [this] { refresh(); });
 }
 
 void ShortcutRecorder::toggleRecording() {
@@ -98,8 +107,12 @@ void ShortcutRecorder::refresh() {
     label->textLabel->setVisible(caps == nullptr);
     label->textLabel->setSecondary(recording);
     record->setAccessibleName(spokenDescription(recording, value));
+    // Sized from what it shows: caps made while the control is on screen stay hidden until the next
+    // event loop pass, so the label's layout would still leave them out.
+    const QWidget* content = caps ? caps : label->textLabel;
+    record->setMinimumSize(
+        content->sizeHint().grownBy(label->layout()->contentsMargins()).expandedTo(label->minimumSize()));
     label->layout()->invalidate();
-    record->setMinimumSize(label->layout()->sizeHint().expandedTo(label->minimumSize()));
     clear->setVisible(value.has_value() && !recording);
     const Appearance a = Environment::of(this).appearance;
     clear->setIcon(QIcon(Symbol::pixmap(QStringLiteral("xmark.circle.fill"), 14, Theme::secondary(a), 2)));
@@ -108,9 +121,9 @@ void ShortcutRecorder::refresh() {
 void ShortcutRecorder::hideEvent(QHideEvent* event) {
     // A hide may come from a window being torn down, when no child may be made; the label is brought
     // up to date when the control shows again.
-    watch.cancel();
+    disconnect(keysWatch);
     keys.stop();
-    watch.watch({&keys}, [this] { refresh(); });
+    watchKeys();
     QWidget::hideEvent(event);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -355,6 +356,57 @@ TEST_F(AppModelTest, StartWithSecondsAndModeReplacesOnlyTheManualSession) {
     EXPECT_FALSE(manualEnd());
 }
 
+TEST_F(AppModelTest, StartedDurationsNeverEndAtOnce) {
+    const QDateTime latest = DeadlineTimer::latestDeadline();
+    const struct {
+        double seconds;
+        QDateTime end;
+    } cases[] = {
+        {1, t0.addSecs(1)},
+        {6.0e9, t0.addSecs(6'000'000'000)},
+        {static_cast<double>(t0.secsTo(latest)) - 1, latest.addSecs(-1)},
+        {static_cast<double>(t0.secsTo(latest)), latest},
+        // Beyond the latest instant a timer can hold, and beyond 64-bit milliseconds.
+        {1.0e13, latest},
+        {1.0e300, latest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        model->start(std::optional<double>(c.seconds), Mode::display, Source::intent);
+        ASSERT_TRUE(power.manualSession());
+        EXPECT_EQ(manualEnd(), c.end);
+        EXPECT_TRUE(power.isActive());
+        advanceTo(t0.addSecs(0)); // nothing comes due at once
+        EXPECT_TRUE(power.isActive());
+        ASSERT_TRUE(deadline.at);
+        EXPECT_EQ(*deadline.at, c.end);
+    }
+}
+
+TEST_F(AppModelTest, SchedulesFollowTheTimeZoneAfterAClockChange) {
+    // Monday 07:30 UTC: 08:30 in Berlin, where the process started; 16:30 in Tokyo.
+    Rule rule(Kind::schedule);
+    rule.schedule = ScheduleWindow::workingHours(); // Monday to Friday, 09:00 to 18:00
+    settings.setRules({rule});
+    clock = QDateTime(QDate(2026, 3, 2), QTime(7, 30), QTimeZone::utc());
+    model->startMonitoring();
+    EXPECT_TRUE(power.ruleSessions().empty());
+    ASSERT_TRUE(rulesScheduler.at);
+    EXPECT_EQ(rulesScheduler.at->toString(Qt::ISODate).toStdString(), "2026-03-02T08:00:00Z"); // 09:00 Berlin
+
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    sensors.send(SensorEvent::clockChanged());
+    const bool heldInTokyo = power.ruleSessions().size() == 1;
+    const auto nextCheck = rulesScheduler.at;
+    qputenv("TZ", saved);
+    tzset();
+    EXPECT_TRUE(heldInTokyo);
+    ASSERT_TRUE(nextCheck);
+    EXPECT_EQ(nextCheck->toString(Qt::ISODate).toStdString(), "2026-03-02T09:00:00Z"); // 18:00 Tokyo
+}
+
 TEST_F(AppModelTest, ClockChangeEndsAManualSessionWhoseEndPassed) {
     startFor(DurationChoice::preset(DurationPreset::minutes15));
     clock = t0.addSecs(20 * 60); // asleep past the end; the deadline has not run yet
@@ -615,7 +667,7 @@ TEST_F(AppModelTest, BatteryGuardEndsEverythingOnceBlocksRulesAndClearsOnAC) {
 TEST_F(AppModelTest, BatteryGuardTripWhileIdleOnlyBlocks) {
     model->startMonitoring();
     int notified = 0;
-    model->observe([&] { ++notified; });
+    QObject::connect(model.get(), &AppModel::stateChanged, [&] { ++notified; });
     sensors.send(SensorEvent::powerChanged()); // an unchanged guard still tells observers
     EXPECT_EQ(notified, 1);
 
@@ -735,7 +787,7 @@ TEST_F(AppModelTest, StopAndOpenActions) {
 
     notifier.answer(NotificationAction::open); // nobody asked to hear of it
     int opened = 0;
-    model->onOpenRequest = [&] { ++opened; };
+    QObject::connect(model.get(), &AppModel::openRequested, [&] { ++opened; });
     notifier.answer(NotificationAction::open);
     EXPECT_EQ(opened, 1);
 }
@@ -788,7 +840,8 @@ TEST_F(AppModelTest, ShortcutIsRegisteredAgainOnlyWhenItChanged) {
 
 TEST_F(AppModelTest, ShortcutTogglesWithItsSourceAndTellsTheDelegate) {
     int toasts = 0;
-    model->onShortcutToggle = [&] { toasts += 1 + int(power.isActive()) * 10; };
+    QObject::connect(model.get(), &AppModel::shortcutToggled,
+                     [&] { toasts += 1 + int(power.isActive()) * 10; });
     model->startMonitoring();
     ASSERT_TRUE(hotkeys.action);
     test::LogCapture log;
