@@ -26,6 +26,7 @@ class FakeSensors : public Sensors {
     bool hasExternalDisplay() const override { return display; }
     bool isLowPowerModeEnabled() const override { return lowPower; }
     PowerState powerState() const override { return power; }
+    bool tellsFrontmostApp() const override { return tellsFrontmost; }
     void start() override {}
     void setNetworkSampling(bool) override {}
     void setCPUSampling(bool) override {}
@@ -35,6 +36,7 @@ class FakeSensors : public Sensors {
     std::optional<QString> frontmost;
     bool display = false;
     bool lowPower = false;
+    bool tellsFrontmost = true;
     PowerState power;
 };
 
