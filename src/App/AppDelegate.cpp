@@ -11,8 +11,8 @@
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/StatusItemController.h"
 #include "Onboarding/OnboardingWindowController.h"
+#include "Platform/MemoryRelief.h"
 #include "Settings/RuleEditorSheet.h"
-#include "Settings/RulesSettingsPane.h"
 #include "Settings/SettingsWindowController.h"
 #include "Shell/AppInfo.h"
 #include "Style/Toast.h"
@@ -27,7 +27,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <malloc.h>
 
 namespace {
 
@@ -80,7 +79,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     logLaunch();
     // What the launch allocated and freed goes back to the system before the long idle.
-    malloc_trim(0);
+    MemoryRelief::afterLaunch();
 }
 
 void AppDelegate::logLaunch() {
@@ -116,12 +115,9 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     if (!settingsWindowController) {
         QPointer<AppDelegate> weak(this);
         AppModel& model = this->model();
-        settingsWindowController = std::make_unique<SettingsWindowController>(
-            model,
-            [weak] {
-                if (weak) weak->resetAll();
-            },
-            [&model] { return new RulesSettingsPane(model); });
+        settingsWindowController = std::make_unique<SettingsWindowController>(model, [weak] {
+            if (weak) weak->resetAll();
+        });
         settingsWindowController->terminate = [] { QCoreApplication::quit(); };
     }
     settingsWindowController->show(pane);
@@ -157,7 +153,10 @@ void AppDelegate::presentOnboarding() {
 void AppDelegate::dropOnboarding() {
     // The completion runs while the window is closing; the controller and its window go once that is over.
     if (auto* controller = onboardingWindowController.release())
-        QTimer::singleShot(0, [controller] { delete controller; });
+        QTimer::singleShot(0, [controller] {
+            delete controller;
+            MemoryRelief::afterWindowClosed();
+        });
 }
 
 void AppDelegate::completeOnboarding(SettingsStore& settings, bool launchAtLogin, LoginItemStatus status,

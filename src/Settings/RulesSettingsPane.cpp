@@ -53,7 +53,8 @@ void RulesSettingsPane::present(RuleDraft draft) {
     const QUuid id = draft.rule.id;
     sheet = new RuleEditorSheet(
         draft.rule, draft.isNew, [this](const Rule& rule) { saveAnimated(rule); },
-        draft.isNew ? std::function<void()>() : [this, id] { deleteAnimated(id); }, window(), appSources);
+        draft.isNew ? std::function<void()>() : [this, id] { deleteAnimated(id); }, window(), appSources,
+        model.sensors().tellsFrontmostApp());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] { current.reset(); });
     sheet->open();
@@ -146,6 +147,8 @@ void RulesSettingsPane::rebuild() {
                     if (r.id == id) r.isEnabled = on;
                 model.settings().setRules(stored);
             });
+        if (rule.kind == Rule::Kind::appFrontmost && !model.sensors().tellsFrontmostApp())
+            row->setNote(tr("This desktop does not tell which app is in front"));
         group->addRow(row);
         ruleRows.append(row);
         if (animated && !before.contains(id)) animateIn(row);

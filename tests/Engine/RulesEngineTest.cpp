@@ -14,6 +14,7 @@ class FakeSensors : public Sensors {
     bool hasExternalDisplay() const override { return display; }
     bool isLowPowerModeEnabled() const override { return false; }
     PowerState powerState() const override { return power; }
+    bool tellsFrontmostApp() const override { return tellsFrontmost; }
     void start() override {}
     void setNetworkSampling(bool on) override { networkCalls.push_back(on); }
     void setCPUSampling(bool on) override { cpuCalls.push_back(on); }
@@ -21,6 +22,7 @@ class FakeSensors : public Sensors {
     QSet<QString> apps;
     std::optional<QString> frontmost;
     bool display = false;
+    bool tellsFrontmost = true;
     PowerState power;
     std::vector<bool> networkCalls, cpuCalls;
 };
@@ -301,6 +303,14 @@ TEST_F(RulesEngineTest, StatusOfDisabledAndUnknownRules) {
     disabledCopy.isEnabled = false;
     EXPECT_EQ(engine->status(disabledCopy), RuleStatus::disabled); // though still in satisfied
     EXPECT_EQ(engine->status(rule(Rule::Kind::powerAdapter)), RuleStatus::disabled);
+}
+
+TEST_F(RulesEngineTest, AFrontmostRuleWhereTheDesktopDoesNotTellIsOffNotWaiting) {
+    const Rule front = appsRule(Rule::Kind::appFrontmost, {AppRef{"org.gnome.Builder", "Builder"}});
+    engine->update({front});
+    EXPECT_EQ(engine->status(front), RuleStatus::waiting);
+    sensors.tellsFrontmost = false;
+    EXPECT_EQ(engine->status(front), RuleStatus::disabled);
 }
 
 TEST_F(RulesEngineTest, ReasonsOfEveryKind) {

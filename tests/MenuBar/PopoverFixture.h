@@ -26,17 +26,17 @@ class FakeSensors : public Sensors {
     bool hasExternalDisplay() const override { return display; }
     bool isLowPowerModeEnabled() const override { return lowPower; }
     PowerState powerState() const override { return power; }
+    bool tellsFrontmostApp() const override { return tellsFrontmost; }
     void start() override {}
     void setNetworkSampling(bool) override {}
     void setCPUSampling(bool) override {}
-    void tell(const SensorEvent& e) {
-        if (onEvent) onEvent(e);
-    }
+    void tell(const SensorEvent& e) { emit sensorEvent(e); }
 
     QSet<QString> apps;
     std::optional<QString> frontmost;
     bool display = false;
     bool lowPower = false;
+    bool tellsFrontmost = true;
     PowerState power;
 };
 
