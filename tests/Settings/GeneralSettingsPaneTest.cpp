@@ -113,7 +113,8 @@ TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
         ASSERT_NE(pane.loginSection()->footerLabel(), nullptr);
         EXPECT_EQ(
             pane.loginSection()->footerLabel()->text(),
-            QStringLiteral("The desktop is waiting for you to allow Vellmora in its settings → Startup Applications."));
+            QStringLiteral(
+                "The desktop is waiting for you to allow Vellmora in its settings → Startup Applications."));
         EXPECT_TRUE(pane.openLoginItemsButton()->isVisible());
         // Showing the pane while approval is pending registers nothing again.
         EXPECT_TRUE(login.changes.empty());
@@ -144,8 +145,9 @@ TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
     f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
     ASSERT_TRUE(f.model->isShortcutInUse());
     EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
-    EXPECT_EQ(footer(),
-              QStringLiteral("This shortcut is in use by the desktop or another app. Record a different one."));
+    EXPECT_EQ(
+        footer(),
+        QStringLiteral("This shortcut is in use by the desktop or another app. Record a different one."));
     EXPECT_NE(pane.shortcutRecorder()->keyCaps(), nullptr);
 
     f.hotkeys.refuse = false;
