@@ -7,9 +7,9 @@
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
 #include "MenuBar/AppInfo.h"
-#include "MenuBar/MainMenu.h"
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/StatusItemController.h"
+#include "MenuBar/WindowShortcuts.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RulesSettingsPane.h"
@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -32,14 +31,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (AppInfo::isRunningTests()) return;
 
     QPointer<AppDelegate> weak(this);
-    menu.reset(MainMenu::make({[weak] {
-                                   if (weak) weak->openAbout();
-                               },
-                               [weak] {
-                                   if (weak) weak->openSettings();
-                               },
-                               [] { QCoreApplication::quit(); }}));
-
     AppModel& model = AppModel::shared();
 
     statusItemController = std::make_unique<StatusItemController>(model, [weak](SettingsPane pane) {
@@ -52,8 +43,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The model lives for the whole process, so holding it here cannot outlive it.
     model.onShortcutToggle = [&model] {
         const bool isAwake = model.power().isActive();
-        Toast::shared().show(
-            isAwake ? QObject::tr("Keeping your computer awake") : QObject::tr("Your computer can sleep"), isAwake);
+        Toast::shared().show(isAwake ? QObject::tr("Keeping your computer awake")
+                                     : QObject::tr("Your computer can sleep"),
+                             isAwake);
     };
 
     model.notifier().registerCategories();
@@ -102,7 +94,7 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
                 if (weak) weak->resetAll();
             },
             [&model] { return new RulesSettingsPane(model); });
-        settingsWindowController->terminate = [] { QCoreApplication::quit(); };
+        installShortcuts(settingsWindowController->window());
     }
     settingsWindowController->show(pane);
 }
@@ -117,7 +109,16 @@ void AppDelegate::showOnboarding() {
             completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
             if (weak) weak->dropOnboarding();
         });
+    installShortcuts(onboardingWindowController->window());
     presentOnboarding();
+}
+
+void AppDelegate::installShortcuts(QWidget* window) {
+    QPointer<AppDelegate> weak(this);
+    WindowShortcuts::install(window, {[weak] {
+                                          if (weak) weak->openSettings();
+                                      },
+                                      [] { QCoreApplication::quit(); }});
 }
 
 void AppDelegate::presentOnboarding() {

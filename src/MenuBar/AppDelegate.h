@@ -10,7 +10,7 @@
 #include <optional>
 
 class OnboardingWindowController;
-class QMenuBar;
+class QWidget;
 class SettingsStore;
 class SettingsWindowController;
 class StatusItemController;
@@ -27,7 +27,7 @@ class AppDelegate : public QObject {
     // Opens the popover when no window is visible; false always, as there is no default handling.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
 
-    // The main menu's "Settings…" and "About Vellmora".
+    // The settings window (Ctrl+, on every window of ours), and its About pane.
     void openSettings();
     void openAbout();
 
@@ -46,17 +46,17 @@ class AppDelegate : public QObject {
     SettingsWindowController* settingsWindow() const { return settingsWindowController.get(); }
     // Present while the walkthrough is open.
     OnboardingWindowController* onboardingWindow() const { return onboardingWindowController.get(); }
-    QMenuBar* mainMenu() const { return menu.get(); }
 
     // Whether one of the application's own windows (not the popover or the toast) is on screen.
     static bool hasVisibleWindows();
 
   private:
     void logLaunch();
+    // Ctrl+, Ctrl+W and Ctrl+Q on one of our windows.
+    void installShortcuts(QWidget* window);
     void presentOnboarding();
     void dropOnboarding();
 
-    std::unique_ptr<QMenuBar> menu;
     std::unique_ptr<StatusItemController> statusItemController;
     std::unique_ptr<SettingsWindowController> settingsWindowController;
     std::unique_ptr<OnboardingWindowController> onboardingWindowController;

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SettingsWindowController.h"
 
-#include "MenuBar/MainMenu.h"
 #include "Platform/Identity.h"
 #include "Settings/SettingsView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -30,16 +28,10 @@ class SettingsWindowController::Window : public QMainWindow {
 };
 
 SettingsWindowController::SettingsWindowController(AppModel& model, std::function<void()> onReset,
-                                                   std::function<QWidget*()> rulesPane)
-    : terminate([] { QCoreApplication::quit(); }) {
+                                                   std::function<QWidget*()> rulesPane) {
     win = std::make_unique<Window>([this] { saveFrame(); });
     content = new SettingsView(nav, model, std::move(onReset), std::move(rulesPane), win.get());
     win->setCentralWidget(content);
-    win->setMenuBar(MainMenu::make({[this] { show(SettingsPane::about); }, [this] { show(); },
-                                    [this] {
-                                        if (terminate) terminate();
-                                    }},
-                                   win.get()));
     win->setWindowTitle(QStringLiteral("Vellmora Settings"));
     win->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                         Qt::WindowMinimizeButtonHint);

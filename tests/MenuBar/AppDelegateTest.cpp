@@ -42,7 +42,6 @@ TEST(AppDelegateTest, BeforeTheLaunchReopenAndQuitTouchNothing) {
     EXPECT_EQ(delegate.statusItem(), nullptr);
     // Without a status item the stop at quit does not build the application model.
     delegate.applicationWillTerminate();
-    EXPECT_EQ(delegate.mainMenu(), nullptr);
 }
 
 // The walkthrough's end marks it completed and touches the login item only when the choice differs
