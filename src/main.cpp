@@ -5,6 +5,7 @@
 #include "MenuBar/AppDelegate.h"
 #include "MenuBar/AppModelKeepAwake.h"
 #include "MenuBar/AutomationService.h"
+#include "MenuBar/CommandLine.h"
 #include "Platform/AutomationBus.h"
 #include "Platform/Identity.h"
 #include "Platform/LogSink.h"
@@ -14,8 +15,10 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    if (const auto done = CommandLine::answerAtOnce(argc, argv)) return *done;
     LogSink::install();
     QApplication app(argc, argv);
+    if (const auto refused = CommandLine::refuseTheRest(QCoreApplication::arguments())) return *refused;
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
     QApplication::setDesktopFileName(QString::fromLatin1(Identity::bundleIdentifier));
     QApplication::setQuitOnLastWindowClosed(false);
