@@ -15,7 +15,9 @@ set(expected
   share/dbus-1/services/org.vellmora.Vellmora.service
   share/dbus-1/interfaces/org.vellmora.Vellmora.KeepAwake.xml
   share/dbus-1/interfaces/org.vellmora.Vellmora.Application.xml
-  share/icons/hicolor/scalable/apps/org.vellmora.Vellmora.svg)
+  share/icons/hicolor/scalable/apps/org.vellmora.Vellmora.svg
+  share/icons/hicolor/symbolic/apps/org.vellmora.Vellmora-awake-symbolic.svg
+  share/icons/hicolor/symbolic/apps/org.vellmora.Vellmora-sleeping-symbolic.svg)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/org.vellmora.Vellmora.png)
 endforeach()

@@ -3,16 +3,25 @@
 
 #include "Engine/Log.h"
 
+#include <QJsonArray>
+#include <QJsonValue>
+
 UserDefaults& Defaults::standardStore() {
     static UserDefaults store(UserDefaults::standardFilePath());
     return store;
 }
 
 QList<Rule> Defaults::decoded(const DefaultsKey<QList<Rule>>& key) const {
-    const auto data = value<QByteArray>(key.name);
-    if (!data) return key.defaultValue;
+    // A JSON array in the file; older files hold the same JSON as base64 data.
+    const QVariant object = storage->object(key.name);
+    std::optional<QList<Rule>> rules;
     QString error;
-    const auto rules = Rule::decodeList(*data, &error);
+    if (object.typeId() == QMetaType::QByteArray)
+        rules = Rule::decodeList(object.toByteArray(), &error);
+    else if (object.typeId() == QMetaType::QJsonValue && object.value<QJsonValue>().isArray())
+        rules = Rule::fromJsonArray(object.value<QJsonValue>().toArray(), &error);
+    else
+        return key.defaultValue;
     if (!rules) {
         qCCritical(Log::app, "Unreadable setting %s: %s", qPrintable(key.name), qPrintable(error));
         return key.defaultValue;
@@ -21,7 +30,7 @@ QList<Rule> Defaults::decoded(const DefaultsKey<QList<Rule>>& key) const {
 }
 
 void Defaults::encode(const QList<Rule>& rules, const DefaultsKey<QList<Rule>>& key) {
-    write(Rule::encodeList(rules), key.name);
+    if (!storage->setJson(key.name, Rule::toJsonArray(rules))) logWriteFailure(key.name);
 }
 
 void Defaults::removeAll() {

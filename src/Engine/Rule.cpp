@@ -371,11 +371,29 @@ std::optional<Rule> Rule::fromJson(const QJsonValue& json, QString* error) {
     return rule;
 }
 
-QByteArray Rule::encodeList(const QList<Rule>& rules) {
+QJsonArray Rule::toJsonArray(const QList<Rule>& rules) {
     QJsonArray array;
     for (const Rule& rule : rules)
         array.append(rule.toJson());
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return array;
+}
+
+std::optional<QList<Rule>> Rule::fromJsonArray(const QJsonArray& array, QString* error) {
+    QList<Rule> rules;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        QString reason;
+        const auto rule = fromJson(array.at(i), &reason);
+        if (!rule) {
+            if (error) *error = QStringLiteral("rule %1: %2").arg(QString::number(i), reason);
+            return std::nullopt;
+        }
+        rules.append(*rule);
+    }
+    return rules;
+}
+
+QByteArray Rule::encodeList(const QList<Rule>& rules) {
+    return QJsonDocument(toJsonArray(rules)).toJson(QJsonDocument::Compact);
 }
 
 std::optional<QList<Rule>> Rule::decodeList(const QByteArray& data, QString* error) {
@@ -389,16 +407,5 @@ std::optional<QList<Rule>> Rule::decodeList(const QByteArray& data, QString* err
         if (error) *error = QStringLiteral("not a JSON array");
         return std::nullopt;
     }
-    QList<Rule> rules;
-    const QJsonArray array = document.array();
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        QString reason;
-        const auto rule = fromJson(array.at(i), &reason);
-        if (!rule) {
-            if (error) *error = QStringLiteral("rule %1: %2").arg(QString::number(i), reason);
-            return std::nullopt;
-        }
-        rules.append(*rule);
-    }
-    return rules;
+    return fromJsonArray(document.array(), error);
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHashFunctions>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -54,6 +55,8 @@ struct Rule {
     static std::optional<Rule> fromJson(const QJsonValue& json, QString* error = nullptr);
 
     // The stored list: a compact JSON array of rule objects. One bad element fails the whole list.
+    static QJsonArray toJsonArray(const QList<Rule>& rules);
+    static std::optional<QList<Rule>> fromJsonArray(const QJsonArray& array, QString* error = nullptr);
     static QByteArray encodeList(const QList<Rule>& rules);
     static std::optional<QList<Rule>> decodeList(const QByteArray& data, QString* error = nullptr);
 };

@@ -22,32 +22,73 @@ const DefaultsKey<QString>& SettingsStore::shortcutKey() {
 }
 
 SettingsStore::SettingsStore(Defaults defaults) : store(defaults) {
-    if (const auto& aside = store.store().setAside()) {
-        if (aside->keptAs.isEmpty())
-            qCCritical(Log::app,
-                       "Unreadable settings file %s (%s); it could not be moved aside and is left alone",
-                       qPrintable(store.store().filePath()), qPrintable(aside->reason));
-        else
-            qCCritical(Log::app, "Unreadable settings file %s (%s); kept as %s",
-                       qPrintable(store.store().filePath()), qPrintable(aside->reason),
-                       qPrintable(aside->keptAs));
-    }
-    defaultDuration_ =
-        store.value<DurationPreset>(key(defaultDurationKey)).value_or(DurationPreset::indefinite);
-    mode_ = store.enumValue<PowerSession::Mode>(key(modeKey), PowerSession::allModes, PowerSession::rawValue)
-                .value_or(PowerSession::Mode::display);
-    leftClickAction_ =
-        store.enumValue<LeftClickAction>(key(leftClickActionKey), allLeftClickActions, rawValue)
-            .value_or(LeftClickAction::toggle);
-    showTimeInMenuBar_ = store.boolean(key(showTimeInMenuBarKey)).value_or(true);
-    tintIconWhenActive_ = store.boolean(key(tintIconWhenActiveKey)).value_or(true);
-    rules_ = store.decoded(rulesKey());
-    batteryGuardEnabled_ = store.boolean(key(batteryGuardEnabledKey)).value_or(true);
-    batteryThreshold_ = store.integer(key(batteryThresholdKey)).value_or(20);
-    respectLowPowerMode_ = store.boolean(key(respectLowPowerModeKey)).value_or(true);
-    warnBeforeEnd_ = store.boolean(key(warnBeforeEndKey)).value_or(true);
-    shortcutRawValue_ = store.value<QString>(shortcutKey().name).value_or(shortcutKey().defaultValue);
-    hasCompletedOnboarding_ = store.boolean(key(hasCompletedOnboardingKey)).value_or(false);
+    if (const auto& aside = store.store().setAside()) logSetAside(*aside);
+    readSettings({});
+    UserDefaults* file = &store.store();
+    watches = {QObject::connect(file, &UserDefaults::externalChange,
+                                [this](const QStringList& keys) { readExternalEdit(keys); }),
+               QObject::connect(file, &UserDefaults::keptAside,
+                                [this](const UserDefaults::SetAside& aside) { logSetAside(aside); })};
+}
+
+SettingsStore::~SettingsStore() {
+    for (const auto& connection : watches)
+        QObject::disconnect(connection);
+}
+
+void SettingsStore::logSetAside(const UserDefaults::SetAside& aside) const {
+    if (aside.keptAs.isEmpty())
+        qCCritical(Log::app,
+                   "Unreadable settings file %s (%s); it could not be moved aside and is left alone",
+                   qPrintable(store.store().filePath()), qPrintable(aside.reason));
+    else
+        qCCritical(Log::app, "Unreadable settings file %s (%s); kept as %s",
+                   qPrintable(store.store().filePath()), qPrintable(aside.reason), qPrintable(aside.keptAs));
+}
+
+bool SettingsStore::readSettings(const QStringList& only) {
+    bool changed = false;
+    const auto read = [&](auto& field, const QString& name, auto value) {
+        if (!only.isEmpty() && !only.contains(name)) return;
+        changed = changed || !(field == value);
+        field = value;
+    };
+    read(defaultDuration_, key(defaultDurationKey),
+         store.value<DurationPreset>(key(defaultDurationKey)).value_or(DurationPreset::indefinite));
+    read(mode_, key(modeKey),
+         store.enumValue<PowerSession::Mode>(key(modeKey), PowerSession::allModes, PowerSession::rawValue)
+             .value_or(PowerSession::Mode::display));
+    read(leftClickAction_, key(leftClickActionKey),
+         store.enumValue<LeftClickAction>(key(leftClickActionKey), allLeftClickActions, rawValue)
+             .value_or(LeftClickAction::toggle));
+    read(showTimeInMenuBar_, key(showTimeInMenuBarKey),
+         store.boolean(key(showTimeInMenuBarKey)).value_or(true));
+    read(tintIconWhenActive_, key(tintIconWhenActiveKey),
+         store.boolean(key(tintIconWhenActiveKey)).value_or(true));
+    if (only.isEmpty() || only.contains(rulesKey().name))
+        read(rules_, rulesKey().name, store.decoded(rulesKey()));
+    read(batteryGuardEnabled_, key(batteryGuardEnabledKey),
+         store.boolean(key(batteryGuardEnabledKey)).value_or(true));
+    read(batteryThreshold_, key(batteryThresholdKey), store.integer(key(batteryThresholdKey)).value_or(20));
+    read(respectLowPowerMode_, key(respectLowPowerModeKey),
+         store.boolean(key(respectLowPowerModeKey)).value_or(true));
+    read(warnBeforeEnd_, key(warnBeforeEndKey), store.boolean(key(warnBeforeEndKey)).value_or(true));
+    read(shortcutRawValue_, shortcutKey().name,
+         store.value<QString>(shortcutKey().name).value_or(shortcutKey().defaultValue));
+    read(hasCompletedOnboarding_, key(hasCompletedOnboardingKey),
+         store.boolean(key(hasCompletedOnboardingKey)).value_or(false));
+    return changed;
+}
+
+void SettingsStore::readExternalEdit(const QStringList& keys) {
+    if (!readSettings(keys)) return;
+    qCInfo(Log::app, "Settings file changed outside the application; read it in");
+    if (onChange) onChange();
+    notifyObservers();
+}
+
+void SettingsStore::takeExternalEdits() {
+    store.store().reload();
 }
 
 void SettingsStore::finishWrite(bool changed) {
@@ -56,6 +97,7 @@ void SettingsStore::finishWrite(bool changed) {
 }
 
 void SettingsStore::setDefaultDuration(DurationPreset value) {
+    takeExternalEdits();
     const bool changed = defaultDuration_ != value;
     defaultDuration_ = value;
     store.set(value, key(defaultDurationKey));
@@ -94,6 +136,7 @@ void SettingsStore::setHasCompletedOnboarding(bool value) {
 }
 
 void SettingsStore::setRules(const QList<Rule>& value) {
+    takeExternalEdits();
     const bool changed = rules_ != value;
     rules_ = value;
     store.encode(rules_, rulesKey());
@@ -101,6 +144,7 @@ void SettingsStore::setRules(const QList<Rule>& value) {
 }
 
 void SettingsStore::editRules(const std::function<void(QList<Rule>&)>& edit) {
+    takeExternalEdits();
     edit(rules_);
     store.encode(rules_, rulesKey());
     finishWrite(true);

@@ -11,7 +11,10 @@
 #include "Engine/Shortcut.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -34,7 +37,12 @@ class SettingsStore : public Observable {
     static const DefaultsKey<QString>& shortcutKey();
 
     // Reads every setting; writes nothing.
+    // Edits made to the file by hand are read in as they happen and before every write: observers and
+    // onChange hear of them as of any change.
     explicit SettingsStore(Defaults defaults);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     const Defaults& defaults() const { return store; }
     std::function<void()> onChange;
@@ -79,14 +87,21 @@ class SettingsStore : public Observable {
 
   private:
     template <class T> void write(T& field, const T& value, const QString& key) {
+        takeExternalEdits();
         const bool changed = !(field == value);
         field = value;
         store.write(value, key);
         finishWrite(changed);
     }
     void finishWrite(bool changed);
+    // Reads the settings whose keys are listed (all when none); whether any value changed.
+    bool readSettings(const QStringList& only);
+    void readExternalEdit(const QStringList& keys);
+    void takeExternalEdits();
+    void logSetAside(const UserDefaults::SetAside& aside) const;
 
     Defaults store;
+    std::array<QMetaObject::Connection, 2> watches;
     DurationPreset defaultDuration_;
     PowerSession::Mode mode_;
     LeftClickAction leftClickAction_;

@@ -15,9 +15,12 @@
 #include "Settings/RulesSettingsPane.h"
 #include "Settings/SettingsWindowController.h"
 #include "Style/Toast.h"
+#include "Style/WakeOwl.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -29,6 +32,11 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
     if (AppInfo::isRunningTests()) return;
+    // Drawn here rather than looked up, so the windows carry the owl also when run from the build folder.
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(WakeOwl::applicationIcon(size)));
+    QApplication::setWindowIcon(icon);
 
     QPointer<AppDelegate> weak(this);
     AppModel& model = AppModel::shared();
@@ -36,6 +44,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     statusItemController = std::make_unique<StatusItemController>(model, [weak](SettingsPane pane) {
         if (weak) weak->showSettings(pane);
     });
+
+    statusItemController->openSettingsWindow = [weak] {
+        if (weak) weak->openSettings();
+    };
+    statusItemController->quit = [] { QCoreApplication::quit(); };
 
     model.onOpenRequest = [weak] {
         if (weak && weak->statusItemController) weak->statusItemController->menuBar().showPopover();

@@ -3,6 +3,7 @@
 
 #include "Engine/Log.h"
 #include "MenuBar/PopoverWindow.h"
+#include "Platform/IconLookup.h"
 #include "Platform/Identity.h"
 #include "Platform/StatusNotifierItem.h"
 
@@ -21,13 +22,19 @@ constexpr int iconHeights[] = {16, 22, 24, 32, 48};
 } // namespace
 
 MenuBarController::MenuBarController(QDBusConnection bus, QObject* parent)
-    : QObject(parent), notifierItem(std::make_unique<StatusNotifierItem>(bus)) {
+    : QObject(parent), notifierItem(std::make_unique<StatusNotifierItem>(bus)),
+      itemMenu(std::make_unique<DBusMenu>(bus)) {
     notifierItem->onActivate = [this](int x, int y) { clicked(true, {x, y}, "Activate"); };
     notifierItem->onSecondaryActivate = [this](int x, int y) { clicked(false, {x, y}, "SecondaryActivate"); };
     notifierItem->onContextMenu = [this](int x, int y) { clicked(false, {x, y}, "ContextMenu"); };
     notifierItem->onRegistrationChange = [this](bool registered) {
         if (registered && legacy) legacy->hide(); // a panel came after all: one icon only
     };
+    // Most hosts show an item's menu on a right click and never send ContextMenu.
+    notifierItem->setHasMenu(itemMenu->publish());
+    // Run from the build folder, the themed icons are only in the icon tree drawn there.
+    if (!IconLookup::isInstalled(QString::fromLatin1(Identity::bundleIdentifier)))
+        notifierItem->setIconThemePath(IconLookup::buildTreeThemePath());
     notifierItem->publish();
     // Autostart can race the panel: give a watcher time to appear before falling back.
     QTimer::singleShot(watcherGraceMs, this, &MenuBarController::considerLegacyTrayIcon);
@@ -61,8 +68,13 @@ void MenuBarController::clicked(bool primary, QPoint where, const char* what) {
 }
 
 QPoint MenuBarController::anchor() const {
-    // Hosts may send 0, 0; the pointer is then the best guess of where the item is.
-    return lastClick.isNull() ? QCursor::pos() : lastClick;
+    // Hosts may send 0, 0, and a menu entry or a second launch sends nothing.
+    if (!lastClick.isNull()) return lastClick;
+    const QPoint pointer = QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? PopupWindow::panelPoint(pointer, screen->geometry(), screen->availableGeometry())
+                  : pointer;
 }
 
 void MenuBarController::showPopover() {
@@ -70,8 +82,7 @@ void MenuBarController::showPopover() {
     auto* popup = new PopoverWindow(popoverContent());
     popup->onClosed = [this] { popoverDidClose(); };
     window = popup;
-    popup->adjustSize();
-    popup->showBelow(anchor());
+    popup->showAt(anchor());
     popup->activateWindow();
     qCDebug(Log::ui, "Popover shown, window on screen: %d", popup->isVisible() ? 1 : 0);
     if (onPopoverVisibilityChange) onPopoverVisibilityChange(true);
@@ -107,8 +118,13 @@ void MenuBarController::setTitle(const std::optional<QString>& text) {
                            text ? QStringLiteral(" 00:00") : QString());
 }
 
-void MenuBarController::setIcon(const std::function<QImage(int, double)>& render) {
+void MenuBarController::setMenu(QList<DBusMenu::Entry> entries) {
+    itemMenu->setEntries(std::move(entries));
+}
+
+void MenuBarController::setIcon(const std::function<QImage(int, double)>& render, const QString& iconName) {
     iconRenderer = render;
+    notifierItem->setIconName(iconName);
     QList<QImage> sizes;
     for (int h : iconHeights)
         sizes << render(h, 1.0);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Platform/DBusMenu.h"
+
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QImage>
@@ -43,11 +45,19 @@ class MenuBarController : public QObject {
 
     // The text beside the icon; absent for the icon alone.
     void setTitle(const std::optional<QString>& text);
-    void setIcon(const std::function<QImage(int height, double devicePixelRatio)>& render);
+    // The pictures, and the themed icon hosts that find it prefer (empty for the pictures alone).
+    void setIcon(const std::function<QImage(int height, double devicePixelRatio)>& render,
+                 const QString& iconName = {});
+    // The menu panels show on a right click.
+    void setMenu(QList<DBusMenu::Entry> entries);
+    const DBusMenu& menu() const { return *itemMenu; }
     void setToolTip(const QString& text);
 
     StatusNotifierItem& item() { return *notifierItem; }
     bool usesLegacyTrayIcon() const { return legacy != nullptr; }
+
+    // Where the popover opens: the item's last known position, else the panel nearest the pointer.
+    QPoint anchor() const;
 
     // How long a panel may take to appear after login before the legacy tray icon is used.
     static constexpr int watcherGraceMs = 5000;
@@ -56,9 +66,9 @@ class MenuBarController : public QObject {
     void clicked(bool primary, QPoint where, const char* what);
     void popoverDidClose();
     void considerLegacyTrayIcon();
-    QPoint anchor() const;
 
     std::unique_ptr<StatusNotifierItem> notifierItem;
+    std::unique_ptr<DBusMenu> itemMenu;
     QSystemTrayIcon* legacy = nullptr;
     QPointer<PopoverWindow> window;
     QPoint lastClick;

@@ -13,10 +13,12 @@
 #include "Style/Motion.h"
 #include "Style/OptionTrack.h"
 #include "Style/PrimaryActionButton.h"
+#include "Style/StepperField.h"
 #include "Style/Surface.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
+#include "Style/TimeTexts.h"
 #include "Style/WakeOwlShape.h"
 
 #include <QCoreApplication>
@@ -25,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -169,12 +170,6 @@ class LowPowerCard : public QWidget {
     static constexpr int padding = 12;
     static constexpr int leafSide = 15;
 };
-
-QString clockFormat() {
-    QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
-    return format.trimmed();
-}
 
 // "%1 h" as a stepper's prefix and suffix around the number.
 void applyUnitText(QSpinBox* box, const QString& pattern) {
@@ -381,7 +376,8 @@ QString PopoverView::primaryTitle(bool isActive) {
 }
 
 QString PopoverView::primaryHint(bool isActive) {
-    return isActive ? text("Lets your computer sleep again") : text("Keeps your computer awake for the selected time");
+    return isActive ? text("Lets your computer sleep again")
+                    : text("Keeps your computer awake for the selected time");
 }
 
 QString PopoverView::lowPowerText() {
@@ -472,7 +468,7 @@ QWidget* PopoverView::buildUntilRow() {
     layout->addWidget(new StyledLabel(text("Keep awake until"), textFont(TextStyle::callout), false, row));
     layout->addStretch(1);
     timeField = new QTimeEdit(row);
-    timeField->setDisplayFormat(clockFormat());
+    timeField->setDisplayFormat(clockTimeFormat());
     timeField->setFont(textFont(TextStyle::callout, {std::nullopt, false, true}));
     timeField->setAccessibleName(text("Until"));
     timeField->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -495,13 +491,12 @@ QWidget* PopoverView::buildCustomRow() {
     layout->addWidget(new StyledLabel(text("Length"), textFont(TextStyle::callout), false, row));
     layout->addStretch(1);
     auto stepper = [row](int maximum, int step, const QString& unit) {
-        auto* box = new QSpinBox(row);
+        auto* box = new StepperField(row);
         box->setRange(0, maximum);
         box->setSingleStep(step);
         applyUnitText(box, unit);
         box->setFont(textFont(TextStyle::callout, {std::nullopt, false, true}));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setKeyboardTracking(false);
         return box;
     };
     hours = stepper(23, 1, text("%1 h"));
@@ -549,6 +544,7 @@ void PopoverView::addShortcuts() {
 }
 
 void PopoverView::primaryAction() {
+    StepperField::commitTyped(this); // a typed length counts, also when Return or a click comes first
     if (model.power().isActive())
         model.stop();
     else

@@ -5,6 +5,7 @@
 
 PopoverWindow::PopoverWindow(QWidget* content) {
     setObjectName(QStringLiteral("org.vellmora.Vellmora.popover"));
+    setCornerRadius(12); // the popover view's own corners
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize); // the window takes the size the view asks for

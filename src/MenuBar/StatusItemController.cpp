@@ -24,15 +24,6 @@ Appearance panelAppearance() {
     return window.lightness() < 128 ? Appearance::dark : Appearance::light;
 }
 
-// Panels do not colour pixmaps the way a template image is coloured, so an untinted owl takes the
-// desktop's text colour: dark on light panels, light on dark ones.
-QImage templateColoured(QImage image) {
-    QPainter p(&image);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(image.rect(), QGuiApplication::palette().color(QPalette::WindowText));
-    return image;
-}
-
 } // namespace
 
 StatusItemController::StatusItemController(AppModel& model, std::function<void(SettingsPane)> openSettings)
@@ -138,10 +129,41 @@ void StatusItemController::draw(const Label& label) {
     const std::optional<QColor> tint = label.isActive && label.isTinted
                                            ? std::optional(Theme::accentNSColor(panelAppearance()))
                                            : std::nullopt;
-    bar->setIcon([awake, tint](int height, double dpr) {
-        auto image = WakeOwl::menuBarImage(awake, tint, height, dpr);
-        return image.isTemplate ? templateColoured(image.image) : image.image;
-    });
+    // Untinted, hosts that recolour symbolic icons paint the themed owl in the panel's own colour.
+    bar->setIcon(
+        [awake, tint](int height, double dpr) { return WakeOwl::panelImage(awake, tint, height, dpr); },
+        tint ? QString() : WakeOwl::symbolicIconName(awake));
+    updateMenu(label.isActive);
     bar->setTitle(label.text);
     bar->setToolTip(label.accessibilityValue);
+}
+
+void StatusItemController::updateMenu(bool isActive) {
+    std::weak_ptr<StatusItemController*> weak = self;
+    auto with = [weak](void (*act)(StatusItemController&)) {
+        return [weak, act] {
+            if (auto alive = weak.lock(); alive && *alive) act(**alive);
+        };
+    };
+    // The popover first, then the keep-awake toggle: together with the left click, every host reaches
+    // both whatever the left-click setting.
+    bar->setMenu({
+        {QObject::tr("Open Vellmora"), false, true,
+         with([](StatusItemController& c) { c.bar->showPopover(); })},
+        {isActive ? QObject::tr("Stop") : QObject::tr("Keep Awake"), false, true,
+         with([](StatusItemController& c) {
+             c.bar->closePopover();
+             c.model.toggle(PowerSession::Source::manual);
+         })},
+        {QString(), true, true, {}},
+        {QObject::tr("Settings\u2026"), false, true, with([](StatusItemController& c) {
+             if (c.openSettingsWindow) c.openSettingsWindow();
+         })},
+        {QObject::tr("Quit Vellmora"), false, true, with([](StatusItemController& c) {
+             if (c.quit)
+                 c.quit();
+             else
+                 QCoreApplication::quit();
+         })},
+    });
 }

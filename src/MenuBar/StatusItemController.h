@@ -35,12 +35,17 @@ class StatusItemController {
     Label makeLabel() const;
     QString statusDescription() const;
 
+    // The item menu's "Settings…" and "Quit Vellmora".
+    std::function<void()> openSettingsWindow;
+    std::function<void()> quit;
+
     MenuBarController& menuBar() { return *bar; }
     const std::optional<Label>& shownLabel() const { return shown; }
     int redrawCount() const { return redraws; }
 
   private:
     void draw(const Label& label);
+    void updateMenu(bool isActive);
     void armObservation();
 
     AppModel& model;

@@ -5,6 +5,7 @@
 #include "Engine/Log.h"
 #include "Platform/Identity.h"
 #include "Platform/NotificationServer.h"
+#include "Style/TimeTexts.h"
 
 #include <QLocale>
 #include <chrono>
@@ -59,7 +60,7 @@ void UserNotifier::scheduleEndingWarning(const QDateTime& end) {
     const QDateTime warningTime = end.addMSecs(qint64(-warningLeadSeconds * 1000));
     const double distance = double(now().msecsTo(warningTime)) / 1000.0;
     if (!(distance >= 1)) return;
-    const QString endText = QLocale().toString(end.toLocalTime().time(), QLocale::ShortFormat);
+    const QString endText = clockTimeText(end);
     const Request warning{identifier(".ending-warning"), QStringLiteral("Vellmora stops in 5 minutes"),
                           QStringLiteral("Your computer can sleep again from %1.").arg(endText),
                           identifier(".category.ending"), true};

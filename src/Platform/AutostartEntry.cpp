@@ -2,6 +2,7 @@
 #include "Platform/AutostartEntry.h"
 
 #include "Platform/Identity.h"
+#include "Platform/XdgBaseDirectories.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,27 +77,19 @@ bool isTrue(const QString& value) {
     return value.trimmed() == QLatin1String("true");
 }
 
-QString configHome() {
-    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification ignores relative paths.
-    if (!home.isEmpty() && QDir::isAbsolutePath(home)) return home;
-    return QDir::homePath() + QStringLiteral("/.config");
-}
-
 } // namespace
 
 AutostartEntry::AutostartEntry(QString desktopId, QString executable)
     : desktopId(std::move(desktopId)), executable(std::move(executable)) {}
 
 QString AutostartEntry::userDirectory() {
-    return configHome() + QStringLiteral("/autostart");
+    return XdgBaseDirectories::configHome() + QStringLiteral("/autostart");
 }
 
 QStringList AutostartEntry::systemDirectories() {
     QStringList dirs;
-    for (const QString& dir : qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts))
-        if (QDir::isAbsolutePath(dir)) dirs << dir + QStringLiteral("/autostart");
-    if (dirs.isEmpty()) dirs << QStringLiteral("/etc/xdg/autostart");
+    for (const QString& dir : XdgBaseDirectories::configDirs())
+        dirs << dir + QStringLiteral("/autostart");
     return dirs;
 }
 

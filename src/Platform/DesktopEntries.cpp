@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/DesktopEntries.h"
 
+#include "Platform/XdgBaseDirectories.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,22 +12,33 @@
 
 namespace {
 
-// Sub-folders are followed a few levels deep; a link that loops cannot run the walk away.
+// Sub-folders are followed a few levels deep, each real folder once: a link back up (or into
+// another root, which is read under its own ids) is not walked again.
 constexpr int maximumDepth = 4;
 
-void collect(const QString& dir, const QString& prefix, int depth, QList<DesktopEntries::File>& out,
-             QSet<QString>& seen) {
+struct Walk {
+    QList<DesktopEntries::File>& out;
+    QSet<QString> seenIds;
+    QSet<QString> roots;
+    QSet<QString> visited;
+};
+
+void collect(const QString& dir, const QString& prefix, int depth, Walk& walk) {
     const QFileInfoList infos =
         QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : infos) {
         if (info.isDir()) {
-            if (depth < maximumDepth)
-                collect(info.filePath(), prefix + info.fileName() + QLatin1Char('-'), depth + 1, out, seen);
+            const QString real = info.canonicalFilePath();
+            if (depth >= maximumDepth || real.isEmpty() || walk.roots.contains(real) ||
+                walk.visited.contains(real))
+                continue;
+            walk.visited.insert(real);
+            collect(info.filePath(), prefix + info.fileName() + QLatin1Char('-'), depth + 1, walk);
         } else if (info.fileName().endsWith(QLatin1String(".desktop"))) {
             const QString id = prefix + info.fileName().chopped(8);
-            if (seen.contains(id)) continue;
-            seen.insert(id);
-            out.append({id, info.filePath()});
+            if (walk.seenIds.contains(id)) continue;
+            walk.seenIds.insert(id);
+            walk.out.append({id, info.filePath()});
         }
     }
 }
@@ -39,9 +52,16 @@ DesktopEntries::DesktopEntries(const QStringList& applicationDirs) {
 
 QList<DesktopEntries::File> DesktopEntries::files(const QStringList& applicationDirs) {
     QList<File> out;
-    QSet<QString> seen;
+    Walk walk{out, {}, {}, {}};
     for (const QString& dir : applicationDirs)
-        collect(dir, QString(), 0, out, seen);
+        walk.roots.insert(QFileInfo(dir).canonicalFilePath());
+    QSet<QString> readRoots;
+    for (const QString& dir : applicationDirs) {
+        const QString real = QFileInfo(dir).canonicalFilePath();
+        if (real.isEmpty() || readRoots.contains(real)) continue;
+        readRoots.insert(real);
+        collect(dir, QString(), 0, walk);
+    }
     return out;
 }
 
@@ -93,7 +113,10 @@ QList<DesktopEntries::Application> DesktopEntries::applications(const QStringLis
 }
 
 QStringList DesktopEntries::standardDirs() {
-    return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    QStringList dirs{XdgBaseDirectories::dataHome() + QStringLiteral("/applications")};
+    for (const QString& dir : XdgBaseDirectories::dataDirs())
+        dirs << dir + QStringLiteral("/applications");
+    return dirs;
 }
 
 std::optional<QString> DesktopEntries::idForExecutable(const QString& canonicalPath) const {

@@ -2,6 +2,7 @@
 #include "Platform/StatusNotifierItem.h"
 
 #include "Platform/BusCaller.h"
+#include "Platform/DBusMenu.h"
 #include "Platform/Identity.h"
 
 #include <QDBusAbstractAdaptor>
@@ -49,7 +50,8 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString Id READ id)
     Q_PROPERTY(QString Title READ title)
     Q_PROPERTY(QString Status READ status)
-    Q_PROPERTY(QString IconName READ emptyText)
+    Q_PROPERTY(QString IconName READ iconName)
+    Q_PROPERTY(QString IconThemePath READ iconThemePath)
     Q_PROPERTY(QList<StatusNotifierItem::Pixmap> IconPixmap READ iconPixmap)
     Q_PROPERTY(QString OverlayIconName READ emptyText)
     Q_PROPERTY(QString AttentionIconName READ emptyText)
@@ -67,11 +69,16 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     QString title() const { return QString::fromLatin1(Identity::appName); }
     QString status() const { return StatusNotifierItem::statusText(item->status); }
     QString emptyText() const { return {}; }
+    QString iconName() const { return item->iconName; }
+    QString iconThemePath() const { return item->iconThemePath; }
     QList<StatusNotifierItem::Pixmap> iconPixmap() const { return item->icon; }
     StatusNotifierItem::ToolTip toolTip() const { return item->toolTip; }
     bool itemIsMenu() const { return false; }
-    // The agreed value for an item without a menu.
-    QDBusObjectPath menu() const { return QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")); }
+    // "/NO_DBUSMENU" is the agreed value for an item without a menu.
+    QDBusObjectPath menu() const {
+        return QDBusObjectPath(item->menu ? QString::fromLatin1(DBusMenu::path)
+                                          : QStringLiteral("/NO_DBUSMENU"));
+    }
     QString label() const { return item->label; }
     QString labelGuide() const { return item->labelGuide; }
 
@@ -95,6 +102,7 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
   signals:
     void NewTitle();
     void NewIcon();
+    void NewIconThemePath(const QString& path);
     void NewToolTip();
     void NewStatus(const QString& status);
     void XAyatanaNewLabel(const QString& label, const QString& guide);
@@ -197,6 +205,18 @@ void StatusNotifierItem::setIcon(const QList<QImage>& sizes) {
     if (next == icon) return;
     icon = std::move(next);
     emit adaptor->NewIcon();
+}
+
+void StatusNotifierItem::setIconName(const QString& name) {
+    if (name == iconName) return;
+    iconName = name;
+    emit adaptor->NewIcon();
+}
+
+void StatusNotifierItem::setIconThemePath(const QString& path) {
+    if (path == iconThemePath) return;
+    iconThemePath = path;
+    emit adaptor->NewIconThemePath(path);
 }
 
 void StatusNotifierItem::setToolTip(const QString& title, const QString& description) {

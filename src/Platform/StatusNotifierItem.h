@@ -18,7 +18,8 @@ class StatusNotifierItemAdaptor;
 // The application's item in the panel: an org.kde.StatusNotifierItem at /StatusNotifierItem on the
 // session bus, registered with the panel's org.kde.StatusNotifierWatcher whenever one is present.
 // It carries the icon, the tooltip and the text beside the icon (the Ayatana label); clicks come back
-// through the callbacks with the pointer's screen coordinates. It has no menu of its own.
+// through the callbacks with the pointer's screen coordinates. Its menu, when set, is a DBusMenu at
+// DBusMenu::path of the same connection.
 // QDBusContext must be a public base: Qt finds it through the meta-object.
 class StatusNotifierItem : public QObject, public QDBusContext {
     Q_OBJECT
@@ -54,6 +55,12 @@ class StatusNotifierItem : public QObject, public QDBusContext {
     bool isRegistered() const { return registered; }
 
     void setIcon(const QList<QImage>& sizes);
+    // A themed icon hosts prefer over the pixmaps when they find it (empty for the pixmaps alone), and
+    // the folder beside the installed themes they look in for it.
+    void setIconName(const QString& name);
+    void setIconThemePath(const QString& path);
+    // Whether the item names its menu; hosts then show it on a right click.
+    void setHasMenu(bool value) { menu = value; }
     void setToolTip(const QString& title, const QString& description = {});
     void setLabel(const QString& label, const QString& guide = {});
     void setStatus(Status status);
@@ -81,6 +88,9 @@ class StatusNotifierItem : public QObject, public QDBusContext {
     bool published = false;
     bool registered = false;
     QList<Pixmap> icon;
+    QString iconName;
+    QString iconThemePath;
+    bool menu = false;
     ToolTip toolTip;
     QString label;
     QString labelGuide;

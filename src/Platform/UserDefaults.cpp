@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/UserDefaults.h"
 
+#include "Platform/XdgBaseDirectories.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace {
 const QString base64Key = QStringLiteral("base64");
@@ -53,24 +56,56 @@ QString asideName(const QString& path) {
 } // namespace
 
 UserDefaults::UserDefaults(const QString& filePath) : path(filePath) {
-    load();
+    load(Moment::start);
+    watch();
 }
+
+UserDefaults::~UserDefaults() = default;
 
 QString UserDefaults::standardFilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/vellmora/defaults.json");
+    return XdgBaseDirectories::configHome() + QStringLiteral("/vellmora/defaults.json");
 }
 
-void UserDefaults::load() {
+void UserDefaults::watch() {
+    // The watcher needs an event loop's thread; a store made before the application is never watched.
+    if (!QCoreApplication::instance()) return;
+    if (!watcher) {
+        watcher = std::make_unique<QFileSystemWatcher>();
+        const auto changed = [this] {
+            watch();
+            reload();
+        };
+        connect(watcher.get(), &QFileSystemWatcher::fileChanged, this, changed);
+        connect(watcher.get(), &QFileSystemWatcher::directoryChanged, this, changed);
+    }
+    // The folder too: a replace by rename swaps the file's inode, and the file's own watch ends with it.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!watcher->directories().contains(folder) && QFileInfo(folder).isDir()) watcher->addPath(folder);
+    if (!watcher->files().contains(path) && QFileInfo::exists(path)) watcher->addPath(path);
+}
+
+void UserDefaults::reload() {
+    load(Moment::change);
+}
+
+void UserDefaults::load(Moment moment) {
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return;
+    // A file that went away keeps what is in memory: the next write puts it back.
+    if (!info.exists() && !info.isSymLink()) {
+        known.reset();
+        writable = true;
+        return;
+    }
     QString reason;
     QFile file(path);
+    QMap<QString, QJsonValue> read;
     if (!file.open(QIODevice::ReadOnly)) {
         reason = file.errorString();
     } else {
+        const QByteArray bytes = file.readAll();
+        if (moment != Moment::start && known && bytes == *known) return;
         QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
         if (parseError.error != QJsonParseError::NoError)
             reason =
                 parseError.errorString() + QStringLiteral(" at offset ") + QString::number(parseError.offset);
@@ -79,20 +114,43 @@ void UserDefaults::load() {
         else {
             const QJsonObject stored = document.object();
             for (auto it = stored.begin(); it != stored.end(); ++it)
-                values.insert(it.key(), it.value());
+                read.insert(it.key(), it.value());
+            known = bytes;
         }
     }
-    if (reason.isEmpty()) return;
     file.close();
-    values.clear();
+    if (reason.isEmpty()) {
+        writable = true;
+        QStringList changed;
+        for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+            if (values.value(it.key()) != *it || !values.contains(it.key())) changed << it.key();
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            if (!read.contains(it.key())) changed << it.key();
+        values = read;
+        if (moment != Moment::start && !changed.isEmpty()) emit externalChange(changed);
+        return;
+    }
+    // Half-written files are common while someone edits; only a write moves the file aside.
+    if (moment == Moment::change) return;
+    const SetAside kept = keepAside(reason);
+    if (moment == Moment::start) {
+        values.clear();
+        aside = kept;
+    } else {
+        emit keptAside(kept);
+    }
+}
+
+UserDefaults::SetAside UserDefaults::keepAside(const QString& reason) {
+    known.reset();
     const QString keptAs = asideName(path);
     if (QFile::rename(path, keptAs)) {
-        aside = SetAside{reason, keptAs};
-    } else {
-        // Never write over a file we could not read and could not move.
-        aside = SetAside{reason, QString()};
-        writable = false;
+        writable = true;
+        return SetAside{reason, keptAs};
     }
+    // Never write over a file we could not read and could not move.
+    writable = false;
+    return SetAside{reason, QString()};
 }
 
 QVariant UserDefaults::object(const QString& key) const {
@@ -122,12 +180,19 @@ bool UserDefaults::setData(const QString& key, const QByteArray& value) {
     return set(key, QJsonObject{{base64Key, QString::fromLatin1(value.toBase64())}});
 }
 
+bool UserDefaults::setJson(const QString& key, const QJsonValue& value) {
+    return set(key, value);
+}
+
 bool UserDefaults::removeObject(const QString& key) {
-    if (!values.remove(key)) return true;
+    load(Moment::write);
+    if (!values.remove(key)) return writable;
     return persist();
 }
 
 bool UserDefaults::set(const QString& key, const QJsonValue& value) {
+    // What the user changed by hand since our last look goes into the same write.
+    load(Moment::write);
     values.insert(key, value);
     return persist();
 }
@@ -146,12 +211,14 @@ bool UserDefaults::persist() {
     QJsonObject object;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         object.insert(it.key(), it.value());
+    const QByteArray bytes = QJsonDocument(object).toJson();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         error = path + QStringLiteral(": ") + file.errorString();
         return false;
     }
+    known = bytes;
     error.clear();
+    watch();
     return true;
 }

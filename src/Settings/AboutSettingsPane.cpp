@@ -81,8 +81,9 @@ AboutSettingsPane::AboutSettingsPane(std::function<void()> onReset, QWidget* par
     reset = button;
     column->addWidget(button, 0, Qt::AlignHCenter);
 
-    auto* footnote = new PaneLabel(text("Resetting also removes your rules and the global shortcut."),
-                                   TextStyle::footnote, true, this);
+    auto* footnote =
+        new PaneLabel(text("Resetting also removes your rules and restores the default shortcut."),
+                      TextStyle::footnote, true, this);
     footnote->setContentsMargins(0, 6, 0, 0);
     column->addWidget(footnote, 0, Qt::AlignHCenter);
 }

@@ -5,6 +5,8 @@
 #include "Settings/AboutSettingsPane.h"
 #include "Settings/GeneralSettingsPane.h"
 #include "Settings/PaneLabel.h"
+#include "Settings/RuleEditorSheet.h"
+#include "Settings/RulesSettingsPane.h"
 #include "Settings/SafetySettingsPane.h"
 #include "Settings/SettingsNavigation.h"
 #include "Settings/SidebarIcon.h"
@@ -102,6 +104,12 @@ SettingsView::SettingsView(SettingsNavigation& navigation, AppModel& model, std:
         this->navigation.setPane(index < 0 ? std::nullopt : std::optional(allPanes[index]));
         follow();
     });
+    // A Ctrl-click on the chosen row empties the selection but keeps the current row.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!list->selectedItems().isEmpty()) return;
+        this->navigation.setPane(std::nullopt);
+        follow();
+    });
     watch.watch({&navigation}, [this] { follow(); });
     follow();
 }
@@ -159,8 +167,7 @@ QWidget* SettingsView::makePane(SettingsPane pane) {
     case SettingsPane::general:
         return scrolling(new GeneralSettingsPane(model));
     case SettingsPane::rules:
-        if (rulesPane) return rulesPane();
-        return new QWidget;
+        return scrolling(rulesPane ? rulesPane() : new RulesSettingsPane(model));
     case SettingsPane::safety:
         return scrolling(new SafetySettingsPane(model.settings()));
     case SettingsPane::about:

@@ -18,6 +18,7 @@ class SettingsNavigation;
 // 680 × 480. The sidebar's selection and the navigation object follow each other.
 class SettingsView : public QWidget {
   public:
+    // rulesPane builds the Rules pane; without it the pane is a RulesSettingsPane of model.
     SettingsView(SettingsNavigation& navigation, AppModel& model, std::function<void()> onReset,
                  std::function<QWidget*()> rulesPane = {}, QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 #include "Settings/SettingsWindowController.h"
 
 #include "Platform/Identity.h"
+#include "Platform/XdgBaseDirectories.h"
 #include "Settings/SettingsView.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 
 class SettingsWindowController::Window : public QMainWindow {
   public:
@@ -51,8 +51,7 @@ QString SettingsWindowController::frameAutosaveName() {
 }
 
 QString SettingsWindowController::frameStorePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/vellmora/window-state.ini");
+    return XdgBaseDirectories::configHome() + QStringLiteral("/vellmora/window-state.ini");
 }
 
 void SettingsWindowController::show(std::optional<SettingsPane> pane) {

@@ -4,17 +4,40 @@
 #include <QWidget>
 
 // A frameless popup for transient content (the popover): it closes on Escape and on a click outside,
-// and is destroyed when it closes. showBelow() places it under a point, kept on that point's screen.
+// and is destroyed when it closes. showAt() places it beside a point on a panel, on the side away from
+// the panel, and keeps the edge facing the panel in place when its size changes.
 class PopupWindow : public QWidget {
   public:
     explicit PopupWindow(QWidget* parent = nullptr);
 
-    // Centres the window horizontally under anchor (global coordinates), gap points below it,
-    // clamped to the available area of the screen holding anchor.
-    void showBelow(const QPoint& anchor, int gap = 6);
-    // The frame showBelow() chooses for a window of size on a screen area.
-    static QRect placement(const QSize& size, const QPoint& anchor, const QRect& available, int gap);
+    // The screen edge a panel holding the anchor lies on.
+    enum class Edge { top, bottom, left, right };
+    // The edge beyond the available area the anchor lies in; for an anchor inside it (a panel that
+    // reserves no space), the screen edge nearest to it.
+    static Edge panelEdge(const QPoint& anchor, const QRect& screen, const QRect& available);
+    // The point on that panel nearest to a point: where an item of it is, when nothing better is known.
+    static QPoint panelPoint(const QPoint& point, const QRect& screen, const QRect& available);
+
+    // Shows the window gap points from anchor (global coordinates) on the side away from its panel,
+    // centred along the panel, clamped to the available area of the anchor's screen.
+    void showAt(const QPoint& anchor, int gap = 6);
+    // The frame showAt() chooses for a window of size.
+    static QRect placement(const QSize& size, const QPoint& anchor, const QRect& screen,
+                           const QRect& available, int gap);
+    // Corners are cut away with a window shape where nothing composites translucent windows, which would
+    // otherwise show black; radius 0 keeps the window rectangular.
+    void setCornerRadius(double radius);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void place();
+
+    bool anchored = false;
+    QPoint anchorPoint;
+    int anchorGap = 0;
+    double cornerRadius = 0;
+    bool shaped = false;
 };

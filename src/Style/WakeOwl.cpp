@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Style/WakeOwl.h"
 
+#include "Platform/Identity.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/OwlGlyph.h"
@@ -10,6 +11,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <cmath>
 
 namespace {
@@ -99,4 +101,62 @@ WakeOwl::MenuBarImage WakeOwl::menuBarImage(bool isAwake, const std::optional<QC
     drawMenuBarGlyph(&p, QRectF(0, 0, width, height), isAwake, tint.value_or(QColor(Qt::black)));
     p.end();
     return {image, !tint.has_value()};
+}
+
+QColor WakeOwl::haloColor(const QColor& glyph) {
+    // Relative luminance as the contrast formula counts it.
+    auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const double luminance =
+        0.2126 * channel(glyph.redF()) + 0.7152 * channel(glyph.greenF()) + 0.0722 * channel(glyph.blueF());
+    return luminance > 0.18 ? QColor(0x1a, 0x1a, 0x1a) : QColor(Qt::white);
+}
+
+QImage WakeOwl::panelImage(bool isAwake, const std::optional<QColor>& tint, double height, double dpr) {
+    if (!(height > 0) || !(dpr > 0)) return {};
+    const double width = std::ceil(height * owlAspect());
+    QImage image(qCeil(width * dpr), qCeil(height * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    // One pixel of outline at the smallest panel size, growing with the icon.
+    const double halo = std::max(1.0 / dpr, height / 16.0);
+    const QRectF owl = WakeOwlShape::owlRect(QRectF(0, 0, width, height).adjusted(halo, halo, -halo, -halo));
+    const QPainterPath glyph = WakeOwlShape{isAwake ? 1.0 : 0.0}.path(owl);
+    const QColor fill = tint.value_or(QColor(Qt::black));
+    QPainterPathStroker stroker;
+    stroker.setWidth(2 * halo);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(stroker.createStroke(glyph).united(glyph), haloColor(fill));
+    p.fillPath(glyph, fill);
+    p.end();
+    return image;
+}
+
+void WakeOwl::paintApplicationIcon(QPainter& p, double size) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile(0, 0, size, size);
+    QPainterPath background;
+    background.addRoundedRect(tile, size * 0.22, size * 0.22);
+    p.fillPath(background, Theme::iconGradient(tile.topLeft(), tile.bottomLeft()));
+    const double height = size * 0.62;
+    const double width = height * owlAspect();
+    drawMenuBarGlyph(&p, QRectF((size - width) / 2, (size - height) / 2, width, height), true,
+                     Theme::accent(Appearance::dark));
+    p.restore();
+}
+
+QImage WakeOwl::applicationIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintApplicationIcon(p, size);
+    return image;
+}
+
+QString WakeOwl::symbolicIconName(bool isAwake) {
+    return QString::fromLatin1(Identity::bundleIdentifier) +
+           (isAwake ? QStringLiteral("-awake-symbolic") : QStringLiteral("-sleeping-symbolic"));
 }

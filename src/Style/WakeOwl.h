@@ -34,6 +34,19 @@ class WakeOwl : public QWidget {
     // active painter.
     static bool drawMenuBarGlyph(QPainter* painter, const QRectF& rect, bool isAwake, const QColor& colour);
 
+    // The picture the panel gets, which cannot know the panel's colour: the glyph (black, or the tint)
+    // inset in an outline of the opposite lightness, so the owl reads on dark and light panels alike.
+    static QImage panelImage(bool isAwake, const std::optional<QColor>& tint, double height,
+                             double devicePixelRatio = 1);
+    // The application's icon: the awake owl in the accent colour on a rounded night-blue tile.
+    static void paintApplicationIcon(QPainter& painter, double size);
+    static QImage applicationIcon(int size);
+    // The themed panel icons' names (installed in hicolor's symbolic/apps).
+    static QString symbolicIconName(bool isAwake);
+
+    // The outline's colour for a glyph colour: white around dark glyphs, near-black around light ones.
+    static QColor haloColor(const QColor& glyph);
+
     QSize sizeHint() const override { return {20, 20}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -1,63 +1,57 @@
 // SPDX-License-Identifier: MIT
 // Build-time tool: draws the application icon from the owl glyph's geometry.
 //   render-icon OUTPUT_DIR SIZE…
-// writes OUTPUT_DIR/org.vellmora.Vellmora.svg and OUTPUT_DIR/SIZE/org.vellmora.Vellmora.png.
+// writes a hicolor tree under OUTPUT_DIR: scalable/apps/org.vellmora.Vellmora.svg,
+// SIZExSIZE/apps/org.vellmora.Vellmora.png and the two symbolic panel icons in symbolic/apps.
 #include "Platform/Identity.h"
-#include "Style/OwlGlyph.h"
-#include "Style/Theme.h"
 #include "Style/WakeOwl.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSvgGenerator>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
 constexpr double scalableSize = 256;
 
-// The awake owl in the accent colour on a rounded tile of the night-blue gradient.
-void paintIcon(QPainter& p, double size) {
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile(0, 0, size, size);
-    QPainterPath background;
-    background.addRoundedRect(tile, size * 0.22, size * 0.22);
-    p.fillPath(background, Theme::iconGradient(tile.topLeft(), tile.bottomLeft()));
-
-    const double height = size * 0.62;
-    const double width = height * owlAspect();
-    const QRectF owl((size - width) / 2, (size - height) / 2, width, height);
-    WakeOwl::drawMenuBarGlyph(&p, owl, true, Theme::accent(Appearance::dark));
-}
+constexpr double symbolicSize = 16;
 
 QString fileName(const char* suffix) {
     return QString::fromLatin1(Identity::bundleIdentifier) + QLatin1String(suffix);
 }
 
-bool writeSvg(const QString& dir) {
+bool writeSvg(const QString& folder, const QString& name, double size,
+              const std::function<void(QPainter&)>& paint) {
+    if (!QDir().mkpath(folder)) return false;
     QSvgGenerator svg;
-    svg.setFileName(dir + u'/' + fileName(".svg"));
-    svg.setSize(QSize(int(scalableSize), int(scalableSize)));
-    svg.setViewBox(QRectF(0, 0, scalableSize, scalableSize));
+    svg.setFileName(folder + u'/' + name);
+    svg.setSize(QSize(int(size), int(size)));
+    svg.setViewBox(QRectF(0, 0, size, size));
     svg.setTitle(QString::fromLatin1(Identity::appName));
     QPainter p;
     if (!p.begin(&svg)) return false;
-    paintIcon(p, scalableSize);
+    paint(p);
     return p.end();
 }
 
+// The panel's themed owls: hosts that recolour symbolic icons paint them in the panel's own text
+// colour; the mid grey reads on dark and light panels where a host draws them as they are.
+bool writeSymbolic(const QString& dir, bool isAwake) {
+    const QString name = WakeOwl::symbolicIconName(isAwake) + QStringLiteral(".svg");
+    return writeSvg(dir + QStringLiteral("/symbolic/apps"), name, symbolicSize, [isAwake](QPainter& p) {
+        WakeOwl::drawMenuBarGlyph(&p, QRectF(0, 0, symbolicSize, symbolicSize), isAwake,
+                                  QColor(0x80, 0x80, 0x80));
+    });
+}
+
 bool writePng(const QString& dir, int size) {
-    const QString folder = dir + u'/' + QString::number(size);
+    const QString folder = dir + QStringLiteral("/%1x%1/apps").arg(size);
     if (!QDir().mkpath(folder)) return false;
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    paintIcon(p, size);
-    p.end();
-    return image.save(folder + u'/' + fileName(".png"), "PNG");
+    return WakeOwl::applicationIcon(size).save(folder + u'/' + fileName(".png"), "PNG");
 }
 
 } // namespace
@@ -69,8 +63,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: render-icon OUTPUT_DIR SIZE…\n");
         return 2;
     }
-    const QString dir = args.first();
-    if (!QDir().mkpath(dir) || !writeSvg(dir)) {
+    const QString dir = args.first() + QStringLiteral("/hicolor");
+    const bool scalable = writeSvg(dir + QStringLiteral("/scalable/apps"), fileName(".svg"), scalableSize,
+                                   [](QPainter& p) { WakeOwl::paintApplicationIcon(p, scalableSize); });
+    if (!scalable || !writeSymbolic(dir, false) || !writeSymbolic(dir, true)) {
         std::fprintf(stderr, "render-icon: cannot write the SVG into %s\n", qPrintable(dir));
         return 1;
     }

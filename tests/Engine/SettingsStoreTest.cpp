@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -103,9 +105,8 @@ TEST_F(SettingsStoreTest, EverySettingRoundTripsInItsStoredForm) {
     EXPECT_EQ(json.value("vellmora_batteryThreshold"), QJsonValue(35));
     EXPECT_EQ(json.value("vellmora_globalShortcut").toString(), "49:1179648");
     EXPECT_EQ(json.value("vellmora_hasCompletedOnboarding"), QJsonValue(true));
-    const auto stored =
-        QByteArray::fromBase64(json.value("vellmora_rules").toObject().value("base64").toString().toLatin1());
-    EXPECT_EQ(stored, Rule::encodeList(rules));
+    // The rule list is a JSON array in the file, so it can be edited by hand.
+    EXPECT_EQ(json.value("vellmora_rules"), QJsonValue(Rule::toJsonArray(rules)));
     EXPECT_EQ(json.size(), 12);
 
     SettingsStore& s = start();
@@ -274,4 +275,99 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenKeepsTheValueInMemory) {
     s.resetToDefaults();
     expectDefaults(s);
     EXPECT_EQ(changes, 14);
+}
+
+TEST_F(SettingsStoreTest, RulesStoredAsBase64DataByOlderVersionsStillRead) {
+    Rule rule(Rule::Kind::schedule);
+    rule.schedule.weekdays = {1, 7};
+    writeFile({{"vellmora_rules", data(Rule::encodeList({rule, Rule(Rule::Kind::cpu)}))}});
+    SettingsStore& s = start();
+    ASSERT_EQ(s.rules().size(), 2);
+    EXPECT_EQ(s.rules().first(), rule);
+    s.editRules([](QList<Rule>& rules) { rules.removeLast(); });
+    EXPECT_EQ(fileObject().value("vellmora_rules"), QJsonValue(Rule::toJsonArray({rule})));
+}
+
+namespace {
+// How a hand edit reaches the file: rewritten in place, or written beside it and renamed over it (which
+// swaps the inode the watcher followed).
+enum class EditBy { inPlace, rename };
+
+void editByHand(const QString& path, const QByteArray& bytes, EditBy how) {
+    const QString target = how == EditBy::inPlace ? path : path + QStringLiteral(".edit");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    if (how == EditBy::rename) ASSERT_EQ(::rename(qPrintable(target), qPrintable(path)), 0);
+}
+} // namespace
+
+TEST_F(SettingsStoreTest, AHandEditDuringARunIsReadInAndKeptByTheNextWrite) {
+    // waitForWatcher false: the write follows the edit with no event loop turn in between.
+    for (const auto& [how, waitForWatcher] :
+         {std::pair{EditBy::inPlace, true}, {EditBy::rename, true}, {EditBy::rename, false}}) {
+        SCOPED_TRACE(testing::Message() << int(how) << waitForWatcher);
+        QFile::remove(path);
+        SettingsStore& s = start();
+        s.setBatteryThreshold(30);
+        changes = notifications = 0;
+        QJsonObject edited = fileObject();
+        edited.insert("vellmora_batteryThreshold", 40);
+        edited.insert("my_own_key", QJsonArray{1, "two"});
+        editByHand(path, QJsonDocument(edited).toJson(), how);
+        if (waitForWatcher) {
+            ASSERT_TRUE(test::waitUntil([&] { return s.batteryThreshold() == 40; }));
+            EXPECT_EQ(changes, 1);
+            EXPECT_EQ(notifications, 1);
+        }
+        s.setMode(PowerSession::Mode::system);
+        EXPECT_EQ(s.batteryThreshold(), 40);
+        EXPECT_EQ(changes, 2);
+        const QJsonObject json = fileObject();
+        EXPECT_EQ(json.value("vellmora_batteryThreshold"), QJsonValue(40));
+        EXPECT_EQ(json.value("my_own_key"), QJsonValue(QJsonArray{1, "two"}));
+        EXPECT_EQ(json.value("vellmora_mode"), QJsonValue("system"));
+        // A second edit after our write is seen too: the watch survived the replace.
+        edited = json;
+        edited.insert("vellmora_warnBeforeEnd", false);
+        editByHand(path, QJsonDocument(edited).toJson(), how);
+        EXPECT_TRUE(test::waitUntil([&] { return !s.warnBeforeEnd(); }));
+    }
+}
+
+TEST_F(SettingsStoreTest, HandEditedRulesAndRemovedKeysAreReadIn) {
+    SettingsStore& s = start();
+    s.setRules({Rule(Rule::Kind::cpu)});
+    s.setMode(PowerSession::Mode::system);
+    Rule rule(Rule::Kind::network);
+    rule.networkThreshold = 999;
+    editByHand(path, QJsonDocument(QJsonObject{{"vellmora_rules", Rule::toJsonArray({rule})}}).toJson(),
+               EditBy::rename);
+    ASSERT_TRUE(test::waitUntil([&] { return s.rules() == QList<Rule>{rule}; }));
+    EXPECT_EQ(s.mode(), PowerSession::Mode::display); // the key is gone, so the default holds
+}
+
+TEST_F(SettingsStoreTest, AFileBrokenByHandDuringARunIsKeptAsideBeforeTheNextWrite) {
+    SettingsStore& s = start();
+    s.setBatteryThreshold(30);
+    const QByteArray broken = R"({"vellmora_batteryThreshold": 45, oops)";
+    editByHand(path, broken, EditBy::inPlace);
+    test::LogCapture log;
+    // Seeing the broken file changes nothing: it may be half way through an edit.
+    defaults->reload();
+    EXPECT_EQ(s.batteryThreshold(), 30);
+    EXPECT_TRUE(log.lines().isEmpty());
+    QFile same(path);
+    ASSERT_TRUE(same.open(QIODevice::ReadOnly));
+    EXPECT_EQ(same.readAll(), broken);
+
+    s.setMode(PowerSession::Mode::system);
+    const QStringList kept = QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"});
+    ASSERT_EQ(kept.size(), 1);
+    QFile aside(dir.filePath("vellmora/" + kept.first()));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), broken);
+    EXPECT_EQ(log.countContaining("app", "Unreadable settings file"), 1);
+    EXPECT_EQ(fileObject(), (QJsonObject{{"vellmora_batteryThreshold", 30}, {"vellmora_mode", "system"}}));
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/StatusItemController.h"
+#include "Platform/DBusMenu.h"
 #include "Platform/StatusNotifierItem.h"
 #include "PopoverFixture.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -48,10 +50,40 @@ struct Panel {
         test::waitUntil([&] { return call.isFinished(); }, 3000);
         test::spin(30); // the click and the redraw one turn later
     }
+    QDBusMessage menuCall(const char* method, const QList<QVariant>& args) const {
+        auto msg = QDBusMessage::createMethodCall(item, DBusMenu::path, "com.canonical.dbusmenu", method);
+        msg.setArguments(args);
+        QDBusPendingCall call = bus.asyncCall(msg, 3000);
+        test::waitUntil([&] { return call.isFinished(); }, 3000);
+        return call.reply();
+    }
+    // The labels of the menu's entries as GetLayout gives them ("-" for a separator), and its revision.
+    std::pair<uint, QStringList> layout() const {
+        const QDBusMessage reply = menuCall("GetLayout", {0, -1, QStringList()});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) return {};
+        DBusMenu::Layout root;
+        reply.arguments().at(1).value<QDBusArgument>() >> root;
+        QStringList labels;
+        for (const DBusMenu::Layout& child : root.children)
+            labels << (child.properties.value("type").toString() == "separator"
+                           ? QStringLiteral("-")
+                           : child.properties.value("label").toString());
+        EXPECT_EQ(root.properties.value("children-display").toString(), "submenu");
+        return {reply.arguments().at(0).toUInt(), labels};
+    }
+    void clickEntry(int id) {
+        menuCall("Event", {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(QString())), 0u});
+        test::spin(30); // the entry acts after the reply
+    }
 };
 
 struct StatusItemBusTest : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(test::servicesRunning()); }
+    // A closed popover goes with deleteLater; it must go before the model it watches.
+    void TearDown() override {
+        controller.menuBar().closePopover();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     MockService watcher{test::templatePath("status_notifier_watcher"), Bus::Session,
                         "org.kde.StatusNotifierWatcher"};
     popover::Fixture f;
@@ -143,4 +175,57 @@ TEST_F(StatusItemBusTest, CountdownTicksOnlyWhileThePopoverIsOpenOnATimedSession
     controller.menuBar().showPopover();
     EXPECT_FALSE(f.model->isCountdownRunning());
     controller.menuBar().closePopover();
+}
+
+TEST_F(StatusItemBusTest, TheMenuOpensThePopoverTogglesOpensSettingsAndQuits) {
+    ASSERT_TRUE(test::waitUntil([&] { return controller.menuBar().item().isRegistered(); }));
+    int quits = 0, settingsOpened = 0;
+    controller.quit = [&] { ++quits; };
+    controller.openSettingsWindow = [&] { ++settingsOpened; };
+    // Hosts show the menu on a right click; a left click still sends Activate.
+    EXPECT_EQ(panel.property("Menu").value<QDBusObjectPath>().path(), "/MenuBar");
+    EXPECT_FALSE(panel.property("ItemIsMenu").toBool());
+
+    const auto [revision, labels] = panel.layout();
+    EXPECT_EQ(labels, QStringList({"Open Vellmora", "Keep Awake", "-", QStringLiteral("Settings\u2026"),
+                                   "Quit Vellmora"}));
+
+    panel.clickEntry(1);
+    EXPECT_TRUE(controller.menuBar().isPopoverShown());
+    EXPECT_TRUE(f.model->isPopoverVisible());
+
+    // The toggle closes the popover and starts; the menu then offers Stop, in a new revision.
+    panel.clickEntry(2);
+    EXPECT_TRUE(f.power->isActive());
+    EXPECT_TRUE(test::waitUntil([&] { return !controller.menuBar().isPopoverShown(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return panel.layout().second.value(1) == "Stop"; }));
+    EXPECT_GT(panel.layout().first, revision);
+    panel.clickEntry(2);
+    EXPECT_FALSE(f.power->isActive());
+
+    panel.clickEntry(3); // the separator does nothing
+    panel.clickEntry(4);
+    EXPECT_EQ(settingsOpened, 1);
+    panel.clickEntry(5);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(opened.size(), 0u);
+
+    // Only "clicked" acts; an unknown entry is an error for GetLayout and GetProperty.
+    panel.menuCall("Event", {1, QStringLiteral("hovered"), QVariant::fromValue(QDBusVariant(QString())), 0u});
+    test::spin(30);
+    EXPECT_FALSE(controller.menuBar().isPopoverShown());
+    EXPECT_EQ(panel.menuCall("GetProperty", {9, QStringLiteral("label")}).type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(panel.menuCall("GetLayout", {9, -1, QStringList()}).type(), QDBusMessage::ErrorMessage);
+}
+
+TEST_F(StatusItemBusTest, TheMenuRevisionMovesOnlyWhenItsEntriesChange) {
+    ASSERT_TRUE(test::waitUntil([&] { return controller.menuBar().item().isRegistered(); }));
+    const auto before = panel.layout().first;
+    f.model->toggle(PowerSession::Source::manual);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.layout().first > before; }));
+    // An equal menu (a redraw for the time beside the owl) is not announced again.
+    const auto after = panel.layout().first;
+    f.settings->setShowTimeInMenuBar(false);
+    test::spin(50);
+    EXPECT_EQ(panel.layout().first, after);
 }

@@ -201,21 +201,32 @@ TEST_F(UserNotifierTest, EndingWarningIsDueFiveMinutesBeforeTheEndAndNamesTheEnd
     ASSERT_TRUE(waitForNotifies(*mock, 1));
     const auto call = notifyCalls(*mock).first();
     EXPECT_EQ(call.summary, "Vellmora stops in 5 minutes");
-    EXPECT_EQ(call.body, QStringLiteral("Your computer can sleep again from %1.")
-                             .arg(QLocale().toString(QTime(14, 30), QLocale::ShortFormat)));
-    EXPECT_TRUE(call.body.contains("2:30")) << call.body.toStdString();
+    EXPECT_EQ(call.body, "Your computer can sleep again from 2:30 PM."); // the fixture's en_US
     EXPECT_EQ(call.actions, endingButtons);
     EXPECT_EQ(call.hints.value("sound-name").toString(), "message-new-instant");
 }
 
 TEST_F(UserNotifierTest, EndTimeFollowsTheLocale) {
     auto mock = startServer();
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    auto notifier = makeNotifier();
-    notifier->scheduleEndingWarning(now.addSecs(600));
-    timer->fire();
-    ASSERT_TRUE(waitForNotifies(*mock, 1));
-    EXPECT_EQ(notifyCalls(*mock).first().body, "Your computer can sleep again from 14:30.");
+    const struct {
+        QLocale locale;
+        const char* time;
+    } cases[] = {
+        {QLocale::c(), "14:30"},
+        {QLocale(QLocale::German, QLocale::Germany), "14:30"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2:30 PM"},
+    };
+    int shown = 0;
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        auto notifier = makeNotifier();
+        notifier->scheduleEndingWarning(now.addSecs(600));
+        timer->fire();
+        ASSERT_TRUE(waitForNotifies(*mock, ++shown));
+        EXPECT_EQ(notifyCalls(*mock).last().body,
+                  QStringLiteral("Your computer can sleep again from %1.").arg(c.time))
+            << c.time;
+    }
 }
 
 TEST_F(UserNotifierTest, WarningOnlyWhenAtLeastASecondAhead) {

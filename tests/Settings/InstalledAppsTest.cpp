@@ -4,7 +4,10 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
@@ -13,6 +16,22 @@ namespace {
 
 const QString root = QStringLiteral(VELLMORA_TEST_FIXTURES "/applications");
 const InstalledApps::Sources sources{{root + "/home", root + "/system"}, {QStringLiteral("GNOME")}, {}};
+
+void writeEntry(const QString& path, const QString& name, bool hidden = false) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=true\n%2")
+                   .arg(name, hidden ? QStringLiteral("Hidden=true\n") : QString())
+                   .toUtf8());
+}
+
+QStringList ids(const QList<AppRef>& apps) {
+    QStringList out;
+    for (const AppRef& app : apps)
+        out << app.bundleID;
+    out.sort();
+    return out;
+}
 
 QStringList names(const QList<AppRef>& apps) {
     QStringList out;
@@ -75,4 +94,31 @@ TEST(InstalledAppsTest, IconsOfUnknownAppsAreTheGenericIcon) {
     const QIcon first = AppIconView::icon(QStringLiteral("org.example.NotInstalledAnywhere"));
     EXPECT_EQ(AppIconView::icon(QStringLiteral("org.example.NotInstalledAnywhere")).cacheKey(),
               first.cacheKey());
+}
+
+TEST(InstalledAppsTest, EachRealFolderIsReadOnceAndHiddenStillMasks) {
+    // system/loop links back to system, system/sub/up to its parent, home/system into the other root.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString home = tmp.filePath("home"), system = tmp.filePath("system");
+    ASSERT_TRUE(QDir().mkpath(system + "/sub"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    writeEntry(system + "/plain.desktop", "Plain");
+    writeEntry(system + "/sub/inner.desktop", "Inner");
+    writeEntry(home + "/plain.desktop", "Plain", true);
+    ASSERT_TRUE(QFile::link(system, system + "/loop"));
+    ASSERT_TRUE(QFile::link(system, system + "/sub/up"));
+    ASSERT_TRUE(QFile::link(system, home + "/system"));
+
+    const struct {
+        QStringList dirs;
+        QStringList expected;
+    } cases[] = {
+        {{system}, {"plain", "sub-inner"}},
+        {{home, system}, {"sub-inner"}}, // the hidden entry of the first root masks the second's
+        {{system, system}, {"plain", "sub-inner"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ids(InstalledApps::scanInstalledApps({c.dirs, {QStringLiteral("GNOME")}, {}})), c.expected)
+            << c.dirs.join(' ').toStdString();
 }

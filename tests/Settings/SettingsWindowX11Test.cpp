@@ -80,6 +80,24 @@ TEST(SettingsWindow, opensOnGeneralThenFollowsTheRequestedPane) {
     EXPECT_EQ(w.view().shownPane(), SettingsPane::general);
 }
 
+TEST(SettingsWindow, aCtrlClickThatEmptiesTheSidebarShowsGeneral) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
+    settings::Fixture f;
+    Window w(f);
+    w.controller.show(SettingsPane::safety);
+    ASSERT_TRUE(w.shownOnScreen());
+    ASSERT_TRUE(test::waitUntil([&] { return w.window().isActiveWindow(); }, 3000));
+    QListWidget* list = w.view().sidebar();
+    const QPoint at = list->viewport()->mapToGlobal(list->visualItemRect(list->item(2)).center());
+    const auto xdotool = [](const QStringList& args) { return QProcess::execute("xdotool", args); };
+    ASSERT_EQ(xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}), 0);
+    ASSERT_EQ(xdotool({"keydown", "ctrl", "click", "1", "keyup", "ctrl"}), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return list->selectedItems().isEmpty(); }, 3000));
+    EXPECT_EQ(w.controller.navigation().pane(), std::nullopt);
+    EXPECT_EQ(w.view().shownPane(), SettingsPane::general);
+    EXPECT_EQ(w.view().titleLabel()->text(), QStringLiteral("General"));
+}
+
 TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
     QFile::remove(SettingsWindowController::frameStorePath());

@@ -33,22 +33,39 @@ TEST(EnvironmentTest, SettingsAreReadFromTheNearestCarrierAndTheAppearanceFromTh
     Environment::set(qApp, {});
 }
 
-TEST(EnvironmentTest, PopupsArePlacedUnderTheirAnchorAndKeptOnTheScreen) {
+TEST(EnvironmentTest, PopupsOpenBesideTheirPanelAndStayOnTheScreen) {
     const QRect screen(0, 0, 1280, 800);
     const QSize size(300, 400);
     struct Case {
+        const char* what;
+        QRect available; // the screen less the panel
         QPoint anchor;
-        QPoint topLeft;
+        QRect frame;
     } cases[] = {
-        {{640, 24}, {490, 30}},   // centred under the anchor
-        {{1270, 24}, {980, 30}},  // pushed in from the right edge
-        {{5, 24}, {0, 30}},       // and from the left
-        {{640, 700}, {490, 400}}, // lifted to fit above the bottom
+        {"top panel", {0, 30, 1280, 770}, {640, 15}, {{490, 36}, size}},
+        {"top panel, item at the right end", {0, 30, 1280, 770}, {1270, 15}, {{980, 36}, size}},
+        {"bottom panel", {0, 0, 1280, 770}, {640, 785}, {{490, 364}, size}},
+        {"bottom panel, item at the left end", {0, 0, 1280, 770}, {5, 785}, {{0, 364}, size}},
+        {"left panel", {40, 0, 1240, 800}, {20, 300}, {{46, 100}, size}},
+        {"right panel", {0, 0, 1240, 800}, {1260, 790}, {{934, 400}, size}},
+        // A panel that reserves no space: the nearest screen edge is where it is.
+        {"bottom panel without a strut", screen, {640, 790}, {{490, 385}, size}},
+        {"top panel without a strut", screen, {640, 10}, {{490, 16}, size}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PopupWindow::placement(size, c.anchor, screen, 6).topLeft(), c.topLeft);
+    for (const Case& c : cases) {
+        EXPECT_EQ(PopupWindow::placement(size, c.anchor, screen, c.available, 6), c.frame) << c.what;
+        EXPECT_TRUE(c.available.contains(PopupWindow::placement(size, c.anchor, screen, c.available, 6)))
+            << c.what;
+    }
     // Bigger than the screen: pinned to its top left rather than off screen.
-    EXPECT_EQ(PopupWindow::placement(QSize(2000, 2000), {640, 24}, screen, 6).topLeft(), QPoint(0, 0));
+    EXPECT_EQ(PopupWindow::placement(QSize(2000, 2000), {640, 24}, screen, screen, 6).topLeft(),
+              QPoint(0, 0));
+
+    // Nothing known of the item: the point of the panel nearest the pointer, on the panel.
+    const QRect bottomPanel(0, 0, 1280, 770);
+    EXPECT_EQ(PopupWindow::panelPoint({300, 500}, screen, bottomPanel), QPoint(300, 770));
+    EXPECT_EQ(PopupWindow::panelPoint({300, 500}, screen, screen), QPoint(300, 799));
+    EXPECT_EQ(PopupWindow::panelPoint({30, 100}, screen, QRect(40, 0, 1240, 800)), QPoint(39, 100));
 }
 
 } // namespace

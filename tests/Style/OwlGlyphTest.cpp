@@ -3,9 +3,13 @@
 #include "Style/WakeOwl.h"
 #include "Style/WakeOwlShape.h"
 
+#include "Style/Theme.h"
+
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -138,6 +142,89 @@ TEST(OwlGlyphTest, MenuBarGlyphDrawsNothingWithoutAPainter) {
     EXPECT_FALSE(WakeOwl::drawMenuBarGlyph(nullptr, QRectF(0, 0, 15, 15), true, Qt::black));
     QPainter inactive;
     EXPECT_FALSE(WakeOwl::drawMenuBarGlyph(&inactive, QRectF(0, 0, 15, 15), true, Qt::black));
+}
+
+// Contrast as the accessibility guidelines count it, from 1:1 to 21:1.
+double luminance(QRgb c) {
+    auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QImage over(const QImage& picture, QColor background) {
+    QImage out(picture.size(), QImage::Format_RGB32);
+    out.fill(background);
+    QPainter p(&out);
+    p.drawImage(0, 0, picture);
+    return out;
+}
+
+// The panel's picture, composed over a dark and a light panel it knows nothing of: along every row
+// every point of the owl's edge is within its outline's width of a pixel that stands out at 3:1 or
+// more; a good part of the owl stands out; and the awake and the sleeping owl differ visibly.
+TEST(OwlGlyphTest, PanelPictureReadsOnDarkAndLightPanels) {
+    const QColor panels[] = {QColor(0x2b, 0x2b, 0x2b), QColor(0xf2, 0xf2, 0xf2)};
+    const std::optional<QColor> tints[] = {std::nullopt, Theme::accentNSColor(Appearance::light),
+                                           Theme::accentNSColor(Appearance::dark)};
+    for (int height : {16, 22, 24, 32}) {
+        for (const std::optional<QColor>& tint : tints) {
+            for (const QColor& panel : panels) {
+                const QRgb ground = panel.rgb();
+                QImage composed[2];
+                for (bool awake : {false, true}) {
+                    const QImage picture = WakeOwl::panelImage(awake, tint, height, 1);
+                    ASSERT_EQ(picture.height(), height);
+                    const QImage seen = over(picture, panel);
+                    composed[awake] = seen;
+                    const auto what = [&] {
+                        return QStringLiteral("height %1, %2, %3 on %4")
+                            .arg(height)
+                            .arg(tint ? tint->name() : QStringLiteral("untinted"), awake ? "awake" : "asleep",
+                                 panel.name())
+                            .toStdString();
+                    };
+                    // The silhouette's edge: opaque pixels with a see-through neighbour (or the border).
+                    const auto opaque = [&](int x, int y) {
+                        return x >= 0 && y >= 0 && x < picture.width() && y < picture.height() &&
+                               qAlpha(picture.pixel(x, y)) >= 128;
+                    };
+                    const int reach = int(std::ceil(height / 16.0)) + 1; // the outline and one pixel more
+                    int edge = 0, edged = 0, shape = 0, standing = 0;
+                    for (int y = 0; y < picture.height(); ++y) {
+                        for (int x = 0; x < picture.width(); ++x) {
+                            if (!opaque(x, y)) continue;
+                            ++shape;
+                            standing += contrast(seen.pixel(x, y), ground) >= 3;
+                            if (opaque(x - 1, y) && opaque(x + 1, y) && opaque(x, y - 1) && opaque(x, y + 1))
+                                continue;
+                            ++edge;
+                            bool near = false;
+                            for (int dy = -reach; dy <= reach && !near; ++dy)
+                                for (int dx = -reach; dx <= reach && !near; ++dx)
+                                    near = opaque(x + dx, y + dy) &&
+                                           contrast(seen.pixel(x + dx, y + dy), ground) >= 3;
+                            edged += near;
+                        }
+                    }
+                    EXPECT_GE(edge, height * 2) << what();
+                    EXPECT_GE(edged * 100, edge * 97) << what();
+                    EXPECT_GE(standing * 5, shape) << what();
+                }
+                int differing = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < composed[0].width(); ++x)
+                        differing += contrast(composed[0].pixel(x, y), composed[1].pixel(x, y)) >= 3;
+                EXPECT_GE(differing, height / 2)
+                    << "awake and asleep alike at " << height << " on " << panel.name().toStdString();
+            }
+        }
+    }
 }
 
 } // namespace
