@@ -138,6 +138,9 @@ bool isNotRunning(const QDBusMessage& reply) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Known before the bus thread reads its first message; otherwise it may warn of "an invalid type".
+    qRegisterMetaType<QDBusMessage>();
+    qRegisterMetaType<QDBusError>();
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1 &&
         (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
