@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The process entry: one instance per session, the automation actions, the application delegate and
 // the event loop. Termination signals quit through the loop so the stop at quit always runs.
-#include "Engine/Log.h"
-#include "MenuBar/AppDelegate.h"
-#include "MenuBar/AppModelKeepAwake.h"
-#include "MenuBar/AutomationService.h"
-#include "MenuBar/CommandLine.h"
+#include "App/AppComposition.h"
+#include "App/AppDelegate.h"
+#include "App/CommandLine.h"
+#include "Base/Log.h"
 #include "Platform/AutomationBus.h"
 #include "Platform/Identity.h"
 #include "Platform/LogSink.h"
 #include "Platform/TerminationSignals.h"
+#include "Shell/AppModelKeepAwake.h"
+#include "Shell/AutomationService.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -38,10 +39,11 @@ int main(int argc, char** argv) {
     case AutomationBus::Publication::published:
         break;
     }
-    AppModelKeepAwake keepAwake;
+    AppComposition composition;
+    AppModelKeepAwake keepAwake([&composition]() -> AppModel& { return composition.model(); });
     AutomationService service(automation, keepAwake);
 
-    AppDelegate delegate;
+    AppDelegate delegate(composition);
     automation.onReopen = [&delegate] {
         delegate.applicationShouldHandleReopen(AppDelegate::hasVisibleWindows());
     };

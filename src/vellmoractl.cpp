@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // vellmoractl: the command-line face of Vellmora's three automation actions, over the session bus.
-#include "MenuBar/VellmoraShortcuts.h"
+#include "Base/Version.h"
 #include "Platform/Identity.h"
+#include "Shell/VellmoraShortcuts.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 1 &&
         (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-V"))) {
-        QTextStream(stdout) << "vellmoractl " << VELLMORA_VERSION << "\n";
+        QTextStream(stdout) << "vellmoractl " << Version::number << "\n";
         return ok;
     }
     const auto parsed = parse(args);

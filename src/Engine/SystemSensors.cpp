@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/SystemSensors.h"
 
-#include "Engine/Log.h"
+#include "Base/Log.h"
 #include "Platform/AppUnit.h"
 #include "Platform/ClockSetWatcher.h"
 #include "Platform/DesktopEntries.h"
