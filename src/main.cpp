@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The process entry: one instance per session, the automation actions, the application delegate and
-// the event loop. Termination signals quit through the loop so the stop at quit always runs.
+// the event loop. Termination signals and the loss of the session bus quit through the loop so the stop
+// at quit always runs.
 #include "App/AppComposition.h"
 #include "App/AppDelegate.h"
 #include "App/CommandLine.h"
 #include "Base/Log.h"
 #include "Platform/AutomationBus.h"
+#include "Platform/GraphicalSession.h"
 #include "Platform/Identity.h"
 #include "Platform/LogSink.h"
 #include "Platform/TerminationSignals.h"
@@ -13,16 +15,28 @@
 #include "Shell/AutomationService.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    // Help and version need no display.
     if (const auto done = CommandLine::answerAtOnce(argc, argv)) return *done;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!GraphicalSession::isAvailable(QProcessEnvironment::systemEnvironment(), arguments)) {
+        std::fprintf(stderr, "%s\n", GraphicalSession::missingMessage);
+        return 1;
+    }
     LogSink::install();
     QApplication app(argc, argv);
     if (const auto refused = CommandLine::refuseTheRest(QCoreApplication::arguments())) return *refused;
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
     QApplication::setDesktopFileName(QString::fromLatin1(Identity::bundleIdentifier));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Painting large shapes hands work to the pool; parked workers must not wake up to expire later.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
     TerminationSignals termination;
     termination.onSignal = [](int) { QCoreApplication::quit(); };
@@ -39,6 +53,11 @@ int main(int argc, char** argv) {
     case AutomationBus::Publication::published:
         break;
     }
+    // Without its bus the process can no longer be reached, nor hold the desktop's lock: stop and leave.
+    automation.onBusLost = [] {
+        qCCritical(Log::app, "Lost the session bus; stopping every session and quitting");
+        QCoreApplication::exit(1);
+    };
     AppComposition composition;
     AppModelKeepAwake keepAwake([&composition]() -> AppModel& { return composition.model(); });
     AutomationService service(automation, keepAwake);

@@ -28,17 +28,29 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <malloc.h>
+
+namespace {
+
+// Drawn rather than looked up, so the windows carry the owl also when run from the build folder; drawn
+// when the first window opens, since the idle panel icon needs none of it.
+void giveWindowsTheOwl() {
+    static bool given = false;
+    if (given) return;
+    given = true;
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(WakeOwl::applicationIcon(size)));
+    QApplication::setWindowIcon(icon);
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(AppComposition& composition) : composition(composition) {}
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
     if (AppInfo::isRunningTests()) return;
-    // Drawn here rather than looked up, so the windows carry the owl also when run from the build folder.
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(WakeOwl::applicationIcon(size)));
-    QApplication::setWindowIcon(icon);
 
     QPointer<AppDelegate> weak(this);
     AppModel& model = this->model();
@@ -58,8 +70,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The composition, and so the model, outlives the delegate.
     model.onShortcutToggle = [&model] {
         const bool isAwake = model.power().isActive();
-        Toast::shared().show(
-            isAwake ? QObject::tr("Keeping your computer awake") : QObject::tr("Your computer can sleep"), isAwake);
+        Toast::shared().show(isAwake ? QObject::tr("Keeping your computer awake")
+                                     : QObject::tr("Your computer can sleep"),
+                             isAwake);
     };
 
     model.notifier().registerCategories();
@@ -68,6 +81,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!model.settings().hasCompletedOnboarding()) showOnboarding();
 
     logLaunch();
+    // What the launch allocated and freed goes back to the system before the long idle.
+    malloc_trim(0);
 }
 
 void AppDelegate::logLaunch() {
@@ -99,6 +114,7 @@ void AppDelegate::openAbout() {
 }
 
 void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
+    giveWindowsTheOwl();
     if (!settingsWindowController) {
         QPointer<AppDelegate> weak(this);
         AppModel& model = this->model();
@@ -114,6 +130,7 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
 }
 
 void AppDelegate::showOnboarding() {
+    giveWindowsTheOwl();
     if (onboardingWindowController) return presentOnboarding();
     AppModel& model = this->model();
     const std::optional<Shortcut> shortcut = Shortcut::fromRawValue(model.settings().shortcutRawValue());
