@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/GeneralSettingsPane.h"
+#include "Blocks/SwitchToggle.h"
 
 #include "Blocks/PaneLabel.h"
 #include "Settings/SettingsSection.h"
@@ -87,6 +88,24 @@ TEST(GeneralSettingsPane, eachControlWritesTheStoreAndShowsItBack) {
                                    "2 hours",    "4 hours",    "Until stopped"};
     for (int i = 0; i < durations.size(); ++i)
         EXPECT_EQ(pane.defaultDurationPicker()->itemText(i), durations[i]);
+}
+
+TEST(GeneralSettingsPane, theThreeSwitchesAreThePaintedSwitch) {
+    settings::Fixture f;
+    FakeLoginItem login;
+    GeneralSettingsPane pane(*f.model, login.access());
+    const struct {
+        QAbstractButton* control;
+        const char* spoken;
+    } cases[] = {
+        {pane.launchAtLoginSwitch(), "Launch at login"},
+        {pane.showTimeSwitch(), "Show remaining time next to the icon"},
+        {pane.tintIconSwitch(), "Tint the icon while keeping awake"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(dynamic_cast<SwitchToggle*>(c.control), nullptr) << c.spoken;
+        EXPECT_EQ(c.control->accessibleName(), QString::fromUtf8(c.spoken));
+    }
 }
 
 TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
