@@ -27,10 +27,9 @@ class SettingsWindowController::Window : public QMainWindow {
     std::function<void()> willHide;
 };
 
-SettingsWindowController::SettingsWindowController(AppModel& model, std::function<void()> onReset,
-                                                   std::function<QWidget*()> rulesPane) {
+SettingsWindowController::SettingsWindowController(AppModel& model, std::function<void()> onReset) {
     win = std::make_unique<Window>([this] { saveFrame(); });
-    content = new SettingsView(nav, model, std::move(onReset), std::move(rulesPane), win.get());
+    content = new SettingsView(nav, model, std::move(onReset), win.get());
     win->setCentralWidget(content);
     win->setWindowTitle(QStringLiteral("Vellmora Settings"));
     win->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
