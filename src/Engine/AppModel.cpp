@@ -56,14 +56,11 @@ AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensor
         const auto list = rulesEngine->activations();
         powerManager.setRuleActivations({list.begin(), list.end()});
     });
-    systemSensors.onEvent = [this](const SensorEvent& e) { handleSensorEvent(e); };
-    userNotifier.onAction = [this](NotificationAction a) { handleNotificationAction(a); };
+    connect(&systemSensors, &Sensors::sensorEvent, this, &AppModel::handleSensorEvent);
+    connect(&userNotifier, &NotificationPosting::action, this, &AppModel::handleNotificationAction);
 }
 
-AppModel::~AppModel() {
-    systemSensors.onEvent = nullptr;
-    userNotifier.onAction = nullptr;
-}
+AppModel::~AppModel() = default;
 
 QDateTime AppModel::defaultUntilTime(const QDateTime& date, const QTimeZone& zone) {
     // The first instant strictly after date + 1 h at which the clock shows a full hour. Zones in use are
