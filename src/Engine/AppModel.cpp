@@ -252,8 +252,12 @@ void AppModel::handleSensorEvent(const SensorEvent& event) {
         rulesEngine->setTimeZone(currentCalendar());
         powerManager.reconcile();
         break;
-    default:
-        break;
+    case Kind::networkSample:
+    case Kind::cpuSample:
+    case Kind::runningAppsChanged:
+    case Kind::frontmostAppChanged:
+    case Kind::displaysChanged:
+        break; // the engine's evaluation below is all they need
     }
     const QDateTime t = clock();
     if (event.kind == Kind::networkSample) rulesEngine->record(event.value / 1000.0, Rule::Kind::network, t);
