@@ -4,17 +4,16 @@
 #include "Engine/PowerState.h"
 #include "Engine/SensorEvent.h"
 
+#include <QObject>
 #include <QSet>
 #include <QString>
-#include <functional>
 #include <optional>
 
 // What the engine knows of the machine: current values kept fresh by notices, and two samplers.
-class Sensors {
+class Sensors : public QObject {
+    Q_OBJECT
   public:
-    virtual ~Sensors() = default;
-
-    std::function<void(const SensorEvent&)> onEvent;
+    ~Sensors() override = default;
 
     virtual const QSet<QString>& runningApps() const = 0;
     virtual const std::optional<QString>& frontmostApp() const = 0;
@@ -27,4 +26,8 @@ class Sensors {
     virtual void start() = 0;
     virtual void setNetworkSampling(bool on) = 0;
     virtual void setCPUSampling(bool on) = 0;
+
+  signals:
+    // A notice or a sample.
+    void sensorEvent(const SensorEvent& event);
 };

@@ -36,7 +36,8 @@ class SystemSensorsBusTest : public ::testing::Test {
         env.useX11 = false;
         env.useDeviceEvents = false;
         object = std::make_unique<SystemSensors>(env);
-        object->onEvent = [this](const SensorEvent& e) { events.push_back(e); };
+        QObject::connect(object.get(), &Sensors::sensorEvent,
+                         [this](const SensorEvent& e) { events.push_back(e); });
         object->start();
         return *object;
     }
