@@ -66,21 +66,7 @@ QString DurationChips::Option::spokenName() const {
     case Kind::custom:
         return text("Custom length");
     case Kind::preset:
-        break;
-    }
-    switch (preset) {
-    case DurationPreset::minutes15:
-        return text("15 minutes");
-    case DurationPreset::minutes30:
-        return text("30 minutes");
-    case DurationPreset::hour1:
-        return text("1 hour");
-    case DurationPreset::hours2:
-        return text("2 hours");
-    case DurationPreset::hours4:
-        return text("4 hours");
-    case DurationPreset::indefinite:
-        return text("Until stopped");
+        return durationName(preset);
     }
     return {};
 }

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#include "Style/FocusRing.h"
+
+#include "Style/Theme.h"
+
+#include <QPainter>
+
+void paintFocusRing(QPainter& painter, const QRectF& outline, qreal radius, Appearance appearance) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::accent(appearance), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(outline, radius, radius);
+    painter.restore();
+}
