@@ -6,7 +6,7 @@
 
 #include <QPainter>
 
-Divider::Divider(QWidget* parent, int paddingAbove) : QWidget(parent), above(paddingAbove) {
+Divider::Divider(int paddingAbove, QWidget* parent) : QWidget(parent), above(paddingAbove) {
     setFixedHeight(1 + above);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

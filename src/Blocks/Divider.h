@@ -3,10 +3,10 @@
 
 #include <QWidget>
 
-// A hairline across its column, optionally with some space above it.
+// A hairline across a column, with room above it when asked.
 class Divider : public QWidget {
   public:
-    explicit Divider(QWidget* parent = nullptr, int paddingAbove = 0);
+    explicit Divider(int paddingAbove = 0, QWidget* parent = nullptr);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

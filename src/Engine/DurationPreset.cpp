@@ -1,27 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/DurationPreset.h"
 
-#include <QCoreApplication>
-
-QString durationName(DurationPreset preset) {
-    const auto text = [](const char* key) { return QCoreApplication::translate("DurationPreset", key); };
-    switch (preset) {
-    case DurationPreset::minutes15:
-        return text("15 minutes");
-    case DurationPreset::minutes30:
-        return text("30 minutes");
-    case DurationPreset::hour1:
-        return text("1 hour");
-    case DurationPreset::hours2:
-        return text("2 hours");
-    case DurationPreset::hours4:
-        return text("4 hours");
-    case DurationPreset::indefinite:
-        return text("Until stopped");
-    }
-    return {};
-}
-
 QString rawValue(DurationPreset preset) {
     switch (preset) {
     case DurationPreset::minutes15:

@@ -16,8 +16,6 @@ inline constexpr std::array<DurationPreset, 6> allDurationPresets{
 // The raw text is the case name; it is also the stored form.
 QString rawValue(DurationPreset preset);
 std::optional<DurationPreset> durationPresetFromRaw(const QString& raw);
-// The length in words, as lists and screen readers name it ("15 minutes", "Until stopped").
-QString durationName(DurationPreset preset);
 
 // The length in seconds; none for indefinite (until stopped).
 std::optional<qint64> lengthInSeconds(DurationPreset preset);

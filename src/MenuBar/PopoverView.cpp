@@ -410,12 +410,12 @@ void PopoverView::build() {
     groupLayout->addWidget(modeTrack);
     column->addWidget(new GlassGroup(8, group, this));
 
-    column->addWidget(new Divider(this, 2));
+    column->addWidget(new Divider(2, this));
     rules = new ActiveRulesList(
         model, [this] { openRulesSettings(); }, 4, this);
     rules->setFixedWidth(contentWidth);
     column->addWidget(rules);
-    column->addWidget(new Divider(this));
+    column->addWidget(new Divider(0, this));
     column->addWidget(buildFooter());
     addShortcuts();
 }

@@ -9,6 +9,7 @@
 #include "Engine/SettingsStore.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/ShortcutRecorder.h"
+#include "Shell/TimeTexts.h"
 #include "Style/Environment.h"
 #include "Style/Symbol.h"
 #include "Style/Theme.h"
@@ -142,7 +143,7 @@ SettingsSection* GeneralSettingsPane::buildKeepAwakeSection() {
     auto* section = new SettingsSection(text("Keep awake"), std::nullopt, this);
     duration = new QComboBox(this);
     for (DurationPreset preset : allDurationPresets)
-        duration->addItem(durationName(preset), static_cast<int>(preset));
+        duration->addItem(durationPresetName(preset), static_cast<int>(preset));
     QObject::connect(duration, &QComboBox::activated, this, [this](int index) {
         model.settings().setDefaultDuration(static_cast<DurationPreset>(duration->itemData(index).toInt()));
     });

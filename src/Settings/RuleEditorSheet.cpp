@@ -95,7 +95,7 @@ RuleEditorSheet::RuleEditorSheet(Rule rule, bool isNew, std::function<void(const
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
-    layout->addWidget(new Divider(this));
+    layout->addWidget(new Divider(0, this));
 
     auto* bar = new QHBoxLayout();
     bar->setContentsMargins(16, 16, 16, 16);

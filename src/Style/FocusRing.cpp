@@ -5,11 +5,9 @@
 
 #include <QPainter>
 
-void paintFocusRing(QPainter& painter, const QRectF& outline, qreal radius, Appearance appearance) {
-    painter.save();
+void paintFocusRing(QPainter& painter, const QRectF& rect, double radius, Appearance appearance) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Theme::accent(appearance), 1.5));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(outline, radius, radius);
-    painter.restore();
+    painter.drawRoundedRect(rect, radius, radius);
 }

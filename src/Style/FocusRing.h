@@ -7,6 +7,6 @@
 
 class QPainter;
 
-// The keyboard-focus outline of the controls we paint ourselves: a 1.5 px accent line along a rounded
-// rectangle. The painter's state is left as it was.
-void paintFocusRing(QPainter& painter, const QRectF& outline, qreal radius, Appearance appearance);
+// The keyboard focus ring of the controls drawn here rather than by the widget style: an accent line
+// 1.5 points wide along a rounded rectangle.
+void paintFocusRing(QPainter& painter, const QRectF& rect, double radius, Appearance appearance);
