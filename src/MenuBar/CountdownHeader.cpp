@@ -367,13 +367,14 @@ CountdownHeader::Centre CountdownHeader::centre(const State& s, const QLocale& l
 }
 
 QString CountdownHeader::title(const State& s) {
+    if (s.isActive && s.holdsNothing) return text("Cannot keep your computer awake");
     return s.isActive ? text("Keeping your computer awake") : text("Your computer can sleep");
 }
 
 QString CountdownHeader::subtitle(const State& s) {
     const PowerSession* lead = s.leading();
     if (!lead) return text("No session or rule is active");
-    if (s.holdsNothing) return noLockText();
+    if (s.holdsNothing) return text("No power service answered");
     if (lead->source == PowerSession::Source::rule) return lead->reason;
     if (lead->mode == PowerSession::Mode::system) return text("The display can sleep");
     return text("The display stays on");
@@ -391,6 +392,7 @@ std::optional<QString> CountdownHeader::badge(const State& s) {
 QString CountdownHeader::accessibilitySummary(const State& s) {
     const PowerSession* lead = s.leading();
     if (!lead) return text("Not keeping awake. Your computer sleeps normally.");
+    if (s.holdsNothing) return noLockText() + QStringLiteral(".");
     if (!lead->end) return text("Keeping awake until stopped. ") + subtitle(s) + QStringLiteral(".");
     return text("Keeping awake, ") + spokenDuration(remainingSeconds(*lead, s.now)) + text(" left. ") +
            subtitle(s) + QStringLiteral(".");

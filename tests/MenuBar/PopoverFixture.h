@@ -59,7 +59,14 @@ class FakeProvider : public PowerAssertionProviding {
     std::optional<uint32_t> create(PowerSession::Mode, const QString&) override { return ++next; }
     void setName(const QString&, uint32_t) override {}
     void release(uint32_t) override {}
+    bool isHolding() const override { return holding; }
+    // As when every power service refuses, or one answers again.
+    void setHolding(bool value) {
+        holding = value;
+        emit holdingChanged();
+    }
     uint32_t next = 0;
+    bool holding = true;
 };
 
 class FakeNotifier : public NotificationPosting {
