@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -120,14 +121,18 @@ int sensors(const uint8_t* data, size_t size) {
         (void)AppUnit::unescape(QString::fromUtf8(text));
         break;
     case 3: {
-        // A battery and a mains supply whose files all hold the input.
-        const QString root = scratch().filePath(QStringLiteral("sys"));
-        for (const char* file : {"type", "capacity", "status", "energy_now", "energy_full", "charge_now",
-                                 "charge_full", "present"})
-            writeFile(QStringLiteral("sys/class/power_supply/BAT0/%1").arg(QLatin1String(file)), text);
+        // A battery whose files hold the input's lines in turn, and a mains supply.
+        const QList<QByteArray> lines = text.split('\n');
+        const char* files[] = {"status",      "capacity",   "energy_now",
+                               "energy_full", "charge_now", "charge_full"};
+        for (size_t i = 0; i < std::size(files); ++i)
+            writeFile(QStringLiteral("sys/class/power_supply/BAT0/%1").arg(QLatin1String(files[i])),
+                      lines.value(static_cast<qsizetype>(i)));
+        writeFile(QStringLiteral("sys/class/power_supply/BAT0/type"), "Battery\n");
         writeFile(QStringLiteral("sys/class/power_supply/AC/type"), "Mains\n");
-        writeFile(QStringLiteral("sys/class/power_supply/AC/online"), text);
-        (void)PowerSourceMonitor::stateFromSysfs(PowerSupplySysfs::read(root));
+        writeFile(QStringLiteral("sys/class/power_supply/AC/online"), lines.value(6));
+        (void)PowerSourceMonitor::stateFromSysfs(
+            PowerSupplySysfs::read(scratch().filePath(QStringLiteral("sys"))));
         break;
     }
     case 4: {

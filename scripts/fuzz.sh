@@ -8,11 +8,8 @@ vellmora_install_packages
 seconds=${FUZZ_SECONDS:-10}
 build=$VELLMORA_ROOT/build-fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-} \
-  cmake -S "$VELLMORA_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DBUILD_TESTING=OFF \
-  -DVELLMORA_FUZZ=ON >/dev/null
-cmake --build "$build" --target fuzz-all --parallel "$(nproc)"
+VELLMORA_TARGETS=fuzz-all vellmora_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DBUILD_TESTING=OFF -DVELLMORA_FUZZ=ON
 
 failed=0
 for target in settings rules desktop-entry sensors; do
@@ -20,8 +17,10 @@ for target in settings rules desktop-entry sensors; do
   cp "$VELLMORA_ROOT/fuzz/corpus/$target/"* "$corpus/"
   fixtures=$VELLMORA_ROOT/tests/fixtures/fuzz/$target
   mkdir -p "$fixtures"
+  dict=()
+  [ ! -f "$VELLMORA_ROOT/fuzz/dict/$target.dict" ] || dict=(-dict="$VELLMORA_ROOT/fuzz/dict/$target.dict")
   echo "fuzz: $target for ${seconds} s"
-  if ! "$build/fuzz/fuzz-$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$build/fuzz/fuzz-$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$fixtures/" -print_final_stats=1 "$corpus" 2>"$build/fuzz-$target.log"; then
     echo "fuzz: $target failed; the input is in $fixtures (log: $build/fuzz-$target.log)"
     tail -40 "$build/fuzz-$target.log"
