@@ -2,6 +2,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/AppComposition.h"
+#include "App/WindowShortcuts.h"
 
 #include "Base/Log.h"
 #include "Engine/AppModel.h"
@@ -11,8 +12,8 @@
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/StatusItemController.h"
 #include "Onboarding/OnboardingWindowController.h"
+#include "Platform/MemoryRelief.h"
 #include "Settings/RuleEditorSheet.h"
-#include "Settings/RulesSettingsPane.h"
 #include "Settings/SettingsWindowController.h"
 #include "Shell/AppInfo.h"
 #include "Style/Toast.h"
@@ -27,7 +28,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <malloc.h>
 
 namespace {
 
@@ -63,16 +63,15 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
     statusItemController->quit = [] { QCoreApplication::quit(); };
 
-    model.onOpenRequest = [weak] {
-        if (weak && weak->statusItemController) weak->statusItemController->menuBar().showPopover();
-    };
-    // The composition, and so the model, outlives the delegate.
-    model.onShortcutToggle = [&model] {
+    connect(&model, &AppModel::openRequested, this, [this] {
+        if (statusItemController) statusItemController->menuBar().showPopover();
+    });
+    connect(&model, &AppModel::shortcutToggled, this, [&model] {
         const bool isAwake = model.power().isActive();
         Toast::shared().show(isAwake ? QObject::tr("Keeping your computer awake")
                                      : QObject::tr("Your computer can sleep"),
                              isAwake);
-    };
+    });
 
     model.notifier().registerCategories();
     model.startMonitoring();
@@ -81,7 +80,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     logLaunch();
     // What the launch allocated and freed goes back to the system before the long idle.
-    malloc_trim(0);
+    MemoryRelief::afterLaunch();
 }
 
 void AppDelegate::logLaunch() {
@@ -117,13 +116,10 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     if (!settingsWindowController) {
         QPointer<AppDelegate> weak(this);
         AppModel& model = this->model();
-        settingsWindowController = std::make_unique<SettingsWindowController>(
-            model,
-            [weak] {
-                if (weak) weak->resetAll();
-            },
-            [&model] { return new RulesSettingsPane(model); });
-        settingsWindowController->terminate = [] { QCoreApplication::quit(); };
+        settingsWindowController = std::make_unique<SettingsWindowController>(model, [weak] {
+            if (weak) weak->resetAll();
+        });
+        installShortcuts(settingsWindowController->window());
     }
     settingsWindowController->show(pane);
 }
@@ -139,7 +135,16 @@ void AppDelegate::showOnboarding() {
             completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
             if (weak) weak->dropOnboarding();
         });
+    installShortcuts(onboardingWindowController->window());
     presentOnboarding();
+}
+
+void AppDelegate::installShortcuts(QWidget* window) {
+    QPointer<AppDelegate> weak(this);
+    WindowShortcuts::install(window, {[weak] {
+                                          if (weak) weak->openSettings();
+                                      },
+                                      [] { QCoreApplication::quit(); }});
 }
 
 void AppDelegate::presentOnboarding() {
@@ -158,7 +163,10 @@ void AppDelegate::presentOnboarding() {
 void AppDelegate::dropOnboarding() {
     // The completion runs while the window is closing; the controller and its window go once that is over.
     if (auto* controller = onboardingWindowController.release())
-        QTimer::singleShot(0, [controller] { delete controller; });
+        QTimer::singleShot(0, [controller] {
+            delete controller;
+            MemoryRelief::afterWindowClosed();
+        });
 }
 
 void AppDelegate::completeOnboarding(SettingsStore& settings, bool launchAtLogin, LoginItemStatus status,

@@ -4,25 +4,30 @@
 #include "Engine/PowerState.h"
 #include "Engine/SensorEvent.h"
 
+#include <QObject>
 #include <QSet>
 #include <QString>
-#include <functional>
 #include <optional>
 
 // What the engine knows of the machine: current values kept fresh by notices, and two samplers.
-class Sensors {
+class Sensors : public QObject {
+    Q_OBJECT
   public:
-    virtual ~Sensors() = default;
-
-    std::function<void(const SensorEvent&)> onEvent;
+    ~Sensors() override = default;
 
     virtual const QSet<QString>& runningApps() const = 0;
     virtual const std::optional<QString>& frontmostApp() const = 0;
     virtual bool hasExternalDisplay() const = 0;
     virtual bool isLowPowerModeEnabled() const = 0;
     virtual PowerState powerState() const = 0;
+    // Whether this desktop tells which app is in front; without it frontmostApp() stays absent.
+    virtual bool tellsFrontmostApp() const { return true; }
 
     virtual void start() = 0;
     virtual void setNetworkSampling(bool on) = 0;
     virtual void setCPUSampling(bool on) = 0;
+
+  signals:
+    // A notice or a sample.
+    void sensorEvent(const SensorEvent& event);
 };

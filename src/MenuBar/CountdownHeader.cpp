@@ -5,7 +5,6 @@
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "Shell/ModelWatch.h"
 #include "Shell/SpokenDuration.h"
 #include "Shell/TimeTexts.h"
 #include "Style/Environment.h"
@@ -245,12 +244,11 @@ CountdownHeader::CountdownHeader(QWidget* parent) : QWidget(parent) {
 CountdownHeader::CountdownHeader(AppModel& model, QWidget* parent) : QWidget(parent), model(&model) {
     build();
     refreshFromModel();
-    watch = new ModelWatch({&model, &model.power()}, [this] { refreshFromModel(); });
+    connect(&model, &AppModel::stateChanged, this, [this] { refreshFromModel(); });
+    connect(&model.power(), &PowerAssertionManager::stateChanged, this, [this] { refreshFromModel(); });
 }
 
-CountdownHeader::~CountdownHeader() {
-    delete watch;
-}
+CountdownHeader::~CountdownHeader() = default;
 
 CountdownHeader::State CountdownHeader::State::of(AppModel& model) {
     return {model.power().sessions(), model.power().isActive(), model.now(), model.power().holdsNothing()};

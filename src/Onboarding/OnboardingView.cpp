@@ -78,18 +78,16 @@ class BellImage : public SymbolImage {
   public:
     BellImage(OnboardingState& state, QWidget* parent = nullptr)
         : SymbolImage(QStringLiteral("bell.badge.fill"), 64, parent), state(state), step(state.step()) {
-        token = state.observe([this] {
+        connect(&state, &OnboardingState::stateChanged, this, [this] {
             if (this->state.step() == step) return;
             step = this->state.step();
             bounce();
         });
     }
-    ~BellImage() override { state.unobserve(token); }
 
   private:
     OnboardingState& state;
     Step step;
-    Observable::Token token;
 };
 
 // A rounded card surface behind its children.
@@ -142,12 +140,10 @@ OnboardingView::OnboardingView(OnboardingState& state, std::optional<Shortcut> s
     current = page(shown);
     current->setParent(pageArea);
     updateFooter();
-    token = state.observe([this] { stateChanged(); });
+    connect(&state, &OnboardingState::stateChanged, this, [this] { stateChanged(); });
 }
 
-OnboardingView::~OnboardingView() {
-    state.unobserve(token);
-}
+OnboardingView::~OnboardingView() = default;
 
 QWidget* OnboardingView::footer() {
     auto* bar = new QWidget(this);
@@ -211,10 +207,11 @@ QWidget* OnboardingView::page(Step step) {
             text("Start Vellmora when you log in, and toggle it from anywhere with the keyboard."),
             new SymbolImage(QStringLiteral("power.circle.fill"), 64), launchCard());
     case Step::ready:
+        // A non-breaking hyphen: "Right-click" is never split across lines.
         return new OnboardingPage(
             text("Find it in the panel"),
             text("Click the owl to keep your computer awake; click again to let it sleep. "
-                 "Right-click for the timer, rules and settings."),
+                 "Right‑click for the timer, rules and settings."),
             new MenuBarIllustration, nullptr);
     }
     return nullptr;
@@ -358,7 +355,7 @@ void OnboardingView::showEvent(QShowEvent* event) {
 void OnboardingView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (state.onFinish) state.onFinish();
+        state.finish();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -3,6 +3,7 @@
 
 #include "Blocks/PaneLabel.h"
 #include "Blocks/SwitchToggle.h"
+#include "Engine/RuleKindDescriptor.h"
 #include "Settings/AppIconView.h"
 #include "Settings/AppPickerSheet.h"
 #include "Settings/PanelHeader.h"
@@ -34,8 +35,10 @@ namespace {
 constexpr int sheetWidth = 480;
 constexpr int symbolSide = 28;
 
-bool isAppKind(Rule::Kind kind) {
-    return kind == Rule::Kind::appsRunning || kind == Rule::Kind::appFrontmost;
+using Section = RuleKindDescriptor::Section;
+
+Section sectionOf(const Rule& rule) {
+    return RuleKindDescriptor::of(rule.kind).section;
 }
 
 // A line across the sheet between the form and the buttons.
@@ -79,9 +82,9 @@ TimeOfDay toTimeOfDay(const QTime& t) {
 
 RuleEditorSheet::RuleEditorSheet(Rule rule, bool isNew, std::function<void(const Rule&)> onSave,
                                  std::function<void()> onDelete, QWidget* parent,
-                                 InstalledApps::Sources sources)
+                                 InstalledApps::Sources sources, bool tellsFrontmostApp)
     : SettingsSheet(parent), working(std::move(rule)), fresh(isNew), onSave(std::move(onSave)),
-      onDelete(std::move(onDelete)), sources(std::move(sources)) {
+      onDelete(std::move(onDelete)), sources(std::move(sources)), tellsFrontmost(tellsFrontmostApp) {
     setWindowTitle(Rule::title(working.kind));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -127,26 +130,22 @@ RuleEditorSheet::RuleEditorSheet(Rule rule, bool isNew, std::function<void(const
 }
 
 int RuleEditorSheet::preferredHeight(const Rule& rule) {
-    switch (rule.kind) {
-    case Rule::Kind::appsRunning:
-    case Rule::Kind::appFrontmost:
+    switch (sectionOf(rule)) {
+    case Section::apps:
         return 380 + 34 * int(std::min<qsizetype>(rule.apps.size(), 5));
-    case Rule::Kind::powerAdapter:
-    case Rule::Kind::externalDisplay:
+    case Section::none:
         return 320;
-    case Rule::Kind::network:
-    case Rule::Kind::cpu:
+    case Section::network:
+    case Section::cpu:
         return 440;
-    case Rule::Kind::schedule:
+    case Section::schedule:
         return 500;
     }
     return 320;
 }
 
 bool RuleEditorSheet::isIncomplete(const Rule& rule) {
-    if (isAppKind(rule.kind)) return rule.apps.isEmpty();
-    if (rule.kind == Rule::Kind::schedule) return rule.schedule.weekdays.isEmpty();
-    return false;
+    return !RuleKindDescriptor::of(rule.kind).isComplete(rule);
 }
 
 QString RuleEditorSheet::modeText(PowerSession::Mode mode) {
@@ -172,6 +171,7 @@ void RuleEditorSheet::buildForm() {
     column->setContentsMargins(20, 12, 20, 16);
     column->setSpacing(18);
     removeButtons.clear();
+    appsGroup = nullptr;
     chooseButton = nullptr;
     stepper = nullptr;
     slider = nullptr;
@@ -186,25 +186,27 @@ void RuleEditorSheet::buildForm() {
 }
 
 QWidget* RuleEditorSheet::kindSection(QWidget* parent) {
-    switch (working.kind) {
-    case Rule::Kind::appsRunning:
-    case Rule::Kind::appFrontmost:
+    switch (sectionOf(working)) {
+    case Section::apps:
         return appsSection(parent);
-    case Rule::Kind::network:
+    case Section::network:
         return networkSection(parent);
-    case Rule::Kind::cpu:
+    case Section::cpu:
         return cpuSection(parent);
-    case Rule::Kind::schedule:
+    case Section::schedule:
         return scheduleSection(parent);
-    case Rule::Kind::powerAdapter:
-    case Rule::Kind::externalDisplay:
+    case Section::none:
         break;
     }
     return nullptr;
 }
 
 QWidget* RuleEditorSheet::appsSection(QWidget* parent) {
-    auto* section = new SettingsSection(tr("Apps"), std::nullopt, parent);
+    std::optional<QString> footer;
+    if (working.kind == Rule::Kind::appFrontmost && !tellsFrontmost)
+        footer = tr("This desktop does not tell apps which app is in front, so this rule cannot hold here.");
+    auto* section = new SettingsSection(tr("Apps"), footer, parent);
+    appsGroup = section;
     for (const AppRef& app : working.apps) {
         auto* row = new QWidget();
         auto* line = new QHBoxLayout(row);

@@ -18,17 +18,13 @@ class SettingsView;
 // show() brings back the same window on the pane last used, at the place it was left.
 class SettingsWindowController {
   public:
-    SettingsWindowController(AppModel& model, std::function<void()> onReset,
-                             std::function<QWidget*()> rulesPane = {});
+    SettingsWindowController(AppModel& model, std::function<void()> onReset);
     ~SettingsWindowController();
     SettingsWindowController(const SettingsWindowController&) = delete;
     SettingsWindowController& operator=(const SettingsWindowController&) = delete;
 
     // Shows the window on pane, or on the current pane when none is given, and brings it to the front.
     void show(std::optional<SettingsPane> pane = std::nullopt);
-
-    // The main menu's Quit.
-    std::function<void()> terminate;
 
     SettingsNavigation& navigation() { return nav; }
     QMainWindow* window() const;

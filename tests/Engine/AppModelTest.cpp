@@ -5,6 +5,8 @@
 #include "Engine/RulesEngine.h"
 #include "Engine/Sensors.h"
 #include "Engine/SettingsStore.h"
+#include "FakeScheduler.h"
+#include "FakeSensors.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -20,48 +22,14 @@ namespace {
 using Mode = PowerSession::Mode;
 using Source = PowerSession::Source;
 using Kind = Rule::Kind;
+using test::FakeScheduler;
+using test::FakeSensors;
 
 QTimeZone zone() {
     return QTimeZone::systemTimeZone();
 }
 // Monday 2 March 2026, 09:20 local time.
 const QDateTime t0 = QDateTime(QDate(2026, 3, 2), QTime(9, 20), QTimeZone::systemTimeZone()).toUTC();
-
-class FakeSensors : public Sensors {
-  public:
-    QSet<QString> apps;
-    std::optional<QString> frontmost;
-    bool externalDisplay = false;
-    bool lowPower = false;
-    PowerState power; // on AC, no battery
-    int starts = 0;
-    bool networkSampling = false;
-    bool cpuSampling = false;
-    int samplingCalls = 0;
-
-    const QSet<QString>& runningApps() const override { return apps; }
-    const std::optional<QString>& frontmostApp() const override { return frontmost; }
-    bool hasExternalDisplay() const override { return externalDisplay; }
-    bool isLowPowerModeEnabled() const override { return lowPower; }
-    PowerState powerState() const override { return power; }
-    void start() override { ++starts; }
-    void setNetworkSampling(bool on) override {
-        networkSampling = on;
-        ++samplingCalls;
-    }
-    void setCPUSampling(bool on) override {
-        cpuSampling = on;
-        ++samplingCalls;
-    }
-
-    void send(const SensorEvent& event) {
-        if (onEvent) onEvent(event);
-    }
-    void setPower(bool onAC, std::optional<int64_t> level) {
-        power = PowerState{onAC, level, false};
-        send(SensorEvent::powerChanged());
-    }
-};
 
 class FakeNotifier : public NotificationPosting {
   public:
@@ -76,9 +44,7 @@ class FakeNotifier : public NotificationPosting {
     void cancelEndingWarning() override { ++cancels; }
     void postLowPowerHint() override { ++lowPowerHints; }
 
-    void answer(NotificationAction action) {
-        if (onAction) onAction(action);
-    }
+    void answer(NotificationAction action) { emit this->action(action); }
 };
 
 class FakeHotkeys : public HotkeyRegistering {
@@ -117,29 +83,6 @@ class FakeProvider : public PowerAssertionProviding {
         for (const auto& [id, name] : held)
             list << name;
         return list;
-    }
-};
-
-// Never fires by itself: the test moves the clock and fires what is due.
-class FakeScheduler : public DeadlineScheduling {
-  public:
-    std::optional<QDateTime> at;
-    std::function<void()> handler;
-    int schedules = 0;
-
-    void schedule(const QDateTime& when, std::function<void()> fn) override {
-        at = when;
-        handler = std::move(fn);
-        ++schedules;
-    }
-    void cancel() override {
-        at.reset();
-        handler = nullptr;
-    }
-    void fire() {
-        auto fn = std::exchange(handler, nullptr);
-        at.reset();
-        if (fn) fn();
     }
 };
 
@@ -619,7 +562,7 @@ TEST_F(AppModelTest, BatteryGuardTripsOnlyBelowTheThresholdOnBattery) {
 }
 
 TEST_F(AppModelTest, BatteryGuardEndsEverythingOnceBlocksRulesAndClearsOnAC) {
-    sensors.externalDisplay = true;
+    sensors.display = true;
     model->startMonitoring();
     Rule rule(Kind::externalDisplay);
     settings.setRules({rule});
@@ -667,7 +610,7 @@ TEST_F(AppModelTest, BatteryGuardEndsEverythingOnceBlocksRulesAndClearsOnAC) {
 TEST_F(AppModelTest, BatteryGuardTripWhileIdleOnlyBlocks) {
     model->startMonitoring();
     int notified = 0;
-    model->observe([&] { ++notified; });
+    QObject::connect(model.get(), &AppModel::stateChanged, [&] { ++notified; });
     sensors.send(SensorEvent::powerChanged()); // an unchanged guard still tells observers
     EXPECT_EQ(notified, 1);
 
@@ -787,7 +730,7 @@ TEST_F(AppModelTest, StopAndOpenActions) {
 
     notifier.answer(NotificationAction::open); // nobody asked to hear of it
     int opened = 0;
-    model->onOpenRequest = [&] { ++opened; };
+    QObject::connect(model.get(), &AppModel::openRequested, [&] { ++opened; });
     notifier.answer(NotificationAction::open);
     EXPECT_EQ(opened, 1);
 }
@@ -840,7 +783,8 @@ TEST_F(AppModelTest, ShortcutIsRegisteredAgainOnlyWhenItChanged) {
 
 TEST_F(AppModelTest, ShortcutTogglesWithItsSourceAndTellsTheDelegate) {
     int toasts = 0;
-    model->onShortcutToggle = [&] { toasts += 1 + int(power.isActive()) * 10; };
+    QObject::connect(model.get(), &AppModel::shortcutToggled,
+                     [&] { toasts += 1 + int(power.isActive()) * 10; });
     model->startMonitoring();
     ASSERT_TRUE(hotkeys.action);
     test::LogCapture log;

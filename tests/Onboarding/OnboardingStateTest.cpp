@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
@@ -19,14 +20,14 @@ TEST(OnboardingStateTest, StepsMoveOneAtATimeAndRecordTheDirection) {
     OnboardingState state;
     state.reduceMotion = [] { return false; };
     int finished = 0;
-    state.onFinish = [&] { ++finished; };
+    QObject::connect(&state, &OnboardingState::finished, [&] { ++finished; });
     EXPECT_EQ(state.step(), Step::welcome);
     EXPECT_TRUE(state.launchAtLogin());
     EXPECT_TRUE(state.isMovingForward());
 
     // On the first step, back changes nothing, not even the direction it would set.
     int changes = 0;
-    state.observe([&] { ++changes; });
+    QObject::connect(&state, &OnboardingState::stateChanged, [&] { ++changes; });
     state.back();
     EXPECT_EQ(changes, 0);
 
@@ -38,7 +39,8 @@ TEST(OnboardingStateTest, StepsMoveOneAtATimeAndRecordTheDirection) {
 
     // The direction is written before the step, so an observer of the step sees it already.
     std::vector<std::pair<Step, bool>> seen;
-    state.observe([&] { seen.emplace_back(state.step(), state.isMovingForward()); });
+    QObject::connect(&state, &OnboardingState::stateChanged,
+                     [&] { seen.emplace_back(state.step(), state.isMovingForward()); });
     state.back();
     EXPECT_EQ(seen.back(), std::make_pair(Step::launchAtLogin, false));
     EXPECT_EQ(seen.front(), std::make_pair(Step::ready, false)) << "direction first, on its own";
@@ -145,10 +147,10 @@ TEST(OnboardingStateTest, TheWindowIsAFixedTitledWindowOfTheViewsSize) {
     EXPECT_EQ(controller.state().step(), Step::welcome);
     EXPECT_EQ(controller.view()->size(), QSize(560, 470));
 
-    // Once the controller is gone, a finish still held by someone does nothing.
+    // The state goes with its controller, and with it whatever listened for the finish.
     auto* doomed = new OnboardingWindowController(std::nullopt, [](bool) { FAIL() << "no completion"; });
     doomed->showWindow();
-    const auto onFinish = doomed->state().onFinish;
+    const QPointer<OnboardingState> state = &doomed->state();
     delete doomed;
-    onFinish();
+    EXPECT_TRUE(state.isNull());
 }

@@ -2,13 +2,18 @@
 #include "Settings/GeneralSettingsPane.h"
 #include "Blocks/SwitchToggle.h"
 
+#include "Blocks/KeyCapView.h"
 #include "Blocks/PaneLabel.h"
+#include "Settings/SettingsNavigation.h"
 #include "Settings/SettingsSection.h"
+#include "Settings/SettingsView.h"
 #include "Settings/ShortcutRecorder.h"
 #include "SettingsFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -184,17 +189,48 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
     FakeLoginItem login;
     GeneralSettingsPane pane(*f.model, login.access());
     pane.show();
+    // The width the shortcut's row needs with the in-use mark; the settings window is made for it.
     f.hotkeys.refuse = true;
+    f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option | Shortcut::command));
+    ASSERT_TRUE(f.model->isShortcutInUse());
+    const auto rowWidth = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return pane.shortcutInUseLabel()->parentWidget()->sizeHint().width();
+    };
+    const int inUseWidth = rowWidth();
+
     f.hotkeys.why = HotkeyError::notAvailable;
     f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
     EXPECT_FALSE(f.model->isShortcutInUse());
     ASSERT_TRUE(f.model->isShortcutUnavailable());
     EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
-    EXPECT_EQ(pane.shortcutInUseLabel()->accessibleName(), QStringLiteral("Not available on this desktop"));
+    EXPECT_EQ(pane.shortcutInUseLabel()->accessibleName(), QStringLiteral("Not available"));
     EXPECT_EQ(
         pane.shortcutSection()->footerLabel()->text(),
         QStringLiteral("This desktop does not let apps set a global shortcut. Its own keyboard settings "
                        "can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
-    // The row still fits its section with the longer mark.
-    EXPECT_LE(pane.shortcutInUseLabel()->geometry().right(), pane.shortcutRecorder()->geometry().left());
+    // The mark fits where the in-use one does.
+    EXPECT_LE(rowWidth(), inUseWidth);
+}
+
+// The default shortcut's caps (Ctrl, Alt, Super and the key) fit inside the record button, in the
+// settings window's content as it opens.
+TEST(GeneralSettingsPane, theRecordButtonHoldsTheShortcutsCaps) {
+    settings::Fixture f;
+    SettingsNavigation navigation;
+    SettingsView view(navigation, *f.model, [] {});
+    view.resize(680, 480);
+    view.show();
+    QApplication::processEvents();
+    ShortcutRecorder* recorder = nullptr;
+    for (QWidget* child : view.paneView(SettingsPane::general)->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<ShortcutRecorder*>(child)) recorder = found;
+    ASSERT_NE(recorder, nullptr);
+    QWidget* caps = recorder->keyCaps();
+    ASSERT_NE(caps, nullptr);
+    ASSERT_EQ(static_cast<KeyCapView*>(caps)->keys().mid(0, 3), (QStringList{"Ctrl", "Alt", "Super"}));
+    EXPECT_GE(caps->width(), caps->sizeHint().width());
+    const QRect inButton(caps->mapTo(recorder->recordButton(), QPoint(0, 0)), caps->size());
+    EXPECT_TRUE(recorder->recordButton()->rect().contains(inButton))
+        << inButton.right() << " in " << recorder->recordButton()->width();
 }
