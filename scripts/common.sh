@@ -20,20 +20,17 @@ vellmora_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-# Configure and build one folder: vellmora_build [FOLDER [CMAKE-OPTION…]] (the folder defaults to
-# $VELLMORA_BUILD); VELLMORA_TARGETS names the targets to build, all when unset. The test, run,
-# sanitizer and fuzz builds all come from here.
+# Configure and build $VELLMORA_BUILD; extra arguments go to the configure step, and VELLMORA_TARGETS
+# names the targets to build (all when unset). The test, run, sanitizer and fuzz builds all come from here.
 vellmora_build() {
-  local build=${1:-$VELLMORA_BUILD}
-  [ $# -eq 0 ] || shift
-  cmake -S "$VELLMORA_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+  cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
   local targets=()
   [ -z "${VELLMORA_TARGETS:-}" ] || targets=(--target ${VELLMORA_TARGETS})
-  cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
+  cmake --build "$VELLMORA_BUILD" --parallel "$(nproc)" "${targets[@]}"
 }
 
 # Only the two programs, Release, in their own folder: what running needs and nothing the tests need.
 vellmora_build_programs() {
   VELLMORA_BUILD=${VELLMORA_RUN_BUILD:-$VELLMORA_ROOT/build-run}
-  VELLMORA_TARGETS="vellmora vellmoractl" vellmora_build "$VELLMORA_BUILD" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+  VELLMORA_TARGETS="vellmora vellmoractl" vellmora_build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 }

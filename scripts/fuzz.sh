@@ -6,9 +6,10 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 vellmora_install_packages
 seconds=${FUZZ_SECONDS:-10}
-build=$VELLMORA_ROOT/build-fuzz
+VELLMORA_BUILD=${VELLMORA_FUZZ_BUILD:-$VELLMORA_ROOT/build-fuzz}
+build=$VELLMORA_BUILD
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-VELLMORA_TARGETS=fuzz-all vellmora_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
+VELLMORA_TARGETS=fuzz-all vellmora_build -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DBUILD_TESTING=OFF -DVELLMORA_FUZZ=ON
 
 failed=0

@@ -105,6 +105,7 @@ class SettingsStore : public QObject {
     void readExternalEdit(const QStringList& keys);
     void takeExternalEdits();
     void logSetAside(const UserDefaults::SetAside& aside) const;
+    void keepUnreadableRules();
 
     Defaults store;
     std::array<QMetaObject::Connection, 2> watches;
@@ -115,6 +116,7 @@ class SettingsStore : public QObject {
     bool showTimeInMenuBar_ = true;
     bool tintIconWhenActive_ = true;
     QList<Rule> rules_;
+    bool rulesUnreadable = false; // something is stored under the rules' key that did not decode
     bool batteryGuardEnabled_ = true;
     qint64 batteryThreshold_ = 20;
     bool respectLowPowerMode_ = true;
