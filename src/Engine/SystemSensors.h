@@ -62,7 +62,6 @@ class SystemSensors final : public Sensors {
     void setNetworkSampling(bool on) override;
     void setCPUSampling(bool on) override;
 
-    PowerSourceMonitor& powerMonitor() { return monitor; }
     bool isNetworkSampling() const { return networkTimer.isRunning(); }
     bool isCPUSampling() const { return cpuTimer.isRunning(); }
     const std::optional<NetworkCounters::Sample>& lastNetworkSample() const { return lastNetwork; }

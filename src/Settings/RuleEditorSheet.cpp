@@ -142,9 +142,6 @@ QString RuleEditorSheet::modeText(PowerSession::Mode mode) {
     return mode == PowerSession::Mode::display ? tr("Display on") : tr("Display can sleep");
 }
 
-QString RuleEditorSheet::networkText(qint64 threshold) {
-    return tr("%1 KB/s").arg(threshold);
-}
 QString RuleEditorSheet::cpuText(qint64 threshold) {
     return tr("%1 %").arg(threshold);
 }
@@ -193,7 +190,8 @@ QWidget* RuleEditorSheet::kindSection(QWidget* parent) {
 
 QWidget* RuleEditorSheet::appsSection(QWidget* parent) {
     std::optional<QString> footer;
-    if (working.kind == Rule::Kind::appFrontmost && !tellsFrontmost)
+    if (RuleKindDescriptor::of(working.kind).sensor == RuleKindDescriptor::Sensor::frontmostApp &&
+        !tellsFrontmost)
         footer = tr("This desktop does not tell apps which app is in front, so this rule cannot hold here.");
     auto* section = new SettingsSection(tr("Apps"), footer, parent);
     appsGroup = section;
