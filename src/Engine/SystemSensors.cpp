@@ -6,6 +6,7 @@
 #include "Platform/ClockSetWatcher.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/DrmConnectors.h"
+#include "Platform/GraphicalSession.h"
 #include "Platform/InotifyWatcher.h"
 #include "Platform/PowerProfilesClient.h"
 #include "Platform/ProcessApps.h"
@@ -35,8 +36,7 @@ SystemSensors::Environment SystemSensors::Environment::standard() {
     e.applicationDirs = DesktopEntries::standardDirs();
     // Under Wayland the X server is XWayland, whose active window covers X11 clients only: no answer at
     // all is better than a wrong one.
-    e.useX11 = qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland") &&
-               qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    e.useX11 = !GraphicalSession::isWayland();
     return e;
 }
 
