@@ -134,26 +134,27 @@ std::optional<QString> SystemSensors::readFrontmostApp() const {
 
 void SystemSensors::observeApplications() {
     units = std::make_unique<SystemdUserUnits>(env.sessionBus);
-    units->onUnitChanged = [this](const QString& unit, bool added) {
+    connect(units.get(), &SystemdUserUnits::unitChanged, this, [this](const QString& unit, bool added) {
         if (!AppUnit::parse(unit)) return;
         refreshRunningApps(added ? std::nullopt : std::optional<QString>(unit));
         send(SensorEvent::runningAppsChanged());
-    };
+    });
     // Without a user manager the app units still show as folders of the app.slice cgroup.
     if (!units->start()) observeCgroups();
 }
 
 void SystemSensors::observeCgroups() {
     cgroups = std::make_unique<InotifyWatcher>();
-    cgroups->onEvent = [this](const QString& folder, const QString& name, uint32_t mask) {
-        if (name.endsWith(QLatin1String(".slice")) && (mask & IN_CREATE)) {
-            cgroups->addWatch(folder + QLatin1Char('/') + name, IN_CREATE | IN_DELETE | IN_ONLYDIR);
-            return;
-        }
-        if (!AppUnit::parse(name)) return;
-        refreshRunningApps(mask & IN_DELETE ? std::optional<QString>(name) : std::nullopt);
-        send(SensorEvent::runningAppsChanged());
-    };
+    connect(cgroups.get(), &InotifyWatcher::entryChanged, this,
+            [this](const QString& folder, const QString& name, uint32_t mask) {
+                if (name.endsWith(QLatin1String(".slice")) && (mask & IN_CREATE)) {
+                    cgroups->addWatch(folder + QLatin1Char('/') + name, IN_CREATE | IN_DELETE | IN_ONLYDIR);
+                    return;
+                }
+                if (!AppUnit::parse(name)) return;
+                refreshRunningApps(mask & IN_DELETE ? std::optional<QString>(name) : std::nullopt);
+                send(SensorEvent::runningAppsChanged());
+            });
     const uint32_t mask = IN_CREATE | IN_DELETE | IN_ONLYDIR;
     if (!cgroups->addWatch(env.appSliceDir, mask)) {
         qCWarning(Log::sensors, "No event source for running applications");
