@@ -34,5 +34,5 @@ void TimeZoneWatcher::propertiesChanged(const QString&, const QVariantMap& chang
 
 void TimeZoneWatcher::changed() {
     ::tzset();
-    if (onChange) onChange();
+    emit zoneChanged();
 }
