@@ -197,23 +197,9 @@ class AppDelegateX11Test : public ::testing::Test {
 
     // Our gnome-session template keeps a lock until it is given back: it does not watch its callers.
     static int sessionLocks() {
-        const auto reply =
-            session->call(QStringLiteral("/org/gnome/SessionManager"),
-                          QStringLiteral("org.gnome.SessionManager"), QStringLiteral("ListInhibitors"));
-        if (reply.isEmpty()) return -1;
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
-        int n = 0;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            uint cookie = 0, flags = 0;
-            QString app, reason;
-            arg.beginStructure();
-            arg >> cookie >> app >> reason >> flags;
-            arg.endStructure();
-            ++n;
-        }
-        arg.endArray();
-        return n;
+        const auto held = test::sessionInhibitors(*session, QStringLiteral("/org/gnome/SessionManager"),
+                                                  QStringLiteral("org.gnome.SessionManager"));
+        return held ? int(held->size()) : -1;
     }
 
     static QStringList registeredItems() {

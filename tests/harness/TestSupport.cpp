@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
@@ -140,6 +141,75 @@ std::vector<LogindInhibitor> logindInhibitors(const MockService& logind) {
         out.push_back(i);
     }
     arg.endArray();
+    return out;
+}
+
+std::optional<std::vector<SessionInhibitor>> sessionInhibitors(const MockService& mock, const QString& path,
+                                                               const QString& interface) {
+    const auto reply = mock.call(path, interface, QStringLiteral("ListInhibitors"));
+    if (reply.isEmpty()) return std::nullopt;
+    std::vector<SessionInhibitor> out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    const bool withFlags = arg.currentSignature() == QLatin1String("a(ussu)");
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        SessionInhibitor i;
+        arg.beginStructure();
+        arg >> i.cookie >> i.app >> i.reason;
+        if (withFlags) arg >> i.flags;
+        arg.endStructure();
+        out.push_back(i);
+    }
+    arg.endArray();
+    return out;
+}
+
+std::vector<PortalInhibitor> portalInhibitors(const MockService& portal) {
+    std::vector<PortalInhibitor> out;
+    const auto reply =
+        portal.call(QStringLiteral("/org/freedesktop/portal/desktop"),
+                    QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("ListInhibitors"));
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusObjectPath request;
+        PortalInhibitor i;
+        arg.beginStructure();
+        arg >> request >> i.flags >> i.reason;
+        arg.endStructure();
+        i.request = request.path();
+        out.push_back(i);
+    }
+    arg.endArray();
+    return out;
+}
+
+ShortcutSessions shortcutSessions(const MockService& portal) {
+    ShortcutSessions out;
+    const auto reply = portal.call(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                   QStringLiteral("org.vellmora.Mock"), QStringLiteral("Sessions"));
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QString path;
+        std::map<QString, QString> bound;
+        arg.beginMapEntry();
+        arg >> path;
+        arg.beginMap();
+        while (!arg.atEnd()) {
+            QString id, trigger;
+            arg.beginMapEntry();
+            arg >> id >> trigger;
+            arg.endMapEntry();
+            bound[id] = trigger;
+        }
+        arg.endMap();
+        arg.endMapEntry();
+        out[path] = bound;
+    }
+    arg.endMap();
     return out;
 }
 
