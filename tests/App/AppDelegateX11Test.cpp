@@ -82,26 +82,11 @@ class App {
     QString log;
 };
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using test::ProgramRun;
 
 ProgramRun run(const QString& path, const QStringList& args,
                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(path, args);
-    if (!p.waitForStarted(5000)) return {};
-    test::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000);
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished(2000);
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(path, args, env);
 }
 
 ProgramRun vellmoractl(const QStringList& args) {

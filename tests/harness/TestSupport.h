@@ -98,6 +98,16 @@ std::vector<PortalInhibitor> portalInhibitors(const MockService& portal);
 using ShortcutSessions = std::map<QString, std::map<QString, QString>>;
 ShortcutSessions shortcutSessions(const MockService& portal);
 
+// What a program that ran to its end left: exit code (-1 when it did not start, crashed or was killed at
+// the time limit) and its output.
+struct ProgramRun {
+    int exitCode = -1;
+    QString out, err;
+};
+ProgramRun runProgram(const QString& program, const QStringList& args,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                      int timeoutMs = 30000);
+
 // A program of the desktop (a portal, its backend …) started for a test, with the desktop it would see,
 // and stopped with the object; it is ready once it owns busName on the session bus.
 class DesktopProgram {
