@@ -3,6 +3,7 @@
 #include "Engine/CPULoad.h"
 #include "Engine/NetworkCounters.h"
 #include "Engine/RulesEngine.h"
+#include "Engine/SystemSensors.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/ProcessApps.h"
 
@@ -80,6 +81,10 @@ void runningAppsRefreshOfThisMachine(benchmark::State& state) {
         benchmark::DoNotOptimize(apps.scan());
     state.counters["processes"] = static_cast<double>(
         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs).size());
+    // The share of one core the rescan takes while an app rule needs it: one refresh per interval.
+    state.counters["core_percent_at_rescan_interval"] =
+        benchmark::Counter(SystemSensors::appRescanInterval / 100,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(runningAppsRefreshOfThisMachine);
 

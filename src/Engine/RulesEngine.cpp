@@ -70,6 +70,7 @@ void RulesEngine::update(const QList<Rule>& rules) {
     detectorMap = std::move(next);
     sensors.setNetworkSampling(hasKind(ruleList, Rule::Kind::network));
     sensors.setCPUSampling(hasKind(ruleList, Rule::Kind::cpu));
+    sensors.setAppScanning(hasKind(ruleList, Rule::Kind::appsRunning));
     evaluate();
 }
 
