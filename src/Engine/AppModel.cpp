@@ -286,6 +286,7 @@ void AppModel::registerHotkey() {
     if (!registeredShortcut) {
         hotkeys.unregister(QStringLiteral("toggle"));
         assign(shortcutInUse, false);
+        assign(shortcutUnavailable, false);
         return;
     }
     std::weak_ptr<AppModel*> weak = self;
@@ -295,7 +296,8 @@ void AppModel::registerHotkey() {
             if ((*alive)->onShortcutToggle) (*alive)->onShortcutToggle();
         }
     });
-    assign(shortcutInUse, refused.has_value());
+    assign(shortcutInUse, refused == HotkeyError::inUse);
+    assign(shortcutUnavailable, refused == HotkeyError::notAvailable);
 }
 
 void AppModel::settingsDidChange() {

@@ -54,6 +54,8 @@ class AppModel : public Observable {
     bool isLowPowerModeOn() const { return lowPowerMode; }
     BatteryGuard batteryGuard() const { return guard; }
     bool isShortcutInUse() const { return shortcutInUse; }
+    // The desktop lets no application register a global shortcut.
+    bool isShortcutUnavailable() const { return shortcutUnavailable; }
     bool isPopoverVisible() const { return popoverVisible; }
     void setPopoverVisible(bool visible) { popoverVisible = visible; }
 
@@ -103,6 +105,7 @@ class AppModel : public Observable {
     bool lowPowerMode = false;
     BatteryGuard guard;
     bool shortcutInUse = false;
+    bool shortcutUnavailable = false;
 
     std::optional<Shortcut> registeredShortcut;
     bool isMonitoring = false;

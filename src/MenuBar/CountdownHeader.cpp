@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,9 @@ constexpr double stackSpacing = 12;
 constexpr double textSpacing = 3;
 constexpr double sidePadding = 12;
 constexpr double badgeGap = 6;
+constexpr double owlSide = 22;
+constexpr int timeSize = 28;
+constexpr int smallestTimeSize = 14;
 
 double remainingSeconds(const PowerSession& session, const QDateTime& now) {
     if (!session.end) return 0;
@@ -51,9 +55,9 @@ QFont subtitleFont() {
 QFont badgeFont() {
     return textFont(TextStyle::caption, {QFont::DemiBold});
 }
-QFont timeFont() {
+QFont timeFont(int pixelSize = timeSize) {
     QFont f = textFont(TextStyle::title, {QFont::DemiBold, true, true});
-    f.setPixelSize(28);
+    f.setPixelSize(pixelSize);
     return f;
 }
 QFont untilFont() {
@@ -164,35 +168,22 @@ class CountdownHeader::CentreView : public QWidget {
     }
 
     void paintCountdown(QPainter& p, const Centre& c, Appearance a) {
-        const QFontMetricsF timeMetrics(timeFont());
+        const CentreLayout l = centreLayout(c.time, QRectF(rect()));
+        p.fillPath(WakeOwlShape{1}.path(l.owl), Theme::accent(a));
+        paintTime(p, l, c.time, Theme::labelColor(a));
         const QFontMetricsF untilMetrics(untilFont());
-        const double owlSide = 22;
-        const double height =
-            owlSide + 1 + textSpacing + timeMetrics.height() + textSpacing + untilMetrics.height();
-        const QRectF area = QRectF(rect());
-        double y = area.center().y() - height / 2;
-
-        QRectF owlBox(0, 0, owlSide, owlSide);
-        owlBox.moveCenter({area.center().x(), y + owlSide / 2});
-        p.fillPath(WakeOwlShape{1}.path(owlBox), Theme::accent(a));
-        y += owlSide + 1 + textSpacing;
-
-        const QRectF timeBox(area.left(), y, area.width(), timeMetrics.height());
-        paintTime(p, timeBox, c.time, Theme::labelColor(a));
-        y += timeMetrics.height() + textSpacing;
-
         p.setFont(untilFont());
         p.setPen(Theme::secondary(a));
-        p.drawText(QRectF(area.left(), y, area.width(), untilMetrics.height()), Qt::AlignCenter,
-                   untilMetrics.elidedText(c.untilText, Qt::ElideRight, area.width()));
+        p.drawText(l.untilBox, Qt::AlignCenter,
+                   untilMetrics.elidedText(c.untilText, Qt::ElideRight, l.untilWidth));
     }
 
-    // The counting-down transition: each digit that changed moves down and out while its successor
-    // comes in from above. A cross-fade under Reduce Motion, or when the text changed length.
-    void paintTime(QPainter& p, const QRectF& box, const QString& text, const QColor& colour) {
-        const QFont font = timeFont();
-        const QFontMetricsF m(font);
-        p.setFont(font);
+    // The counting-down transition: each digit that changed rolls down and out of the time's line while
+    // its successor rolls in from above. A cross-fade under Reduce Motion, or when the text changed length.
+    void paintTime(QPainter& p, const CentreLayout& l, const QString& text, const QColor& colour) {
+        const QRectF& box = l.timeBox;
+        const QFontMetricsF m(l.timeFont);
+        p.setFont(l.timeFont);
         p.setPen(colour);
         const bool rolling = tickFade < 1;
         if (!rolling) {
@@ -210,14 +201,13 @@ class CountdownHeader::CentreView : public QWidget {
             p.restore();
             return;
         }
-        const double x0 = box.center().x() - m.horizontalAdvance(text) / 2;
         const double baseline = box.top() + (box.height() - m.height()) / 2 + m.ascent();
-        const double travel = m.height() * 0.45;
         const double t = std::clamp(tickFade, 0.0, 1.0);
+        const DigitRoll roll = digitRoll(t, m.height());
         p.save();
-        p.setClipRect(box.adjusted(0, -2, 0, 2));
+        p.setClipRect(box);
         for (int i = 0; i < text.size(); ++i) {
-            const double x = x0 + m.horizontalAdvance(text.left(i));
+            const double x = l.timeText.left() + m.horizontalAdvance(text.left(i));
             const QString now = text.mid(i, 1);
             const QString old = previousTime.mid(i, 1);
             if (now == old) {
@@ -226,9 +216,9 @@ class CountdownHeader::CentreView : public QWidget {
             }
             const double base = p.opacity();
             p.setOpacity(base * (1 - t));
-            p.drawText(QPointF(x, baseline + travel * tickFade), old);
+            p.drawText(QPointF(x, baseline + roll.outgoing), old);
             p.setOpacity(base * t);
-            p.drawText(QPointF(x, baseline - travel * (1 - tickFade)), now);
+            p.drawText(QPointF(x, baseline + roll.incoming), now);
             p.setOpacity(base);
         }
         p.restore();
@@ -278,7 +268,7 @@ void CountdownHeader::build() {
     (void)installed;
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    ringView = new CountdownRing(0, false, 8, this);
+    ringView = new CountdownRing(0, false, ringLineWidth, this);
     ringView->setFixedSize(ringSide, ringSide);
     centreView = new CentreView(this);
     centreView->setFixedSize(ringSide, ringSide);
@@ -324,6 +314,41 @@ double CountdownHeader::progress(const State& s) {
 
 QString CountdownHeader::endTimeText(const QDateTime& end, const QLocale& locale) {
     return clockTimeText(end, locale);
+}
+
+CountdownHeader::CentreLayout CountdownHeader::centreLayout(const QString& time, const QRectF& square) {
+    const QPointF centre = square.center();
+    const double radius = std::min(square.width(), square.height()) / 2 - ringLineWidth;
+    const auto inside = [&](const QRectF& r) {
+        for (const QPointF& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+            if (QLineF(centre, corner).length() > radius) return false;
+        return true;
+    };
+    const QFontMetricsF untilMetrics(untilFont());
+    CentreLayout l;
+    for (int size = timeSize;; --size) {
+        l.timeFont = timeFont(size);
+        const QFontMetricsF m(l.timeFont);
+        const double height = owlSide + 1 + textSpacing + m.height() + textSpacing + untilMetrics.height();
+        double y = centre.y() - height / 2;
+        l.owl = QRectF(centre.x() - owlSide / 2, y, owlSide, owlSide);
+        y += owlSide + 1 + textSpacing;
+        l.timeBox = QRectF(square.left(), y, square.width(), m.height());
+        const double width = m.horizontalAdvance(time);
+        l.timeText = QRectF(centre.x() - width / 2, y, width, m.height());
+        l.untilBox =
+            QRectF(square.left(), y + m.height() + textSpacing, square.width(), untilMetrics.height());
+        if (inside(l.timeText) || size <= smallestTimeSize) break;
+    }
+    const double reach =
+        std::max(std::abs(l.untilBox.top() - centre.y()), std::abs(l.untilBox.bottom() - centre.y()));
+    l.untilWidth = reach < radius ? 2 * std::sqrt(radius * radius - reach * reach) : 0;
+    return l;
+}
+
+CountdownHeader::DigitRoll CountdownHeader::digitRoll(double progress, double lineHeight) {
+    const double t = std::clamp(progress, 0.0, 1.0);
+    return {lineHeight * t, -lineHeight * (1 - t)};
 }
 
 CountdownHeader::Centre CountdownHeader::centre(const State& s, const QLocale& locale) {

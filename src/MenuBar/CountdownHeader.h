@@ -4,7 +4,9 @@
 #include "Engine/PowerSession.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QLocale>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -59,7 +61,28 @@ class CountdownHeader : public QWidget {
     // The end time as the clock shows it: hour and minute, with the AM/PM marker where the locale uses one.
     static QString endTimeText(const QDateTime& end, const QLocale& locale = QLocale());
 
+    // Where the countdown sits in the ring's square: the time in the largest size up to 28 (and at
+    // least half of it) whose text lies inside the ring's inner circle, the end time cut to the
+    // circle's width on its line.
+    struct CentreLayout {
+        QRectF owl;
+        QFont timeFont;
+        QRectF timeBox;  // the time's line across the square
+        QRectF timeText; // the time's text on it
+        QRectF untilBox;
+        double untilWidth = 0;
+    };
+    static CentreLayout centreLayout(const QString& time, const QRectF& square);
+    // The baseline offsets of a changed digit rolling down and out and of its successor rolling in from
+    // above, at progress 0…1: a full line apart, so the two never overlap.
+    struct DigitRoll {
+        double outgoing = 0;
+        double incoming = 0;
+    };
+    static DigitRoll digitRoll(double progress, double lineHeight);
+
     static constexpr int ringSide = 132;
+    static constexpr double ringLineWidth = 8;
     CountdownRing* ring() const { return ringView; }
 
     QSize sizeHint() const override;

@@ -102,7 +102,13 @@ void CountdownRing::paint(QPainter& p, const QRectF& rect, double share, double 
                  Qt::MiterJoin);
         arc.setMiterLimit(10);
         p.setPen(arc);
-        p.drawPath(arcPath(circle, share));
+        const QPainterPath path = arcPath(circle, share);
+        p.drawPath(path);
+        // The head's round cap in the opaque accent lies over the faint tail, so a full ring shows no
+        // hard line where the gradient starts again at the top.
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawEllipse(path.currentPosition(), half, half);
     }
     p.restore();
 }

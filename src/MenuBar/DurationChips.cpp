@@ -99,6 +99,9 @@ DurationChips::DurationChips(const DurationChoice& selection, const DurationChoi
 
 void DurationChips::setUp(const DurationChoice& selection, const DurationChoice& until,
                           const DurationChoice& custom) {
+    // The popover refreshes on every model change (a pick also moves a running session's end):
+    // nothing new to show leaves the track, and a pill on its way, alone.
+    if (selection == selected && until == untilChoice && custom == customChoice) return;
     selected = selection;
     untilChoice = until;
     customChoice = custom;

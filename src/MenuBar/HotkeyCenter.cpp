@@ -3,6 +3,7 @@
 
 #include "Engine/Log.h"
 #include "Platform/PhysicalKeyTable.h"
+#include "Platform/PortalGlobalShortcuts.h"
 #include "Platform/X11KeyGrabber.h"
 
 #include <QMetaType>
@@ -49,7 +50,14 @@ std::optional<HotkeyError> HotkeyCenter::registerShortcut(const Shortcut& shortc
     const uint32_t id = nextFreeID++;
     std::optional<uint32_t> reference;
     if (!suspended) {
-        if (!registerWithSystem(shortcut, id)) return HotkeyError::inUse;
+        switch (registerWithSystem(shortcut, id, name)) {
+        case Outcome::registered:
+            break;
+        case Outcome::taken:
+            return HotkeyError::inUse;
+        case Outcome::notAvailable:
+            return HotkeyError::notAvailable;
+        }
         reference = id;
     }
     entryByID.insert_or_assign(id, Entry{shortcut, std::move(action), reference});
@@ -83,7 +91,9 @@ void HotkeyCenter::resume() {
     if (!suspended) return;
     suspended = false;
     for (auto& [id, entry] : entryByID)
-        entry.reference = registerWithSystem(entry.shortcut, id) ? std::optional<uint32_t>(id) : std::nullopt;
+        entry.reference = registerWithSystem(entry.shortcut, id, nameOf(id)) == Outcome::registered
+                              ? std::optional<uint32_t>(id)
+                              : std::nullopt;
 }
 
 void HotkeyCenter::dispatch(uint32_t id) {
@@ -120,23 +130,67 @@ bool HotkeyCenter::symbolicHotKeyMatches(const QVariant& hotKey, quint16 keyCode
 void HotkeyCenter::installHandler() {
     handler = std::make_unique<X11KeyGrabber>();
     handler->onPressed = [this](uint32_t id) { hotKeyPressed(id); };
+    // X grabs under Wayland would only see keys meant for X11 windows, so there the portal serves.
+    if (handler->isAvailable() || !PortalGlobalShortcuts::isOffered()) return;
+    portal = std::make_unique<PortalGlobalShortcuts>();
+    portal->onActivated = [this](const QString& name) {
+        const auto found = idByName.find(name);
+        if (found != idByName.end()) hotKeyPressed(found->second);
+    };
 }
 
-bool HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t id) {
+HotkeyCenter::Outcome HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t id,
+                                                       const QString& name) {
     const std::optional<quint32> keycode = PhysicalKeyTable::xKeycode(shortcut.keyCode);
+    if (portal) {
+        const QString trigger = keycode ? PortalGlobalShortcuts::trigger(*keycode - PhysicalKeyTable::xOffset,
+                                                                         shortcut.carbonModifiers())
+                                        : QString();
+        if (trigger.isEmpty()) {
+            qCInfo(Log::hotkey, "Shortcut %s has no name the desktop knows", qPrintable(shortcut.rawValue()));
+            return Outcome::taken;
+        }
+        portalBindings[id] = trigger;
+        portalNames[id] = name;
+        bindPortal();
+        return Outcome::registered;
+    }
     X11KeyGrabber::Result result = X11KeyGrabber::Result::taken;
     if (keycode && *keycode <= 255)
         result = handler->grab(id, uint8_t(*keycode), X11KeyGrabber::modifiers(shortcut.carbonModifiers()));
-    if (result == X11KeyGrabber::Result::grabbed) return true;
-    if (result == X11KeyGrabber::Result::unavailable && !reportedNoDisplay) {
-        reportedNoDisplay = true;
-        qCInfo(Log::hotkey, "Global shortcuts need an X11 session; none is available here");
+    if (result == X11KeyGrabber::Result::grabbed) return Outcome::registered;
+    if (result == X11KeyGrabber::Result::unavailable) {
+        if (!reportedNoDisplay) {
+            reportedNoDisplay = true;
+            qCInfo(Log::hotkey, "This desktop offers applications no global shortcuts: no X11 display and "
+                                "no shortcuts portal");
+        }
+        return Outcome::notAvailable;
     }
     qCInfo(Log::hotkey, "Shortcut %s is taken", qPrintable(shortcut.rawValue()));
-    return false;
+    return Outcome::taken;
+}
+
+void HotkeyCenter::bindPortal() {
+    QList<PortalGlobalShortcuts::Binding> bindings;
+    for (const auto& [id, trigger] : portalBindings)
+        bindings.push_back({portalNames[id], QStringLiteral("Toggle keep-awake"), trigger});
+    portal->bind(bindings);
+}
+
+QString HotkeyCenter::nameOf(uint32_t id) const {
+    for (const auto& [name, known] : idByName)
+        if (known == id) return name;
+    return {};
 }
 
 void HotkeyCenter::unregisterFromSystem(uint32_t id) {
+    if (portal) {
+        portalBindings.erase(id);
+        portalNames.erase(id);
+        bindPortal();
+        return;
+    }
     handler->ungrab(id);
 }
 

@@ -9,10 +9,12 @@
 #include <map>
 #include <memory>
 
+class PortalGlobalShortcuts;
 class X11KeyGrabber;
 
 // System-wide keyboard shortcuts. Each registration takes a fresh id that is never reused; the key grab
-// reports presses by that id and the entry's action runs on the main thread.
+// reports presses by that id and the entry's action runs on the main thread. An X11 session grabs the
+// keys itself; elsewhere the desktop portal binds them, and without either no shortcut is available.
 class HotkeyCenter : public HotkeyRegistering {
   public:
     struct Entry {
@@ -51,8 +53,12 @@ class HotkeyCenter : public HotkeyRegistering {
     bool isSuspended() const { return suspended; }
 
   private:
+    enum class Outcome { registered, taken, notAvailable };
+
     void installHandler();
-    bool registerWithSystem(const Shortcut& shortcut, uint32_t id);
+    Outcome registerWithSystem(const Shortcut& shortcut, uint32_t id, const QString& name);
+    void bindPortal();
+    QString nameOf(uint32_t id) const;
     void unregisterFromSystem(uint32_t id);
     void hotKeyPressed(uint32_t id);
 
@@ -60,6 +66,9 @@ class HotkeyCenter : public HotkeyRegistering {
     std::map<QString, uint32_t> idByName;
     uint32_t nextFreeID = 1;
     std::unique_ptr<X11KeyGrabber> handler;
+    std::unique_ptr<PortalGlobalShortcuts> portal; // only where X11 cannot grab
+    std::map<uint32_t, QString> portalBindings;    // id → the trigger asked of the portal
+    std::map<uint32_t, QString> portalNames;       // id → its registration name, the portal's id
     bool suspended = false;
     SymbolicHotKeySource symbolicHotKeys;
     bool reportedNoDisplay = false;

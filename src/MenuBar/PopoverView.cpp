@@ -13,6 +13,7 @@
 #include "Style/Motion.h"
 #include "Style/OptionTrack.h"
 #include "Style/PrimaryActionButton.h"
+#include "Style/StepperField.h"
 #include "Style/Surface.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
@@ -375,7 +376,8 @@ QString PopoverView::primaryTitle(bool isActive) {
 }
 
 QString PopoverView::primaryHint(bool isActive) {
-    return isActive ? text("Lets your computer sleep again") : text("Keeps your computer awake for the selected time");
+    return isActive ? text("Lets your computer sleep again")
+                    : text("Keeps your computer awake for the selected time");
 }
 
 QString PopoverView::lowPowerText() {
@@ -489,13 +491,12 @@ QWidget* PopoverView::buildCustomRow() {
     layout->addWidget(new StyledLabel(text("Length"), textFont(TextStyle::callout), false, row));
     layout->addStretch(1);
     auto stepper = [row](int maximum, int step, const QString& unit) {
-        auto* box = new QSpinBox(row);
+        auto* box = new StepperField(row);
         box->setRange(0, maximum);
         box->setSingleStep(step);
         applyUnitText(box, unit);
         box->setFont(textFont(TextStyle::callout, {std::nullopt, false, true}));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setKeyboardTracking(false);
         return box;
     };
     hours = stepper(23, 1, text("%1 h"));
@@ -543,6 +544,7 @@ void PopoverView::addShortcuts() {
 }
 
 void PopoverView::primaryAction() {
+    StepperField::commitTyped(this); // a typed length counts, also when Return or a click comes first
     if (model.power().isActive())
         model.stop();
     else

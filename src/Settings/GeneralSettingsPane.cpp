@@ -74,6 +74,11 @@ class InUseLabel : public QWidget {
         setAccessibleName(label->text());
     }
 
+    void setText(const QString& value) {
+        label->setText(value);
+        setAccessibleName(value);
+    }
+
   protected:
     void paintEvent(QPaintEvent*) override {
         const QColor orange = Theme::warning(Environment::of(this).appearance);
@@ -235,10 +240,18 @@ void GeneralSettingsPane::readStore() {
         tintIcon->setChecked(store.tintIconWhenActive());
     }
     const bool taken = model.isShortcutInUse();
-    inUse->setVisible(taken);
-    shortcut->setFooter(
-        taken ? text("This shortcut is in use by the desktop or another app. Record a different one.")
-              : text("Toggles keep-awake from any app, using the default duration."));
+    // Not the desktop's refusal of this key: it lets no app have a shortcut, so another key will not help.
+    const bool unavailable = model.isShortcutUnavailable();
+    inUse->setVisible(taken || unavailable);
+    static_cast<InUseLabel*>(inUse)->setText(unavailable ? text("Not available on this desktop")
+                                                         : text("Shortcut in use"));
+    if (unavailable)
+        shortcut->setFooter(text("This desktop does not let apps set a global shortcut. Its own keyboard "
+                                 "settings can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
+    else
+        shortcut->setFooter(
+            taken ? text("This shortcut is in use by the desktop or another app. Record a different one.")
+                  : text("Toggles keep-awake from any app, using the default duration."));
     recorder->refresh();
 }
 

@@ -10,6 +10,7 @@
 #include "Settings/WeekdayPicker.h"
 #include "Style/Environment.h"
 #include "Style/PrimaryActionButton.h"
+#include "Style/StepperField.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
@@ -242,7 +243,7 @@ QWidget* RuleEditorSheet::networkSection(QWidget* parent) {
            "awake "
            "after two busy samples in a row, and until traffic has been slower for a minute."),
         parent);
-    stepper = new QSpinBox();
+    stepper = new StepperField();
     stepper->setRange(50, 10000);
     stepper->setSingleStep(50);
     stepper->setSuffix(tr(" KB/s"));
@@ -257,11 +258,12 @@ QWidget* RuleEditorSheet::networkSection(QWidget* parent) {
 }
 
 QWidget* RuleEditorSheet::cpuSection(QWidget* parent) {
-    auto* section = new SettingsSection(tr("Threshold"),
-                                        tr("Measured every 10 seconds while this rule is enabled. The computer "
-                                           "stays awake after two busy samples in a "
-                                           "row, and until the load has been lower for a minute."),
-                                        parent);
+    auto* section =
+        new SettingsSection(tr("Threshold"),
+                            tr("Measured every 10 seconds while this rule is enabled. The computer "
+                               "stays awake after two busy samples in a "
+                               "row, and until the load has been lower for a minute."),
+                            parent);
     cpuLabel = new PaneLabel(cpuText(working.cpuThreshold), TextStyle::body, true, nullptr);
     section->addRow(tr("Busier than"), cpuLabel);
     auto* sliderRow = new QWidget();

@@ -2,6 +2,7 @@
 #include "Settings/SettingsSheet.h"
 
 #include "Style/PrimaryActionButton.h"
+#include "Style/StepperField.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -24,7 +25,8 @@ void SettingsSheet::addClosingButtons(QHBoxLayout* bar, const QString& confirmTe
     confirm =
         new PrimaryActionButton(confirmText, {PrimaryActionButtonStyle::Prominence::accent, true}, this);
     connect(confirm, &QAbstractButton::clicked, this, [this, confirmed = std::move(confirmed)] {
-        confirmed(); // hand the result back, then close
+        StepperField::commitTyped(this); // what was typed counts, also when Return confirms
+        confirmed();                     // hand the result back, then close
         accept();
     });
     bar->addWidget(confirm);

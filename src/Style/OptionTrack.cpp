@@ -115,11 +115,13 @@ void OptionTrack::setCells(const QList<Cell>& newCells, std::optional<int> newSe
     updateGeometry();
     layoutCells();
 
-    motion->stop();
-    animatedPill.reset();
-    if (selectionChanged && previousPill && selected) {
-        // The pill travels from the old cell to the new one instead of jumping.
-        motion->animate(*previousPill, cellRect(*selected), Environment::of(this).reduceMotion);
+    // A rebuild with the same selection leaves a sliding pill on its way.
+    if (selectionChanged) {
+        motion->stop();
+        animatedPill.reset();
+        // The pill travels from where it is drawn now to the new cell instead of jumping.
+        if (previousPill && selected)
+            motion->animate(*previousPill, cellRect(*selected), Environment::of(this).reduceMotion);
     }
     update();
 }
@@ -142,7 +144,7 @@ QAbstractButton* OptionTrack::cellButton(int index) const {
 
 std::optional<QRectF> OptionTrack::pillRect() const {
     if (!selected) return std::nullopt;
-    if (animatedPill && motion->state() == QAbstractAnimation::Running) return animatedPill;
+    if (animatedPill && motion->state() != QAbstractAnimation::Stopped) return animatedPill;
     return cellRect(*selected);
 }
 

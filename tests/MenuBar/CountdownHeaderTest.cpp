@@ -217,3 +217,55 @@ TEST(CountdownHeader, RendersTheStatesOffscreen) {
         image.save(dir + "/" + c.name + ".png");
     }
 }
+
+TEST(CountdownHeader, TheTimeFitsInsideTheRingsInnerCircle) {
+    const QRectF square(0, 0, CountdownHeader::ringSide, CountdownHeader::ringSide);
+    const double inner = CountdownHeader::ringSide / 2.0 - 8; // the 8-point stroke lies inside the frame
+    for (const QString time : {"23:59:59", "1:30:00", "1:09:27", "59:59", "0:00"}) {
+        SCOPED_TRACE(time.toStdString());
+        const CountdownHeader::CentreLayout l = CountdownHeader::centreLayout(time, square);
+        const QFontMetricsF m(l.timeFont);
+        // The rectangle holds the whole text in the font it is drawn in.
+        EXPECT_GE(l.timeText.width() + 0.01, m.horizontalAdvance(time));
+        EXPECT_GE(l.timeText.height() + 0.01, m.ascent() + m.descent());
+        for (const QPointF corner :
+             {l.timeText.topLeft(), l.timeText.topRight(), l.timeText.bottomLeft(), l.timeText.bottomRight()})
+            EXPECT_LE(QLineF(square.center(), corner).length(), inner);
+        EXPECT_GE(l.timeFont.pixelSize(), 14);
+        // The owl above and the end time below keep their places in the circle too.
+        EXPECT_LE(l.owl.bottom(), l.timeText.top());
+        EXPECT_LE(l.timeText.bottom(), l.untilBox.top());
+        EXPECT_LE(l.untilWidth, 2 * inner);
+    }
+    // A time that fits keeps the full size.
+    EXPECT_EQ(CountdownHeader::centreLayout("20:00", square).timeFont.pixelSize(), 28);
+}
+
+TEST(CountdownHeader, RollingDigitsNeverOverlap) {
+    const QRectF square(0, 0, CountdownHeader::ringSide, CountdownHeader::ringSide);
+    const QFontMetricsF m(CountdownHeader::centreLayout("1:30:00", square).timeFont);
+    EXPECT_EQ(CountdownHeader::digitRoll(0, m.height()).outgoing, 0);
+    EXPECT_EQ(CountdownHeader::digitRoll(1, m.height()).incoming, 0);
+    for (const double t : {0.1, 0.25, 0.5, 0.75, 0.9}) {
+        const CountdownHeader::DigitRoll roll = CountdownHeader::digitRoll(t, m.height());
+        EXPECT_GT(roll.outgoing, 0) << t; // down and out
+        EXPECT_LT(roll.incoming, 0) << t; // in from above
+        // The incoming digit's lowest ink stays above the outgoing digit's highest.
+        EXPECT_LE(roll.incoming + m.descent(), roll.outgoing - m.ascent() + 1e-9) << t;
+    }
+}
+
+TEST(CountdownRing, AFullRingShowsNoSeamAtTheTop) {
+    for (Appearance appearance : {Appearance::light, Appearance::dark}) {
+        QImage image(132, 132, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        CountdownRing::paint(p, QRectF(image.rect()), 1.0, 8, appearance);
+        p.end();
+        // Either side of 12 o'clock, in the middle of the stroke.
+        const QColor left = image.pixelColor(66 - 2, 4), right = image.pixelColor(66 + 2, 4);
+        EXPECT_NEAR(left.alphaF(), right.alphaF(), 0.05);
+        EXPECT_NEAR(left.redF(), right.redF(), 0.05);
+        EXPECT_NEAR(left.greenF(), right.greenF(), 0.05);
+    }
+}

@@ -25,17 +25,17 @@ class HotkeyCenterTest : public ::testing::Test {
     void TearDown() override { QLoggingCategory::setFilterRules(QString()); }
 };
 
-// This test runs without an X display, as on Wayland.
-TEST_F(HotkeyCenterTest, WithoutX11EveryShortcutIsTakenAndTheReasonLoggedOnce) {
+// This test runs without an X display and without a shortcuts portal, as on a Wayland desktop that
+// offers apps no global shortcut.
+TEST_F(HotkeyCenterTest, WithoutX11OrPortalNoShortcutIsAvailableAndTheReasonLoggedOnce) {
     ASSERT_NE(QGuiApplication::platformName(), "xcb");
     test::LogCapture log;
     HotkeyCenter center;
     int runs = 0;
-    EXPECT_EQ(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }), HotkeyError::inUse);
-    EXPECT_EQ(center.registerShortcut(otherShortcut, "toggle", [&] { ++runs; }), HotkeyError::inUse);
-    EXPECT_EQ(log.countContaining("hotkey", "X11"), 1);
-    EXPECT_TRUE(log.contains("hotkey", "Shortcut 13:1835008 is taken"));
-    EXPECT_TRUE(log.contains("hotkey", "Shortcut 12:393216 is taken"));
+    EXPECT_EQ(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }), HotkeyError::notAvailable);
+    EXPECT_EQ(center.registerShortcut(otherShortcut, "toggle", [&] { ++runs; }), HotkeyError::notAvailable);
+    EXPECT_EQ(log.countContaining("hotkey", "no X11 display and no shortcuts portal"), 1);
+    EXPECT_EQ(log.countContaining("hotkey", "is taken"), 0);
     EXPECT_TRUE(center.names().empty());
     EXPECT_TRUE(center.entries().empty());
     EXPECT_EQ(center.nextID(), 3u); // a refused registration still used its id
@@ -71,8 +71,8 @@ TEST_F(HotkeyCenterTest, DispatchRunsOnlyKnownIdsAndNothingWhileSuspended) {
     EXPECT_TRUE(log.contains("hotkey", "Registered shortcut 13:1835008"));
     center.dispatch(1);
     EXPECT_EQ(runs, 0);
-    center.resume(); // refused here (no display): only logged, the entry stays without a grab
-    EXPECT_TRUE(log.contains("hotkey", "Shortcut 13:1835008 is taken"));
+    center.resume(); // refused here (no display, no portal): only logged, the entry stays without a grab
+    EXPECT_EQ(log.countContaining("hotkey", "no X11 display and no shortcuts portal"), 1);
     ASSERT_EQ(center.entries().count(1), 1u);
     EXPECT_FALSE(center.entries().at(1).reference);
     center.dispatch(1);

@@ -153,10 +153,11 @@ TEST_F(HotkeyCenterX11Test, InAWaylandSessionTheXServerIsNotUsed) {
     qputenv("WAYLAND_DISPLAY", "wayland-0");
     test::LogCapture log;
     HotkeyCenter center;
-    EXPECT_EQ(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }), HotkeyError::inUse);
+    // No shortcuts portal on this bus either: not available, which is not "taken".
+    EXPECT_EQ(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }), HotkeyError::notAvailable);
     qunsetenv("WAYLAND_DISPLAY");
-    EXPECT_EQ(log.countContaining("hotkey", "X11 session"), 1);
-    EXPECT_TRUE(log.contains("hotkey", "Shortcut 13:1835008 is taken"));
+    EXPECT_EQ(log.countContaining("hotkey", "no X11 display and no shortcuts portal"), 1);
+    EXPECT_EQ(log.countContaining("hotkey", "is taken"), 0);
     press("ctrl+alt+super+w");
     EXPECT_EQ(runs, 0);
     OtherClient other;

@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QVariantAnimation>
 #include <TestSupport.h>
 #include <gtest/gtest.h>
 
@@ -68,7 +69,8 @@ TEST(PopoverView, ReturnStartsTheSelectedChoiceOrStops) {
     Popover p(f);
     p.show();
     EXPECT_EQ(p.view.primaryButton()->text(), "Keep Awake");
-    EXPECT_EQ(p.view.primaryButton()->accessibleDescription(), "Keeps your computer awake for the selected time");
+    EXPECT_EQ(p.view.primaryButton()->accessibleDescription(),
+              "Keeps your computer awake for the selected time");
 
     f.model->select(DurationChoice::custom(45));
     ASSERT_TRUE(p.press(Qt::Key_Return));
@@ -131,6 +133,37 @@ TEST(PopoverView, CustomSteppers) {
     p.view.hoursStepper()->setValue(2);
     p.view.minutesStepper()->setValue(15);
     EXPECT_EQ(f.model->customMinutes(), 135);
+}
+
+TEST(PopoverView, PickingAChipDuringASessionSlidesThePill) {
+    Fixture f;
+    f.model->start(std::optional<double>(1800), PowerSession::Mode::display, PowerSession::Source::manual);
+    Popover p(f);
+    p.show();
+    OptionTrack* track = nullptr;
+    for (QWidget* w : p.view.durationChips()->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<OptionTrack*>(w)) track = found;
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(track->selectedIndex());
+    const QRectF from = track->cellRect(*track->selectedIndex());
+    const QRectF to = track->cellRect(0);
+    ASSERT_NE(from, to);
+    const QDateTime endBefore = *f.power->manualSession()->end;
+    track->cellButton(0)->click(); // 15 min: the selection and the session's end both change
+    ASSERT_NE(*f.power->manualSession()->end, endBefore);
+    auto* slide = track->findChild<QVariantAnimation*>();
+    ASSERT_NE(slide, nullptr);
+    ASSERT_EQ(slide->state(), QAbstractAnimation::Running);
+    slide->pause();
+    // Some moment of the slide puts the pill strictly between the two cells.
+    bool between = false;
+    for (int ms = 0; ms <= slide->duration() && !between; ms += 4) {
+        slide->setCurrentTime(ms);
+        const QRectF mid = *track->pillRect();
+        between =
+            mid.left() > std::min(from.left(), to.left()) && mid.left() < std::max(from.left(), to.left());
+    }
+    EXPECT_TRUE(between);
 }
 
 TEST(PopoverView, UntilRowFollowsTheSelection) {
@@ -302,6 +335,16 @@ TEST(PopoverGallery, RendersEveryStateInLightAndDark) {
              f.model->start(std::optional<double>(1800), PowerSession::Mode::display,
                             PowerSession::Source::manual);
              f.advance(600);
+         }},
+        {"timed-hours",
+         [](Fixture& f) {
+             f.model->start(std::optional<double>(5400), PowerSession::Mode::display,
+                            PowerSession::Source::manual);
+         }},
+        {"timed-day",
+         [](Fixture& f) {
+             f.model->start(std::optional<double>(86399), PowerSession::Mode::system,
+                            PowerSession::Source::manual);
          }},
         {"rule-leading",
          [](Fixture& f) {

@@ -157,3 +157,23 @@ TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
     pane.shortcutRecorder()->clearShortcut();
     EXPECT_EQ(f.reread().shortcutRawValue(), QString());
 }
+
+TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
+    settings::Fixture f;
+    FakeLoginItem login;
+    GeneralSettingsPane pane(*f.model, login.access());
+    pane.show();
+    f.hotkeys.refuse = true;
+    f.hotkeys.why = HotkeyError::notAvailable;
+    f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
+    EXPECT_FALSE(f.model->isShortcutInUse());
+    ASSERT_TRUE(f.model->isShortcutUnavailable());
+    EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
+    EXPECT_EQ(pane.shortcutInUseLabel()->accessibleName(), QStringLiteral("Not available on this desktop"));
+    EXPECT_EQ(
+        pane.shortcutSection()->footerLabel()->text(),
+        QStringLiteral("This desktop does not let apps set a global shortcut. Its own keyboard settings "
+                       "can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
+    // The row still fits its section with the longer mark.
+    EXPECT_LE(pane.shortcutInUseLabel()->geometry().right(), pane.shortcutRecorder()->geometry().left());
+}

@@ -13,12 +13,17 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Delivers a key the way the window system does: shortcuts first.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
 
 namespace {
 
@@ -210,6 +215,31 @@ TEST(RuleEditorSheetTest, ThresholdsStayInTheirRangesAndSteps) {
         EXPECT_EQ(cpu.sheet.cpuValue()->text(), QString("%1 %").arg(c.stored)) << c.set;
     }
     EXPECT_EQ(cpu.sheet.cpuSlider()->accessibleName(), "CPU threshold");
+}
+
+TEST(RuleEditorSheetTest, ATypedThresholdCountsWhenReturnConfirmsAndLandsOnAStep) {
+    const struct {
+        const char* typed;
+        qint64 saved;
+    } cases[] = {{"450", 450}, {"20", 50}, {"123", 100}, {"99999", 10000}};
+    for (const auto& c : cases) {
+        Editor e(ruleOf(Rule::Kind::network), false);
+        e.sheet.activateWindow();
+        QApplication::setActiveWindow(&e.sheet);
+        auto* edit = e.sheet.networkStepper()->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        for (const QChar digit : QString::fromLatin1(c.typed)) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, digit);
+            QApplication::sendEvent(edit, &key);
+        }
+        EXPECT_TRUE(edit->text().startsWith(QString::fromLatin1(c.typed) + " "))
+            << edit->text().toStdString();
+        ASSERT_TRUE(qt_sendShortcutOverrideEvent(edit, 0, Qt::Key_Return, Qt::NoModifier, "\r", false, 1));
+        ASSERT_EQ(e.saved.size(), 1) << c.typed;
+        EXPECT_EQ(e.saved.first().networkThreshold, c.saved) << c.typed;
+    }
 }
 
 TEST(RuleEditorSheetTest, ScheduleDaysAndTimes) {

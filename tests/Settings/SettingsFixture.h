@@ -11,10 +11,11 @@ class RefusingHotkeys : public HotkeyRegistering {
     std::optional<HotkeyError> registerShortcut(const Shortcut&, const QString&,
                                                 std::function<void()>) override {
         ++registrations;
-        return refuse ? std::optional(HotkeyError::inUse) : std::nullopt;
+        return refuse ? std::optional(why) : std::nullopt;
     }
     void unregister(const QString&) override {}
     bool refuse = false;
+    HotkeyError why = HotkeyError::inUse;
     int registrations = 0;
 };
 

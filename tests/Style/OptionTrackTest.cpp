@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +123,26 @@ TEST(OptionTrackTest, ThePillTravelsToTheNewCell) {
     test::spin(60);
     EXPECT_GT(f.track.pillRect()->left(), from.left());
     EXPECT_TRUE(test::waitUntil([&] { return *f.track.pillRect() == f.track.cellRect(3); }, 2000));
+}
+
+TEST(OptionTrackTest, ARebuildWithTheSameSelectionLeavesThePillSliding) {
+    Fixture f;
+    f.setUp({1, 2, 3, 4}, 1, 4);
+    f.track.show();
+    f.setUp({1, 2, 3, 4}, 4, 4);
+    f.setUp({1, 2, 3, 4}, 4, 4); // the caller refreshes again for another reason
+    auto* slide = f.track.findChild<QVariantAnimation*>();
+    ASSERT_NE(slide, nullptr);
+    ASSERT_EQ(slide->state(), QAbstractAnimation::Running);
+    slide->pause();
+    // Some moment of the slide puts the pill strictly between the two cells.
+    bool between = false;
+    for (int ms = 0; ms <= slide->duration() && !between; ms += 4) {
+        slide->setCurrentTime(ms);
+        const double left = f.track.pillRect()->left();
+        between = left > f.track.cellRect(0).left() && left < f.track.cellRect(3).left();
+    }
+    EXPECT_TRUE(between);
 }
 
 TEST(OptionTrackTest, ColumnsBelowOneDoNotStopTheTrack) {

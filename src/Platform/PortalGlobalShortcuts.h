@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <map>
+
+// Global shortcuts through the desktop portal, for sessions where the application cannot grab keys
+// itself (Wayland). The desktop owns the keys: it may ask the user, bind another trigger or refuse.
+// Every change ends the current portal session and binds the whole set again in a new one, so a
+// shortcut that is not bound is also released at once.
+class PortalGlobalShortcuts : public QObject {
+    Q_OBJECT
+
+  public:
+    struct Binding {
+        QString id;          // stable across sessions, so the desktop remembers the user's choice
+        QString description; // shown in the desktop's shortcut settings
+        QString trigger;     // the preferred trigger, see trigger()
+        bool operator==(const Binding&) const = default;
+    };
+
+    explicit PortalGlobalShortcuts(QDBusConnection bus = QDBusConnection::sessionBus());
+    ~PortalGlobalShortcuts() override;
+
+    // Whether the session's portal offers global shortcuts; asked of the bus each time.
+    static bool isOffered(const QDBusConnection& bus = QDBusConnection::sessionBus());
+
+    // The portal's trigger text ("CTRL+ALT+LOGO+w") for an evdev key code and a hot-key modifier mask
+    // (Command 0x100, Shift 0x200, Option 0x800, Control 0x1000); the key is named by its keysym on a
+    // US layout, as the stored key is a position. Empty for a key without a name.
+    static QString trigger(quint32 evdevCode, quint32 hotKeyModifiers);
+
+    // Replaces every binding; an empty list leaves no session.
+    void bind(const QList<Binding>& bindings);
+    bool hasSession() const { return !session.isEmpty(); }
+
+    std::function<void(const QString& id)> onActivated;
+    // The desktop bound none of the shortcuts (the user cancelled, or it refused them).
+    std::function<void(const QList<Binding>& refused)> onRefused;
+
+  private slots:
+    void response(const QDBusMessage& message);
+    void activated(const QDBusMessage& message);
+
+  private:
+    using ResponseHandler = std::function<void(uint code, const QVariantMap& results)>;
+
+    void createSession();
+    void bindShortcuts();
+    void closeSession();
+    QString call(const QString& method, const QList<QVariant>& args, ResponseHandler handler);
+
+    QDBusConnection bus;
+    QList<Binding> desired;
+    QString session;
+    bool creating = false;
+    std::map<QString, ResponseHandler> pending; // by request token
+};
