@@ -7,6 +7,9 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -51,13 +54,60 @@ void LogindCreateRenameRelease(benchmark::State& state) {
     }
     test::MockService logind("logind", test::Bus::System, "org.freedesktop.login1");
     PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    const auto settle = [&] { test::waitUntil([&] { return inhibitor.isSettled(); }); };
     for (auto _ : state) {
-        const auto created = inhibitor.create(false, "Vellmora: Manual");
-        inhibitor.rename(*created.id, "Vellmora: Rendering");
-        inhibitor.release(*created.id);
+        const uint32_t id = inhibitor.create(false, "Vellmora: Manual");
+        settle();
+        inhibitor.rename(id, "Vellmora: Rendering");
+        settle();
+        inhibitor.release(id);
     }
 }
 BENCHMARK(LogindCreateRenameRelease)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The main thread's longest stall while 10 Starts (each followed by a Stop) run against a logind that
+// hangs (SIGSTOP): a 1 ms timer notes every gap between its turns; the longest gap is the stall.
+void StallDuringStartsWithFrozenLogind(benchmark::State& state) {
+    if (!test::servicesRunning()) {
+        state.SkipWithError("needs tests/harness/run-with-services");
+        return;
+    }
+    test::MockService logind("logind", test::Bus::System, "org.freedesktop.login1");
+    PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    SystemPowerAssertions provider(inhibitor);
+    NullScheduler scheduler;
+    PowerAssertionManager manager(provider, scheduler, [] { return QDateTime::currentDateTimeUtc(); });
+    logind.freeze();
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 last = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        clock.start();
+        ticker.start(1);
+        for (int i = 0; i < 10; ++i) {
+            manager.setManualSession(PowerSession{QUuid::createUuid(), PowerSession::Mode::display, "Manual",
+                                                  QDateTime::currentDateTimeUtc(), std::nullopt,
+                                                  PowerSession::Source::intent, std::nullopt});
+            manager.reconcile();
+            test::spin(20);
+            manager.setManualSession(std::nullopt);
+            manager.reconcile();
+            test::spin(20);
+        }
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+    }
+    logind.thaw();
+    state.counters["longest_stall_ms"] = static_cast<double>(longest) / 1e6;
+}
+BENCHMARK(StallDuringStartsWithFrozenLogind)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -9,7 +9,17 @@
 PowerAssertionManager::PowerAssertionManager(PowerAssertionProviding& provider, DeadlineScheduling& deadline,
                                              Clock now)
     : provider(provider), deadline(deadline), now(std::move(now)),
-      self(std::make_shared<PowerAssertionManager*>(this)) {}
+      self(std::make_shared<PowerAssertionManager*>(this)) {
+    connect(&provider, &PowerAssertionProviding::holdingChanged, this,
+            &PowerAssertionManager::refreshLockState);
+}
+
+void PowerAssertionManager::refreshLockState() {
+    LockState state = LockState::held;
+    if (isActive() && !provider.isHolding())
+        state = provider.isSettled() ? LockState::missing : LockState::pending;
+    if (assign(lockState, state)) emit lockStateChanged();
+}
 
 PowerAssertionManager::~PowerAssertionManager() {
     *self = nullptr;
@@ -82,6 +92,8 @@ void PowerAssertionManager::reconcile() {
         held.reset();
         qCInfo(Log::power, "Assertion released");
     }
+
+    refreshLockState();
 
     if (manual && manual->end) {
         std::weak_ptr<PowerAssertionManager*> weak = self;

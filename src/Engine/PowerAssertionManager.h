@@ -6,6 +6,7 @@
 #include "Engine/PowerAssertion.h"
 #include "Engine/PowerSession.h"
 
+#include <QObject>
 #include <QUuid>
 #include <functional>
 #include <map>
@@ -13,7 +14,12 @@
 #include <vector>
 
 // Keeps exactly one power assertion in step with the open sessions.
-class PowerAssertionManager : public Observable {
+class PowerAssertionManager : public QObject, public Observable {
+    Q_OBJECT
+    // Sessions are open, the system has answered every lock request, and no lock is held.
+    Q_PROPERTY(bool holdsNothing READ holdsNothing NOTIFY lockStateChanged)
+    // Sessions are open, no lock is held yet, and a request still waits for its answer.
+    Q_PROPERTY(bool isLockPending READ isLockPending NOTIFY lockStateChanged)
   public:
     using Clock = std::function<QDateTime()>;
     using RuleSessions = std::map<QUuid, PowerSession>;
@@ -32,6 +38,8 @@ class PowerAssertionManager : public Observable {
     std::vector<PowerSession> sessions() const;
     std::optional<PowerSession::Mode> effectiveMode() const;
     const PowerAssertion* assertion() const { return held.get(); }
+    bool holdsNothing() const { return lockState == LockState::missing; }
+    bool isLockPending() const { return lockState == LockState::pending; }
 
     void reconcile();
     void setRuleActivations(const std::vector<RuleActivation>& activations);
@@ -41,7 +49,13 @@ class PowerAssertionManager : public Observable {
 
     std::function<void()> onChange;
 
+  signals:
+    void lockStateChanged();
+
   private:
+    enum class LockState { held, pending, missing };
+    void refreshLockState();
+
     int rulePosition(const PowerSession& session) const;
     void holdAssertion(PowerSession::Mode mode, const QString& name);
 
@@ -52,5 +66,6 @@ class PowerAssertionManager : public Observable {
     RuleSessions rules;
     std::unique_ptr<PowerAssertion> held;
     std::map<QUuid, int> ruleOrder;
+    LockState lockState = LockState::held;
     std::shared_ptr<PowerAssertionManager*> self; // lets the deadline handler see whether we still exist
 };

@@ -11,6 +11,10 @@ void AppModelKeepAwake::stop() {
     AppModel::shared().stop();
 }
 
+PowerAssertionManager* AppModelKeepAwake::assertions() {
+    return &AppModel::shared().power();
+}
+
 bool AppModelKeepAwake::isKeepingAwake() const {
     return AppModel::shared().power().isActive();
 }

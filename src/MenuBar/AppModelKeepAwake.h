@@ -10,4 +10,5 @@ class AppModelKeepAwake : public KeepAwakeControlling {
     void start(std::optional<double> seconds, PowerSession::Mode mode) override;
     void stop() override;
     bool isKeepingAwake() const override;
+    PowerAssertionManager* assertions() override;
 };

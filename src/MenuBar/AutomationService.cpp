@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/AutomationService.h"
 
+#include "Engine/PowerAssertionManager.h"
 #include "MenuBar/Intents.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -19,12 +22,36 @@ AutomationService::AutomationService(AutomationBus& bus, KeepAwakeControlling& m
 
 AutomationBus::StartReply AutomationService::start(double minutes, const QString& mode) {
     const auto keepAwakeMode = KeepAwakeModes::fromRawValue(mode);
-    if (!keepAwakeMode) return {QStringLiteral("Unknown mode \"%1\"; use display or system").arg(mode), true};
+    if (!keepAwakeMode)
+        return {QStringLiteral("Unknown mode \"%1\"; use display or system").arg(mode), true, {}};
     if (!std::isfinite(minutes))
-        return {QStringLiteral("The duration must be a finite number of minutes"), true};
-    if (minutes > longestMinutes) return {QStringLiteral("The duration is too long"), true};
+        return {QStringLiteral("The duration must be a finite number of minutes"), true, {}};
+    if (minutes > longestMinutes) return {QStringLiteral("The duration is too long"), true, {}};
     StartKeepAwakeIntent intent;
     intent.duration = minutes;
     intent.mode = *keepAwakeMode;
-    return {intent.perform(model), false};
+    const QString dialog = intent.perform(model);
+    PowerAssertionManager* power = model.assertions();
+    if (!power) return {dialog, false, {}};
+    // Answered once the locks are known: held, or refused by every service.
+    return {{}, false, [power, dialog](std::function<void(const QString&)> send) {
+                const auto answer = [power, dialog, send] {
+                    send(power->holdsNothing() ? noLockDialog() : dialog);
+                };
+                if (!power->isLockPending()) return answer();
+                auto* waiting = new QObject(power);
+                QObject::connect(power, &PowerAssertionManager::lockStateChanged, waiting,
+                                 [power, answer, waiting] {
+                                     if (power->isLockPending()) return;
+                                     answer();
+                                     waiting->deleteLater();
+                                     QObject::disconnect(power, nullptr, waiting, nullptr);
+                                 });
+            }};
+}
+
+QString AutomationService::noLockDialog() {
+    return QCoreApplication::translate(
+        "AutomationService", "Your computer cannot be kept awake: no power service answered. The session "
+                             "stays open and holds as soon as one does.");
 }

@@ -15,6 +15,9 @@ class AutomationService {
     // The reply to Start(minutes, mode): the dialog, or why the arguments were refused (nothing started).
     AutomationBus::StartReply start(double minutes, const QString& mode);
 
+    // The answer to a start while sessions are open and no power service holds a lock.
+    static QString noLockDialog();
+
   private:
     AutomationBus& bus;
     KeepAwakeControlling& model;

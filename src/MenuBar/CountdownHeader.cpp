@@ -253,7 +253,7 @@ CountdownHeader::~CountdownHeader() {
 }
 
 CountdownHeader::State CountdownHeader::State::of(AppModel& model) {
-    return {model.power().sessions(), model.power().isActive(), model.now()};
+    return {model.power().sessions(), model.power().isActive(), model.now(), model.power().holdsNothing()};
 }
 
 void CountdownHeader::refreshFromModel() {
@@ -373,9 +373,14 @@ QString CountdownHeader::title(const State& s) {
 QString CountdownHeader::subtitle(const State& s) {
     const PowerSession* lead = s.leading();
     if (!lead) return text("No session or rule is active");
+    if (s.holdsNothing) return noLockText();
     if (lead->source == PowerSession::Source::rule) return lead->reason;
     if (lead->mode == PowerSession::Mode::system) return text("The display can sleep");
     return text("The display stays on");
+}
+
+QString CountdownHeader::noLockText() {
+    return text("The computer cannot be kept awake: no power service answered");
 }
 
 std::optional<QString> CountdownHeader::badge(const State& s) {

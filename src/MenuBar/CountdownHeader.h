@@ -27,6 +27,7 @@ class CountdownHeader : public QWidget {
         std::vector<PowerSession> sessions;
         bool isActive = false;
         QDateTime now;
+        bool holdsNothing = false; // sessions are open, but no power service holds a lock
 
         const PowerSession* leading() const { return sessions.empty() ? nullptr : &sessions.front(); }
         bool operator==(const State&) const = default;
@@ -55,6 +56,8 @@ class CountdownHeader : public QWidget {
     static Centre centre(const State& state, const QLocale& locale = QLocale());
     static QString title(const State& state);
     static QString subtitle(const State& state);
+    // Said wherever the computer would be claimed awake while no lock is held.
+    static QString noLockText();
     // "+n" for n further sessions; absent with fewer than two sessions.
     static std::optional<QString> badge(const State& state);
     static QString accessibilitySummary(const State& state);

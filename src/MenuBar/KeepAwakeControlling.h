@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class PowerAssertionManager;
+
 // What the automation actions need of the application model.
 class KeepAwakeControlling {
   public:
@@ -15,4 +17,6 @@ class KeepAwakeControlling {
     virtual void stop() = 0;
     // True while any session, manual or rule, is open.
     virtual bool isKeepingAwake() const = 0;
+    // Whose locks the start action's answer waits for; none: it answers at once.
+    virtual PowerAssertionManager* assertions() { return nullptr; }
 };

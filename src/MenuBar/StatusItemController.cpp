@@ -4,6 +4,7 @@
 #include "Engine/AppModel.h"
 #include "Engine/LeftClickAction.h"
 #include "Engine/SettingsStore.h"
+#include "MenuBar/CountdownHeader.h"
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/PopoverView.h"
 #include "MenuBar/SpokenDuration.h"
@@ -76,6 +77,7 @@ QWidget* StatusItemController::makePopoverView() {
 QString StatusItemController::statusDescription() const {
     const auto sessions = model.power().sessions();
     if (sessions.empty()) return QStringLiteral("Not keeping awake");
+    if (model.power().holdsNothing()) return CountdownHeader::noLockText();
     const QString& reason = sessions.front().reason;
     const auto remaining = model.remaining();
     if (!remaining) return QStringLiteral("Keeping awake until stopped (") + reason + QStringLiteral(")");

@@ -40,6 +40,14 @@ class AutomationBusAdaptor : public QDBusAbstractAdaptor {
             owner->sendErrorReply(QDBusError::InvalidArgs, reply.text);
             return {};
         }
+        if (reply.later) {
+            // The main thread serves other calls while this one waits.
+            owner->setDelayedReply(true);
+            reply.later([call = owner->message(), bus = owner->connection()](const QString& text) {
+                bus.send(call.createReply(text));
+            });
+            return {};
+        }
         return reply.text;
     }
 

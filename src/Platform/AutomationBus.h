@@ -23,10 +23,12 @@ class AutomationBus : public QObject, public QDBusContext {
     static constexpr const char* interfaceName = "org.vellmora.Vellmora.KeepAwake";
     static constexpr const char* applicationInterfaceName = "org.vellmora.Vellmora.Application";
 
-    // What a Start call answers: the dialog text, or an invalid-arguments error with its message.
+    // What a Start call answers: the dialog text, or an invalid-arguments error with its message. With
+    // later set, the answer is delayed: later is called with the function that sends the text.
     struct StartReply {
         QString text;
         bool invalidArguments = false;
+        std::function<void(std::function<void(const QString&)> send)> later;
     };
 
     enum class Publication { published, nameTaken, unavailable };

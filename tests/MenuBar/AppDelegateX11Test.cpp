@@ -266,7 +266,7 @@ TEST_F(AppDelegateX11Test, ActivatingTheItemTogglesTheManualLock) {
     ASSERT_EQ(callApp(sniPath, sniInterface, QStringLiteral("Activate"), {0, 0}).type(),
               QDBusMessage::ReplyMessage);
     EXPECT_TRUE(locksAre({}));
-    EXPECT_EQ(sessionLocks(), 0);
+    EXPECT_TRUE(test::waitUntil([] { return sessionLocks() == 0; }));
 }
 
 TEST_F(AppDelegateX11Test, AutomationActionsReachTheModel) {
@@ -372,7 +372,7 @@ TEST_F(AppDelegateX11Test, TerminationStopsEverySessionAndExitsCleanly) {
     EXPECT_TRUE(app.exitedCleanly()) << app.stderrText().toStdString();
     EXPECT_TRUE(locksAre({}));
     // Given back by the stop at quit, not by the process going away.
-    EXPECT_EQ(sessionLocks(), 0);
+    EXPECT_EQ(sessionLocks(), 0) << app.stderrText().toStdString();
     EXPECT_EQ(app.stderrText().count(QStringLiteral("Assertion released")), 1)
         << app.stderrText().toStdString();
 }

@@ -46,7 +46,7 @@ std::vector<Inhibitor> logindInhibitors(const MockService& logind) {
 }
 
 bool listIs(const MockService& logind, const std::vector<Inhibitor>& expected) {
-    return test::waitUntil([&] { return logindInhibitors(logind) == expected; }, 3000);
+    return test::waitUntil([&] { return logindInhibitors(logind) == expected; }, 5000);
 }
 
 // Our session-service templates: ListInhibitors() -> a(u s s u) or a(u s s).
@@ -74,85 +74,16 @@ std::vector<Cookie> sessionInhibitors(const MockService& mock, const QString& pa
     return out;
 }
 
-struct PowerInhibitorBusTest : ::testing::Test {
-    void SetUp() override {
-        ASSERT_TRUE(test::servicesRunning()) << "run under tests/harness/run-with-services";
-    }
-};
-
-PowerSession manual(PowerSession::Mode mode) {
-    return PowerSession{QUuid::createUuid(),          mode, "Manual", QDateTime::currentDateTimeUtc(), {},
-                        PowerSession::Source::manual, {}};
+std::vector<Cookie> gnomeInhibitors(const MockService& gnome) {
+    return sessionInhibitors(gnome, "/org/gnome/SessionManager", "org.gnome.SessionManager");
 }
 
-} // namespace
-
-TEST_F(PowerInhibitorBusTest, LogindLockFollowsTheSessionsModeAndName) {
-    MockService logind("logind", Bus::System, "org.freedesktop.login1");
-    ASSERT_TRUE(logind.isRunning());
-    PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
-    SystemPowerAssertions provider(inhibitor);
-    struct Never : DeadlineScheduling {
-        void schedule(const QDateTime&, std::function<void()>) override {}
-        void cancel() override {}
-    } deadline;
-    PowerAssertionManager manager(provider, deadline, [] { return QDateTime::currentDateTimeUtc(); });
-
-    manager.setManualSession(manual(PowerSession::Mode::system));
-    manager.reconcile();
-    EXPECT_TRUE(listIs(logind, {{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
-
-    // Renaming: a rule leads now. The lock is never missing on the way.
-    const QUuid rule = QUuid::createUuid();
-    manager.setManualSession(std::nullopt);
-    manager.setRuleActivations({{rule, "Rendering", PowerSession::Mode::system}});
-    EXPECT_FALSE(logindInhibitors(logind).empty());
-    EXPECT_TRUE(listIs(logind, {{"sleep", "Vellmora", "Vellmora: Rendering", "block"}}));
-
-    // Switching mode: the display lock is taken before the sleep lock goes.
-    manager.setRuleActivations({{rule, "Rendering", PowerSession::Mode::display}});
-    EXPECT_FALSE(logindInhibitors(logind).empty());
-    EXPECT_TRUE(listIs(logind, {{"idle:sleep", "Vellmora", "Vellmora: Rendering", "block"}}));
-
-    manager.setRuleActivations({});
-    EXPECT_TRUE(listIs(logind, {}));
-}
-
-TEST_F(PowerInhibitorBusTest, GnomeSessionGetsSuspendAndIdleFlagsAndTheSameCookieBack) {
-    MockService logind("logind", Bus::System, "org.freedesktop.login1");
-    MockService gnome(test::templatePath("gnome_session"), Bus::Session, "org.gnome.SessionManager");
-    ASSERT_TRUE(gnome.isRunning());
-    PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
-    EXPECT_EQ(inhibitor.sessionLayer(), PowerInhibitor::SessionLayer::gnomeSession);
-    const auto list = [&] {
-        return sessionInhibitors(gnome, "/org/gnome/SessionManager", "org.gnome.SessionManager");
-    };
-
-    const auto sys = inhibitor.create(false, "Vellmora: Manual");
-    ASSERT_TRUE(sys.id);
-    const auto disp = inhibitor.create(true, "Vellmora: Manual");
-    ASSERT_TRUE(disp.id);
-    auto held = list();
-    ASSERT_EQ(held.size(), 2u);
-    EXPECT_EQ(held[0].flags, 4u);
-    EXPECT_EQ(held[1].flags, 12u);
-    EXPECT_EQ(held[0].app, "org.vellmora.Vellmora");
-    EXPECT_EQ(held[0].reason, "Vellmora: Manual");
-
-    // A rename takes a new cookie under the new reason and returns the old one.
-    EXPECT_FALSE(inhibitor.rename(*sys.id, "Vellmora: Rendering"));
-    held = list();
-    ASSERT_EQ(held.size(), 2u);
-    EXPECT_EQ(held[1].reason, "Vellmora: Rendering");
-    const uint renamedCookie = held[1].cookie;
-
-    inhibitor.release(*sys.id);
-    inhibitor.release(*disp.id);
-    EXPECT_TRUE(list().empty());
-    const auto calls = gnome.call("/org/gnome/SessionManager", "org.freedesktop.DBus.Mock", "GetCalls");
-    ASSERT_FALSE(calls.isEmpty());
-    bool uninhibitedRenamed = false;
-    const QDBusArgument arg = calls.first().value<QDBusArgument>();
+// The methods a mock has seen called on the object at path, with their arguments.
+std::vector<std::pair<QString, QVariantList>> calls(const MockService& mock, const QString& path) {
+    std::vector<std::pair<QString, QVariantList>> out;
+    const auto reply = mock.call(path, "org.freedesktop.DBus.Mock", "GetCalls");
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
     arg.beginArray();
     while (!arg.atEnd()) {
         qulonglong stamp = 0;
@@ -161,9 +92,132 @@ TEST_F(PowerInhibitorBusTest, GnomeSessionGetsSuspendAndIdleFlagsAndTheSameCooki
         arg.beginStructure();
         arg >> stamp >> method >> args;
         arg.endStructure();
-        if (method == "Uninhibit" && args.value(0).toUInt() == renamedCookie) uninhibitedRenamed = true;
+        out.emplace_back(method, args);
     }
     arg.endArray();
+    return out;
+}
+
+std::unique_ptr<MockService> startLogind() {
+    return std::make_unique<MockService>("logind", Bus::System, "org.freedesktop.login1");
+}
+std::unique_ptr<MockService> startGnomeSession() {
+    return std::make_unique<MockService>(test::templatePath("gnome_session"), Bus::Session,
+                                         "org.gnome.SessionManager");
+}
+
+int warnings(const test::LogCapture& log, const QString& fragment) {
+    int n = 0;
+    for (const auto& line : log.lines())
+        if (line.type == QtWarningMsg && line.category == "power" && line.message.contains(fragment)) ++n;
+    return n;
+}
+
+struct Never : DeadlineScheduling {
+    void schedule(const QDateTime&, std::function<void()>) override {}
+    void cancel() override {}
+};
+
+PowerSession manual(PowerSession::Mode mode) {
+    return PowerSession{QUuid::createUuid(),          mode, "Manual", QDateTime::currentDateTimeUtc(), {},
+                        PowerSession::Source::manual, {}};
+}
+
+// The application's own stack over the private buses.
+struct Stack {
+    PowerInhibitor inhibitor{QDBusConnection::systemBus(), QDBusConnection::sessionBus()};
+    SystemPowerAssertions provider{inhibitor};
+    Never deadline;
+    PowerAssertionManager manager{provider, deadline, [] { return QDateTime::currentDateTimeUtc(); }};
+
+    void start(PowerSession::Mode mode) {
+        manager.setManualSession(manual(mode));
+        manager.reconcile();
+    }
+    bool settled() {
+        return test::waitUntil([&] { return inhibitor.isSettled(); }, 5000);
+    }
+};
+
+struct PowerInhibitorBusTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(test::servicesRunning()) << "run under tests/harness/run-with-services";
+    }
+};
+
+} // namespace
+
+TEST_F(PowerInhibitorBusTest, LogindLockFollowsTheSessionsModeAndNameAndIsNeverMissingOnTheWay) {
+    auto logind = startLogind();
+    ASSERT_TRUE(logind->isRunning());
+    Stack stack;
+    stack.start(PowerSession::Mode::system);
+    EXPECT_TRUE(listIs(*logind, {{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+
+    // Each step: a rename (a rule leads now), then a change of mode. Until the new lock is there,
+    // the old one stays.
+    const QUuid rule = QUuid::createUuid();
+    const auto stepKeepsALock = [&](const std::function<void()>& step, const Inhibitor& expected) {
+        step();
+        bool alwaysHeld = true;
+        const bool arrived = test::waitUntil(
+            [&] {
+                const auto list = logindInhibitors(*logind);
+                alwaysHeld = alwaysHeld && !list.empty();
+                return list == std::vector<Inhibitor>{expected};
+            },
+            5000);
+        EXPECT_TRUE(arrived) << expected;
+        EXPECT_TRUE(alwaysHeld) << expected;
+    };
+    stepKeepsALock(
+        [&] {
+            stack.manager.setManualSession(std::nullopt);
+            stack.manager.setRuleActivations({{rule, "Rendering", PowerSession::Mode::system}});
+        },
+        {"sleep", "Vellmora", "Vellmora: Rendering", "block"});
+    stepKeepsALock(
+        [&] {
+            stack.manager.setRuleActivations({{rule, "Rendering", PowerSession::Mode::display}});
+        },
+        {"idle:sleep", "Vellmora", "Vellmora: Rendering", "block"});
+
+    stack.manager.setRuleActivations({});
+    EXPECT_TRUE(listIs(*logind, {}));
+}
+
+TEST_F(PowerInhibitorBusTest, GnomeSessionGetsSuspendAndIdleFlagsAndTheSameCookieBack) {
+    auto logind = startLogind();
+    auto gnome = startGnomeSession();
+    ASSERT_TRUE(gnome->isRunning());
+    PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+
+    const uint32_t sys = inhibitor.create(false, "Vellmora: Manual");
+    const uint32_t disp = inhibitor.create(true, "Vellmora: Manual");
+    ASSERT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).size() == 2; }));
+    auto held = gnomeInhibitors(*gnome);
+    EXPECT_EQ(held[0].flags, 4u);
+    EXPECT_EQ(held[1].flags, 12u);
+    EXPECT_EQ(held[0].app, "org.vellmora.Vellmora");
+    EXPECT_EQ(held[0].reason, "Vellmora: Manual");
+    ASSERT_TRUE(test::waitUntil([&] { return inhibitor.isSettled(); }));
+    EXPECT_EQ(inhibitor.holding(disp)->desktopLock, PowerInhibitor::Service::gnomeSession);
+    EXPECT_TRUE(inhibitor.holding(disp)->displayLock);
+
+    // A rename takes a new cookie under the new reason and returns the old one.
+    inhibitor.rename(sys, "Vellmora: Rendering");
+    ASSERT_TRUE(test::waitUntil([&] {
+        held = gnomeInhibitors(*gnome);
+        return held.size() == 2 && held[1].reason == "Vellmora: Rendering";
+    }));
+    const uint renamedCookie = held[1].cookie;
+
+    inhibitor.release(sys);
+    inhibitor.release(disp);
+    EXPECT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).empty(); }));
+    bool uninhibitedRenamed = false;
+    for (const auto& [method, args] : calls(*gnome, "/org/gnome/SessionManager"))
+        if (method == "Uninhibit" && args.value(0).toUInt() == renamedCookie) uninhibitedRenamed = true;
     EXPECT_TRUE(uninhibitedRenamed);
 }
 
@@ -173,7 +227,6 @@ TEST_F(PowerInhibitorBusTest, PowerManagementPairAndPortalAreTheFallbacks) {
                        "org.freedesktop.PowerManagement");
         MockService ss(test::templatePath("screensaver"), Bus::Session, "org.freedesktop.ScreenSaver");
         PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
-        EXPECT_EQ(inhibitor.sessionLayer(), PowerInhibitor::SessionLayer::powerManagement);
         const auto pmList = [&] {
             return sessionInhibitors(pm, "/org/freedesktop/PowerManagement/Inhibit",
                                      "org.freedesktop.PowerManagement.Inhibit");
@@ -181,100 +234,168 @@ TEST_F(PowerInhibitorBusTest, PowerManagementPairAndPortalAreTheFallbacks) {
         const auto ssList = [&] {
             return sessionInhibitors(ss, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver");
         };
-        const auto sys = inhibitor.create(false, "Vellmora: Manual");
-        ASSERT_TRUE(sys.id); // no logind here: the session layer alone is enough
+        const uint32_t sys = inhibitor.create(false, "Vellmora: Manual");
+        ASSERT_TRUE(test::waitUntil([&] { return inhibitor.isSettled(); }));
+        // No logind here: the session layer alone holds.
+        EXPECT_EQ(inhibitor.holding(sys)->desktopLock, PowerInhibitor::Service::powerManagement);
+        EXPECT_FALSE(inhibitor.holding(sys)->sleepLock);
         EXPECT_EQ(pmList().size(), 1u);
         EXPECT_TRUE(ssList().empty()); // the display may sleep
-        const auto disp = inhibitor.create(true, "Vellmora: Manual");
-        EXPECT_EQ(ssList().size(), 1u);
-        inhibitor.release(*disp.id);
-        inhibitor.release(*sys.id);
-        EXPECT_TRUE(pmList().empty());
-        EXPECT_TRUE(ssList().empty());
+        const uint32_t disp = inhibitor.create(true, "Vellmora: Manual");
+        EXPECT_TRUE(test::waitUntil([&] { return ssList().size() == 1u; }));
+        inhibitor.release(disp);
+        inhibitor.release(sys);
+        EXPECT_TRUE(test::waitUntil([&] { return pmList().empty() && ssList().empty(); }));
     }
     {
         MockService portal(test::templatePath("portal_inhibit"), Bus::Session,
                            "org.freedesktop.portal.Desktop");
         PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
-        EXPECT_EQ(inhibitor.sessionLayer(), PowerInhibitor::SessionLayer::portal);
-        const auto list = [&] {
-            return portal.call("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Inhibit",
-                               "ListInhibitors");
+        struct Entry {
+            uint flags = 0;
+            QString reason;
         };
-        const auto disp = inhibitor.create(true, "Vellmora: Manual");
-        ASSERT_TRUE(disp.id);
-        const QDBusArgument arg = list().first().value<QDBusArgument>();
-        arg.beginArray();
-        QDBusObjectPath path;
-        uint flags = 0;
-        QString reason;
-        arg.beginStructure();
-        arg >> path >> flags >> reason;
-        arg.endStructure();
-        arg.endArray();
-        EXPECT_EQ(flags, 12u);
-        EXPECT_EQ(reason, "Vellmora: Manual");
-        inhibitor.release(*disp.id);
-        const QDBusArgument after = list().first().value<QDBusArgument>();
-        after.beginArray();
-        EXPECT_TRUE(after.atEnd());
-        after.endArray();
+        const auto list = [&] {
+            std::vector<Entry> out;
+            const auto reply = portal.call("/org/freedesktop/portal/desktop",
+                                           "org.freedesktop.portal.Inhibit", "ListInhibitors");
+            if (reply.isEmpty()) return out;
+            const QDBusArgument arg = reply.first().value<QDBusArgument>();
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                QDBusObjectPath path;
+                Entry e;
+                arg.beginStructure();
+                arg >> path >> e.flags >> e.reason;
+                arg.endStructure();
+                out.push_back(e);
+            }
+            arg.endArray();
+            return out;
+        };
+        const uint32_t disp = inhibitor.create(true, "Vellmora: Manual");
+        ASSERT_TRUE(test::waitUntil([&] { return list().size() == 1; }));
+        EXPECT_EQ(list()[0].flags, 12u);
+        EXPECT_EQ(list()[0].reason, "Vellmora: Manual");
+        inhibitor.release(disp);
+        EXPECT_TRUE(test::waitUntil([&] { return list().empty(); }));
     }
 }
 
-TEST_F(PowerInhibitorBusTest, NothingReachableFailsCreationAndKeepsThePreviousAssertion) {
-    auto logind = std::make_unique<MockService>("logind", Bus::System, "org.freedesktop.login1");
-    PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
-    SystemPowerAssertions provider(inhibitor);
-    struct Never : DeadlineScheduling {
-        void schedule(const QDateTime&, std::function<void()>) override {}
-        void cancel() override {}
-    } deadline;
-    PowerAssertionManager manager(provider, deadline, [] { return QDateTime::currentDateTimeUtc(); });
-    manager.setManualSession(manual(PowerSession::Mode::system));
-    manager.reconcile();
-    ASSERT_NE(manager.assertion(), nullptr);
-    const uint32_t heldID = manager.assertion()->id();
-
-    logind.reset(); // logind goes away; no session service either
+TEST_F(PowerInhibitorBusTest, WithNoServiceTheSessionStaysHoldsNothingAndSaysSoUntilLogindAnswers) {
     test::LogCapture log;
-    manager.setMode(PowerSession::Mode::display);
-    EXPECT_EQ(log.countContaining("power", "IOPMAssertionCreateWithName failed: "), 1);
-    ASSERT_NE(manager.assertion(), nullptr);
-    EXPECT_EQ(manager.assertion()->id(), heldID);
-    EXPECT_EQ(manager.assertion()->mode(), PowerSession::Mode::system);
-    EXPECT_TRUE(manager.isActive());
+    Stack stack;
+    int lockStateChanges = 0;
+    QObject::connect(&stack.manager, &PowerAssertionManager::lockStateChanged, [&] { ++lockStateChanges; });
+    stack.start(PowerSession::Mode::system);
+    EXPECT_TRUE(stack.manager.isActive());
+    ASSERT_TRUE(test::waitUntil([&] { return stack.manager.holdsNothing(); }));
+    EXPECT_GE(lockStateChanges, 1);
+    EXPECT_EQ(warnings(log, "Could not take the sleep inhibitor lock from logind: "
+                            "org.freedesktop.DBus.Error.ServiceUnknown"),
+              1);
+    EXPECT_EQ(warnings(log, "No power service answered"), 1);
+    EXPECT_EQ(log.countContaining("power", "IOPM"), 0);
 
-    manager.setManualSession(std::nullopt);
-    manager.reconcile();
-    EXPECT_FALSE(inhibitor.holds(heldID));
+    // Another start while nothing answers: no second warning for the same outage.
+    stack.manager.setManualSession(std::nullopt);
+    stack.manager.reconcile();
+    stack.start(PowerSession::Mode::system);
+    ASSERT_TRUE(test::waitUntil([&] { return stack.manager.holdsNothing(); }));
+    EXPECT_EQ(warnings(log, "from logind"), 1);
+
+    // logind appears: the lock of the open session is taken without any new call from us.
+    auto logind = startLogind();
+    EXPECT_TRUE(listIs(*logind, {{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    ASSERT_TRUE(stack.settled());
+    EXPECT_FALSE(stack.manager.holdsNothing());
+    EXPECT_TRUE(log.contains("power", "The sleep inhibitor lock from logind is taken again"));
+}
+
+TEST_F(PowerInhibitorBusTest, LocksComeBackWhenLogindOrGnomeSessionRestartsDuringASession) {
+    auto logind = startLogind();
+    auto gnome = startGnomeSession();
+    Stack stack;
+    stack.start(PowerSession::Mode::display);
+    ASSERT_TRUE(listIs(*logind, {{"idle:sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    ASSERT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).size() == 1; }));
+
+    test::LogCapture log;
+    logind.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return warnings(log, "Only the desktop's lock") > 0; }));
+    EXPECT_EQ(warnings(log, "Could not take the idle and sleep inhibitor lock from logind: "
+                            "org.freedesktop.DBus.Error.ServiceUnknown"),
+              1);
+    EXPECT_EQ(
+        warnings(log, "Only the desktop's lock from gnome-session is held: logind's sleep lock is missing"),
+        1);
+    EXPECT_FALSE(stack.manager.holdsNothing());
+    logind = startLogind();
+    EXPECT_TRUE(listIs(*logind, {{"idle:sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    EXPECT_TRUE(test::waitUntil([&] {
+        return log.contains("power", "The idle and sleep inhibitor lock from logind is taken again");
+    }));
 
     log.clear();
-    EXPECT_FALSE(provider.create(PowerSession::Mode::system, "Vellmora: Manual"));
-    EXPECT_EQ(log.count("power", QStringLiteral("IOPMAssertionCreateWithName failed: %1").arg(-ENOTCONN)), 1);
+    gnome.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return warnings(log, "Only logind's lock is held") > 0; }));
+
+    EXPECT_EQ(warnings(log, "Could not take the idle and suspend inhibitor lock from gnome-session: "
+                            "org.freedesktop.DBus.Error.NameHasNoOwner"),
+              1);
+    EXPECT_EQ(warnings(log, "Only logind's lock is held: no desktop service keeps the display on"), 1);
+    gnome = startGnomeSession();
+    ASSERT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).size() == 1; }));
+    EXPECT_EQ(gnomeInhibitors(*gnome)[0].flags, 12u);
+    EXPECT_EQ(gnomeInhibitors(*gnome)[0].reason, "Vellmora: Manual");
+    EXPECT_TRUE(test::waitUntil([&] { return log.contains("power", "Every lock is held again"); }));
+    EXPECT_EQ(logindInhibitors(*logind).size(), 1u);
+}
+
+TEST_F(PowerInhibitorBusTest, AHungLogindHoldsUpNothingAndItsLateReplyIsGivenBack) {
+    auto logind = startLogind();
+    auto gnome = startGnomeSession();
+    Stack stack;
+    logind->freeze();
+    stack.start(PowerSession::Mode::system);
+    // The desktop's lock arrives while logind hangs; the session is kept awake by it.
+    ASSERT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).size() == 1; }));
+    EXPECT_FALSE(stack.manager.holdsNothing());
+    EXPECT_FALSE(stack.inhibitor.isSettled());
+
+    // The session ends before logind answers: whatever it hands out later goes straight back.
+    stack.manager.setManualSession(std::nullopt);
+    stack.manager.reconcile();
+    EXPECT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).empty(); }));
+    logind->thaw();
+    // logind runs again and has handed out the lock.
+    const auto inhibits = calls(*logind, "/org/freedesktop/login1");
+    ASSERT_EQ(
+        std::count_if(inhibits.begin(), inhibits.end(), [](const auto& c) { return c.first == "Inhibit"; }),
+        1);
+    EXPECT_TRUE(listIs(*logind, {}));
+    EXPECT_TRUE(stack.inhibitor.isSettled());
+    EXPECT_FALSE(stack.inhibitor.isHoldingAnything());
 }
 
 // Run as a child by the next test: takes a lock and waits to be killed.
 TEST_F(PowerInhibitorBusTest, DISABLED_HoldLockUntilKilled) {
     PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
-    ASSERT_TRUE(inhibitor.create(false, "Vellmora: Manual").id);
+    inhibitor.create(false, "Vellmora: Manual");
+    ASSERT_TRUE(test::waitUntil([&] { return inhibitor.isHoldingAnything(); }));
     std::printf("holding\n");
     std::fflush(stdout);
     test::spin(60'000);
 }
 
 TEST_F(PowerInhibitorBusTest, LockDiesWithTheProcess) {
-    MockService logind("logind", Bus::System, "org.freedesktop.login1");
+    auto logind = startLogind();
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_also_run_disabled_tests", "--gtest_filter=*DISABLED_HoldLockUntilKilled"});
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            return child.readAllStandardOutput().contains("holding") || logindInhibitors(logind).size() == 1;
-        },
-        10000));
-    EXPECT_TRUE(listIs(logind, {{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    ASSERT_TRUE(test::waitUntil([&] { return logindInhibitors(*logind).size() == 1; }, 10000));
+    EXPECT_TRUE(listIs(*logind, {{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
     child.kill();
     child.waitForFinished(3000);
-    EXPECT_TRUE(listIs(logind, {}));
+    EXPECT_TRUE(listIs(*logind, {}));
 }

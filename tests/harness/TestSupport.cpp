@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QThread>
+#include <csignal>
+#include <sys/types.h>
 
 namespace test {
 
@@ -68,11 +70,20 @@ bool MockService::isRunning() const {
 
 void MockService::stop() {
     if (process->state() == QProcess::NotRunning) return;
+    thaw();
     process->terminate();
     if (!process->waitForFinished(3000)) process->kill();
     process->waitForFinished(1000);
     auto iface = connection(which).interface();
     waitUntil([&] { return !iface || !iface->isServiceRegistered(name).value(); }, 3000);
+}
+
+void MockService::freeze() {
+    if (process->state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(process->processId()), SIGSTOP);
+}
+
+void MockService::thaw() {
+    if (process->state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(process->processId()), SIGCONT);
 }
 
 void MockService::kill() {

@@ -39,6 +39,9 @@ class MockService {
     bool isRunning() const;
     void stop();
     void kill();
+    // Stops (SIGSTOP) and resumes the mock's process: a service that hangs.
+    void freeze();
+    void thaw();
     QString busName() const { return name; }
     Bus bus() const { return which; }
 

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/X11ScreenSaverSuspension.h"
+
+#include <xcb/screensaver.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+bool isWaylandSession() {
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    return std::getenv("WAYLAND_DISPLAY") || (type && std::strcmp(type, "wayland") == 0);
+}
+} // namespace
+
+std::unique_ptr<X11ScreenSaverSuspension> X11ScreenSaverSuspension::begin(QString* reason) {
+    const auto fail = [reason](const char* why) {
+        if (reason) *reason = QString::fromLatin1(why);
+        return nullptr;
+    };
+    // Under Wayland an X display is XWayland's, whose screen saver blanks nothing.
+    if (!std::getenv("DISPLAY") || isWaylandSession()) return fail("no X11 display");
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return fail("the X display cannot be reached");
+    }
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_screensaver_id);
+    if (!ext || !ext->present) {
+        xcb_disconnect(c);
+        return fail("the X server has no ScreenSaver extension");
+    }
+    xcb_screensaver_suspend(c, 1);
+    xcb_flush(c);
+    return std::unique_ptr<X11ScreenSaverSuspension>(new X11ScreenSaverSuspension(c));
+}
+
+X11ScreenSaverSuspension::~X11ScreenSaverSuspension() {
+    xcb_disconnect(connection); // the server ends the suspension with the connection
+}
