@@ -225,7 +225,9 @@ TEST(XfcePanelX11Test, TheOwlShowsAndItsClicksAndMenuWorkInTheRealPanel) {
         << "the panel is not drawn";
     const QRgb panelColour = screenshot("0-panel").pixel(screen.width() - 10, panelArea.center().y());
 
-    Running app(program, {}, env);
+    QProcessEnvironment appEnv = env;
+    appEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ui.debug=true")); // clicks in the log
+    Running app(program, {}, appEnv);
     ASSERT_TRUE(app.isRunning());
     ASSERT_TRUE(test::waitUntil([] { return !registeredItems().isEmpty(); }, 10000))
         << "the item never registered";
@@ -277,11 +279,21 @@ TEST(XfcePanelX11Test, TheOwlShowsAndItsClicksAndMenuWorkInTheRealPanel) {
     EXPECT_TRUE(menu.left() <= item.x() + 8) << "the menu is not at the item";
     EXPECT_FALSE(popoverOf(pid).has_value());
 
-    // Its first entry opens the popover next to the item: above the panel, over the item's column.
-    click(QPoint(menu.left() + menu.width() / 2, menu.top() + 14), 1);
-    ASSERT_TRUE(test::waitUntil([&] { return popoverOf(pid).has_value(); }, 5000))
+    // Its first entry opens the popover next to the item: above the panel, over the item's column. The
+    // pointer rests on the entry until the menu highlights it, so the click meets a menu that tracks it.
+    const QImage shown = screenshot("5-menu");
+    const QPoint entry(menu.left() + menu.width() / 2, menu.top() + 14);
+    const QRect entryRow(menu.left(), menu.top(), menu.width(), 28);
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(entry.x()), QString::number(entry.y())});
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return !changed(shown, screenshot("5-menu-hover"), entryRow).isEmpty(); }, 5000))
+        << "the menu does not follow the pointer";
+    click(entry, 1);
+    std::optional<QRect> opened;
+    ASSERT_TRUE(test::waitUntil([&] { return (opened = popoverOf(pid)).has_value(); }, 5000))
         << "the first entry did not open the popover";
-    const QRect popover = *popoverOf(pid);
+    const QRect popover = *opened;
     screenshot("6-popover-from-menu");
     EXPECT_LE(popover.bottom(), panelArea.top() - 1);
     EXPECT_GE(popover.bottom(), panelArea.top() - 16) << "the popover floats above the panel";
