@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Run under an X display: tests/harness/run-with-services --x11 -- build/bench/HotkeyBench
-#include "MenuBar/HotkeyCenter.h"
+#include "Shell/HotkeyCenter.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>

@@ -11,6 +11,10 @@ endif()
 set(expected
   bin/vellmora
   bin/vellmoractl
+  share/man/man1/vellmora.1.gz
+  share/man/man1/vellmoractl.1.gz
+  share/metainfo/org.vellmora.Vellmora.metainfo.xml
+  share/doc/vellmora/copyright
   share/applications/org.vellmora.Vellmora.desktop
   share/dbus-1/services/org.vellmora.Vellmora.service
   share/dbus-1/interfaces/org.vellmora.Vellmora.KeepAwake.xml

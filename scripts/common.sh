@@ -24,3 +24,10 @@ vellmora_build() {
   cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
   cmake --build "$VELLMORA_BUILD" --parallel "$(nproc)"
 }
+
+# Only the two programs, Release, in their own folder: what running needs and nothing the tests need.
+vellmora_build_programs() {
+  VELLMORA_BUILD=${VELLMORA_RUN_BUILD:-$VELLMORA_ROOT/build-run}
+  cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$VELLMORA_BUILD" --parallel "$(nproc)" --target vellmora vellmoractl
+}

@@ -1,24 +1,37 @@
 // SPDX-License-Identifier: MIT
 // The process entry: one instance per session, the automation actions, the application delegate and
 // the event loop. Termination signals quit through the loop so the stop at quit always runs.
-#include "Engine/Log.h"
-#include "MenuBar/AppDelegate.h"
-#include "MenuBar/AppModelKeepAwake.h"
-#include "MenuBar/AutomationService.h"
+#include "App/AppComposition.h"
+#include "App/AppDelegate.h"
+#include "Base/Log.h"
 #include "Platform/AutomationBus.h"
+#include "Platform/GraphicalSession.h"
 #include "Platform/Identity.h"
 #include "Platform/LogSink.h"
 #include "Platform/TerminationSignals.h"
+#include "Shell/AppModelKeepAwake.h"
+#include "Shell/AutomationService.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!GraphicalSession::isAvailable(QProcessEnvironment::systemEnvironment(), arguments)) {
+        std::fprintf(stderr, "%s\n", GraphicalSession::missingMessage);
+        return 1;
+    }
     LogSink::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
     QApplication::setDesktopFileName(QString::fromLatin1(Identity::bundleIdentifier));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Painting large shapes hands work to the pool; parked workers must not wake up to expire later.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
     TerminationSignals termination;
     termination.onSignal = [](int) { QCoreApplication::quit(); };
@@ -35,10 +48,11 @@ int main(int argc, char** argv) {
     case AutomationBus::Publication::published:
         break;
     }
-    AppModelKeepAwake keepAwake;
+    AppComposition composition;
+    AppModelKeepAwake keepAwake([&composition]() -> AppModel& { return composition.model(); });
     AutomationService service(automation, keepAwake);
 
-    AppDelegate delegate;
+    AppDelegate delegate(composition);
     automation.onReopen = [&delegate] {
         delegate.applicationShouldHandleReopen(AppDelegate::hasVisibleWindows());
     };

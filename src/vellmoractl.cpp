@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // vellmoractl: the command-line face of Vellmora's three automation actions, over the session bus.
-#include "MenuBar/VellmoraShortcuts.h"
 #include "Platform/Identity.h"
+#include "Shell/VellmoraShortcuts.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/AppModel.h"
 
+#include "Base/Log.h"
 #include "Engine/HotkeyRegistering.h"
-#include "Engine/Log.h"
 #include "Engine/NotificationPosting.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/Sensors.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Observable.h"
 #include "Engine/BatteryGuard.h"
 #include "Engine/DeadlineTimer.h"
 #include "Engine/DurationChoice.h"
 #include "Engine/NotificationAction.h"
-#include "Engine/Observable.h"
 #include "Engine/PowerAssertionManager.h"
 #include "Engine/RepeatingTimer.h"
 #include "Engine/Shortcut.h"
@@ -35,9 +35,6 @@ class AppModel : public Observable {
              DeadlineScheduling& rulesScheduler, NotificationPosting& notifier, HotkeyRegistering& hotkeys,
              Clock clock = {}, std::unique_ptr<DeadlineScheduling> menuBarTicker = {});
     ~AppModel() override;
-
-    // The composed application graph, built on first use.
-    static AppModel& shared();
 
     SettingsStore& settings() { return settingsStore; }
     PowerAssertionManager& power() { return powerManager; }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/Defaults.h"
 
-#include "Engine/Log.h"
+#include "Base/Log.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/PowerAssertionManager.h"
 
-#include "Engine/Log.h"
+#include "Base/Log.h"
 
 #include <algorithm>
 #include <cmath>

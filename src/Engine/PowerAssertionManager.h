@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Observable.h"
 #include "Engine/DeadlineScheduling.h"
-#include "Engine/Observable.h"
 #include "Engine/PowerAssertion.h"
 #include "Engine/PowerSession.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/PowerSourceMonitor.h"
 
-#include "Engine/Log.h"
+#include "Base/Log.h"
 #include "Platform/UdevMonitor.h"
 
 #include <cmath>

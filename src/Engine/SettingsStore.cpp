@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/SettingsStore.h"
 
-#include "Engine/Log.h"
+#include "Base/Log.h"
 
 namespace {
 QString key(const char* name) {

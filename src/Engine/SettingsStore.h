@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Observable.h"
 #include "Engine/Defaults.h"
 #include "Engine/DefaultsKey.h"
 #include "Engine/DurationPreset.h"
 #include "Engine/LeftClickAction.h"
-#include "Engine/Observable.h"
 #include "Engine/PowerSession.h"
 #include "Engine/Rule.h"
 #include "Engine/Shortcut.h"

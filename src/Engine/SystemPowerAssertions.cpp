@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/SystemPowerAssertions.h"
 
-#include "Engine/Log.h"
+#include "Base/Log.h"
 
 namespace {
 

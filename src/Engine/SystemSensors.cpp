@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/SystemSensors.h"
 
-#include "Engine/Log.h"
+#include "Base/Log.h"
 #include "Platform/AppUnit.h"
 #include "Platform/ClockSetWatcher.h"
 #include "Platform/DesktopEntries.h"
@@ -55,16 +55,12 @@ void SystemSensors::start() {
     if (isStarted) return;
     isStarted = true;
 
-    entries = std::make_unique<DesktopEntries>(env.applicationDirs);
-    processes = std::make_unique<ProcessApps>(env.procRoot, entries.get(), env.uid);
     if (env.useX11) {
         x11 = std::make_unique<X11ActiveWindow>();
         if (!x11->start()) x11.reset(); // Wayland or no display: the frontmost app stays unknown
     }
     powerProfiles = std::make_unique<PowerProfilesClient>(env.systemBus);
 
-    refreshRunningApps();
-    frontmost = readFrontmostApp();
     externalDisplay = detectExternalDisplay();
     lowPowerMode = readLowPowerMode();
 
@@ -82,7 +78,32 @@ void SystemSensors::start() {
 }
 
 void SystemSensors::refreshRunningApps(const std::optional<QString>& excludingUnit) {
-    apps = processes ? processes->scan(excludingUnit) : QSet<QString>();
+    excludedUnit = excludingUnit;
+    appsStale = true;
+}
+
+const QSet<QString>& SystemSensors::runningApps() const {
+    if (appsStale && isStarted) {
+        apps = processApps()->scan(excludedUnit);
+        appsStale = false;
+    }
+    return apps;
+}
+
+const std::optional<QString>& SystemSensors::frontmostApp() const {
+    if (frontmostStale && isStarted) {
+        frontmost = readFrontmostApp();
+        frontmostStale = false;
+    }
+    return frontmost;
+}
+
+ProcessApps* SystemSensors::processApps() const {
+    if (!processes) {
+        entries = std::make_unique<DesktopEntries>(env.applicationDirs);
+        processes = std::make_unique<ProcessApps>(env.procRoot, entries.get(), env.uid);
+    }
+    return processes.get();
 }
 
 bool SystemSensors::detectExternalDisplay() const {
@@ -93,7 +114,7 @@ bool SystemSensors::readLowPowerMode() const {
     return powerProfiles && powerProfiles->activeProfile() == powerSaver;
 }
 
-std::optional<QString> SystemSensors::readFrontmostApp() {
+std::optional<QString> SystemSensors::readFrontmostApp() const {
     if (!x11) return std::nullopt;
     const auto hints = x11->activeWindow();
     if (!hints) return std::nullopt;
@@ -103,8 +124,9 @@ std::optional<QString> SystemSensors::readFrontmostApp() {
         if (id.endsWith(QLatin1String(".desktop"))) id.chop(8);
         if (!id.isEmpty()) return id;
     }
-    if (hints->pid && processes)
-        if (auto id = processes->appForProcess(*hints->pid)) return id;
+    const ProcessApps* reader = processApps(); // builds the entries' index too
+    if (hints->pid)
+        if (auto id = reader->appForProcess(*hints->pid)) return id;
     for (const QString& wmClass : {hints->wmClass, hints->wmInstance})
         if (!wmClass.isEmpty())
             if (auto id = entries->idForWindowClass(wmClass)) return id;
@@ -148,7 +170,7 @@ void SystemSensors::observeCgroups() {
 void SystemSensors::observeFrontmost() {
     if (!x11) return;
     x11->onActiveWindowChanged = [this] {
-        frontmost = readFrontmostApp();
+        frontmostStale = true;
         send(SensorEvent::frontmostAppChanged());
     };
 }

@@ -49,8 +49,9 @@ class SystemSensors final : public Sensors {
     explicit SystemSensors(Environment environment);
     ~SystemSensors() override;
 
-    const QSet<QString>& runningApps() const override { return apps; }
-    const std::optional<QString>& frontmostApp() const override { return frontmost; }
+    // Read when first asked after a notice: without an app rule the launch scans nothing.
+    const QSet<QString>& runningApps() const override;
+    const std::optional<QString>& frontmostApp() const override;
     bool hasExternalDisplay() const override { return externalDisplay; }
     bool isLowPowerModeEnabled() const override { return lowPowerMode; }
     PowerState powerState() const override { return monitor.state(); }
@@ -80,7 +81,9 @@ class SystemSensors final : public Sensors {
     void refreshRunningApps(const std::optional<QString>& excludingUnit = std::nullopt);
     bool detectExternalDisplay() const;
     bool readLowPowerMode() const;
-    std::optional<QString> readFrontmostApp();
+    std::optional<QString> readFrontmostApp() const;
+    // The installed entries and the process reader, built on first use.
+    ProcessApps* processApps() const;
     void send(const SensorEvent& event);
 
     void observeApplications();
@@ -93,8 +96,11 @@ class SystemSensors final : public Sensors {
     void updateAppRescan();
 
     Environment env;
-    QSet<QString> apps;
-    std::optional<QString> frontmost;
+    mutable QSet<QString> apps;
+    mutable bool appsStale = true;
+    std::optional<QString> excludedUnit;
+    mutable std::optional<QString> frontmost;
+    mutable bool frontmostStale = true;
     bool externalDisplay = false;
     bool lowPowerMode = false;
     PowerSourceMonitor monitor;
@@ -107,8 +113,8 @@ class SystemSensors final : public Sensors {
     std::optional<CPULoad::Ticks> lastCPU;
     bool isStarted = false;
 
-    std::unique_ptr<DesktopEntries> entries;
-    std::unique_ptr<ProcessApps> processes;
+    mutable std::unique_ptr<DesktopEntries> entries;
+    mutable std::unique_ptr<ProcessApps> processes;
     std::unique_ptr<SystemdUserUnits> units;
     std::unique_ptr<InotifyWatcher> cgroups;
     std::unique_ptr<X11ActiveWindow> x11;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/ActiveRulesList.h"
 
+#include "Blocks/StatusDot.h"
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "MenuBar/ModelWatch.h"
-#include "MenuBar/StatusDot.h"
+#include "Shell/ModelWatch.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/Symbol.h"

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/CountdownHeader.h"
 
+#include "Blocks/CountdownRing.h"
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "MenuBar/CountdownRing.h"
-#include "MenuBar/ModelWatch.h"
-#include "MenuBar/SpokenDuration.h"
+#include "Shell/ModelWatch.h"
+#include "Shell/SpokenDuration.h"
+#include "Shell/TimeTexts.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/Surface.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
-#include "Style/TimeTexts.h"
 #include "Style/WakeOwlShape.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/MenuBarController.h"
 
-#include "Engine/Log.h"
+#include "Base/Log.h"
 #include "MenuBar/PopoverWindow.h"
 #include "Platform/IconLookup.h"
 #include "Platform/Identity.h"

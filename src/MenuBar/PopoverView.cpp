@@ -8,7 +8,8 @@
 #include "MenuBar/CountdownHeader.h"
 #include "MenuBar/DurationChips.h"
 #include "MenuBar/GlassGroup.h"
-#include "MenuBar/ModelWatch.h"
+#include "Shell/ModelWatch.h"
+#include "Shell/TimeTexts.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/OptionTrack.h"
@@ -18,7 +19,6 @@
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
-#include "Style/TimeTexts.h"
 #include "Style/WakeOwlShape.h"
 
 #include <QCoreApplication>

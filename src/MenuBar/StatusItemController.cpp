@@ -7,10 +7,10 @@
 #include "MenuBar/CountdownHeader.h"
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/PopoverView.h"
-#include "MenuBar/SpokenDuration.h"
+#include "Shell/SpokenDuration.h"
+#include "Shell/TimeTexts.h"
 #include "Style/Environment.h"
 #include "Style/Theme.h"
-#include "Style/TimeTexts.h"
 #include "Style/WakeOwl.h"
 
 #include <QGuiApplication>

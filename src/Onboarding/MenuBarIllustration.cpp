@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Onboarding/MenuBarIllustration.h"
 
-#include "Settings/PaneLabel.h"
+#include "Blocks/PaneLabel.h"
 #include "Style/Environment.h"
 #include "Style/Surface.h"
 #include "Style/Symbol.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Onboarding/OnboardingPage.h"
 
-#include "Settings/PaneLabel.h"
+#include "Blocks/PaneLabel.h"
 #include "Style/TextStyle.h"
 
 #include <QHBoxLayout>

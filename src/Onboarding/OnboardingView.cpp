@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Onboarding/OnboardingView.h"
 
+#include "Blocks/KeyCapView.h"
+#include "Blocks/PaneLabel.h"
+#include "Blocks/PermissionCard.h"
+#include "Blocks/SwitchToggle.h"
 #include "Onboarding/MenuBarIllustration.h"
 #include "Onboarding/OnboardingPage.h"
 #include "Onboarding/PageDots.h"
 #include "Onboarding/WakeIllustration.h"
-#include "Settings/KeyCapView.h"
-#include "Settings/PaneLabel.h"
-#include "Settings/PermissionCard.h"
-#include "Settings/SwitchToggle.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/PrimaryActionButton.h"

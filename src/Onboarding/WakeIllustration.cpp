@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Onboarding/WakeIllustration.h"
 
-#include "MenuBar/CountdownRing.h"
+#include "Blocks/CountdownRing.h"
 #include "Style/Environment.h"
 #include "Style/Theme.h"
 #include "Style/WakeOwl.h"

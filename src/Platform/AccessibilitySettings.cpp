@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/AccessibilitySettings.h"
 
+#include "Base/Log.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QLoggingCategory>
 
 namespace {
-
-// The platform layer sits below the engine's log; it writes to the same "ui" area.
-Q_LOGGING_CATEGORY(uiLog, "ui", QtInfoMsg)
 
 using SettingsTable = QMap<QString, QVariantMap>;
 
@@ -54,7 +52,7 @@ void AccessibilitySettings::readAll() {
         w->deleteLater();
         QDBusPendingReply<SettingsTable> reply = *w;
         if (reply.isError()) {
-            qCDebug(uiLog, "No portal settings (%s); using the defaults", qPrintable(reply.error().name()));
+            qCDebug(Log::ui, "No portal settings (%s); using the defaults", qPrintable(reply.error().name()));
         } else {
             const SettingsTable table = reply.value();
             for (auto ns = table.cbegin(); ns != table.cend(); ++ns)
@@ -97,6 +95,6 @@ void AccessibilitySettings::recompute() {
     if (motion == motionReduced && contrast == contrastIncreased) return;
     motionReduced = motion;
     contrastIncreased = contrast;
-    qCInfo(uiLog, "Accessibility settings: reduce motion %d, increase contrast %d", motion, contrast);
+    qCInfo(Log::ui, "Accessibility settings: reduce motion %d, increase contrast %d", motion, contrast);
     if (onChange) onChange();
 }

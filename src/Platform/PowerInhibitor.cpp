@@ -66,6 +66,20 @@ int rank(Service s) {
     }
 }
 
+// The portal answers a refused inhibition only with a Response signal on the request's object.
+class PortalResponseWatch : public QObject {
+    Q_OBJECT
+  public:
+    PortalResponseWatch(std::function<void(uint)> refused) : refused(std::move(refused)) {}
+  public slots:
+    void Response(uint code, const QVariantMap&) {
+        if (code != 0) refused(code);
+    }
+
+  private:
+    std::function<void(uint)> refused;
+};
+
 } // namespace
 
 // One lock held at one service.
@@ -74,13 +88,15 @@ struct PowerInhibitor::Handle {
     std::shared_ptr<OwnedFd> fd; // logind
     uint32_t cookie = 0;         // gnome-session, PowerManagement, ScreenSaver
     QString request;             // the portal's request object
+    std::shared_ptr<QObject> responseWatch;
     bool keepsDisplayOn = false;
 };
 
 // One layer of an assertion: the locks it holds and the request that is to replace them.
 struct PowerInhibitor::Slot {
     std::vector<Handle> held;
-    uint64_t serial = 0; // the request in flight; 0 when none
+    uint64_t serial = 0;         // the request in flight; 0 when none
+    bool portalIdleOnly = false; // the portal refused suspend and idle together
 };
 
 struct PowerInhibitor::Assertion {
@@ -245,6 +261,7 @@ void PowerInhibitor::request(uint32_t id, Layer layer) {
     Assertion& a = assertions.at(id);
     const uint64_t serial = nextSerial++;
     a.slot(layer).serial = serial;
+    a.slot(layer).portalIdleOnly = false;
     if (layer == Layer::sleep) {
         const bool display = a.display;
         call(system, login1, QStringLiteral("/org/freedesktop/login1"),
@@ -284,6 +301,8 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
     QString busName, path, iface;
     QVariantList args;
     bool autoStart = false;
+    QString portalRequest;
+    std::shared_ptr<QObject> responseWatch;
     switch (candidate) {
     case Service::gnomeSession:
         busName = iface = gnomeSession;
@@ -301,27 +320,43 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
         path = QStringLiteral("/org/freedesktop/ScreenSaver");
         args = {name, a.why};
         break;
-    case Service::portal:
+    case Service::portal: {
         busName = portal;
         path = QStringLiteral("/org/freedesktop/portal/desktop");
         iface = QStringLiteral("org.freedesktop.portal.Inhibit");
-        args = {QString(), flags, QVariantMap{{QStringLiteral("reason"), a.why}}};
+        const QString token = QStringLiteral("vellmora%1").arg(nextSerial++);
+        args = {QString(), a.desktop.portalIdleOnly ? flagIdle : flags,
+                QVariantMap{{QStringLiteral("reason"), a.why}, {QStringLiteral("handle_token"), token}}};
         autoStart = true; // the portal is started on demand
+        // Listening before the call, so a refusal cannot pass unseen.
+        portalRequest = portalRequestPath(token);
+        auto* watch =
+            new PortalResponseWatch([this, portalRequest](uint code) { portalRefused(portalRequest, code); });
+        responseWatch = std::shared_ptr<QObject>(watch, [](QObject* o) { o->deleteLater(); });
+        session.connect(portal, portalRequest, QStringLiteral("org.freedesktop.portal.Request"),
+                        QStringLiteral("Response"), watch, SLOT(Response(uint, QVariantMap)));
         break;
+    }
     default:
         return;
     }
 
     call(*bus, busName, path, iface, QStringLiteral("Inhibit"), args, autoStart,
-         [this, id, serial, candidate, display, got](const QDBusMessage& reply) mutable {
+         [this, id, serial, candidate, display, got, portalRequest,
+          responseWatch](const QDBusMessage& reply) mutable {
              std::optional<Handle> handle;
-             if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+             QString errorName = reply.errorName(), errorMessage = reply.errorMessage();
+             if (!portalRequest.isEmpty() && refusedRequests.erase(portalRequest)) {
+                 errorName = QStringLiteral("org.freedesktop.portal.Request.Response");
+                 errorMessage = QStringLiteral("the portal's backend refused the inhibition");
+             } else if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
                  Handle h;
                  h.service = candidate;
                  const QVariant first = reply.arguments().constFirst();
-                 if (candidate == Service::portal)
+                 if (candidate == Service::portal) {
                      h.request = first.value<QDBusObjectPath>().path();
-                 else
+                     h.responseWatch = responseWatch;
+                 } else
                      h.cookie = first.toUInt();
                  h.keepsDisplayOn = display && candidate != Service::powerManagement;
                  handle = std::move(h);
@@ -333,7 +368,7 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
              if (handle)
                  emit lockTaken(candidate, display);
              else
-                 emit lockFailed(candidate, display, reply.errorName(), reply.errorMessage());
+                 emit lockFailed(candidate, display, errorName, errorMessage);
              if (!wanted(id, Layer::desktop, serial)) { // a slot connected to the signal may have moved on
                  if (handle) got.push_back(std::move(*handle));
                  return giveBack(got);
@@ -354,6 +389,35 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
                  return finish(id, Layer::desktop, std::move(got));
              }
          });
+}
+
+QString PowerInhibitor::portalRequestPath(const QString& token) const {
+    QString sender = session.baseService();
+    sender.remove(0, 1).replace(u'.', u'_');
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + u'/' + token;
+}
+
+void PowerInhibitor::portalRefused(const QString& request, uint code) {
+    for (auto& [id, a] : assertions) {
+        auto& held = a.desktop.held;
+        const auto it =
+            std::find_if(held.begin(), held.end(), [&](const Handle& h) { return h.request == request; });
+        if (it == held.end()) continue;
+        held.erase(it); // the portal has dropped the request itself
+        if (!a.live) break;
+        emit lockFailed(
+            Service::portal, a.display, QStringLiteral("org.freedesktop.portal.Request.Response"),
+            QStringLiteral("the portal's backend refused the inhibition (response %1)").arg(code));
+        // Some backends keep only the screen on; that is what display mode needs of them.
+        if (a.display && !a.desktop.portalIdleOnly && held.empty()) {
+            const uint64_t serial = nextSerial++;
+            a.desktop.serial = serial;
+            a.desktop.portalIdleOnly = true;
+            askDesktop(id, serial, Service::portal, {});
+        }
+        return update();
+    }
+    refusedRequests.insert(request);
 }
 
 void PowerInhibitor::finish(uint32_t id, Layer layer, std::vector<Handle> got) {
@@ -484,3 +548,5 @@ void PowerInhibitor::update() {
     reported = std::move(now);
     emit changed();
 }
+
+#include "PowerInhibitor.moc"

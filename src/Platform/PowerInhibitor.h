@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QDBusPendingCallWatcher;
@@ -90,15 +91,18 @@ class PowerInhibitor : public QObject {
     void update();
     bool wantsX11() const;
     void finishReleases();
+    void portalRefused(const QString& request, uint code);
+    QString portalRequestPath(const QString& token) const;
 
     QDBusConnection system;
     QDBusConnection session;
     std::map<uint32_t, Assertion> assertions;
-    std::vector<QDBusPendingCall> releasing; // returns still on their way
+    std::vector<QDBusPendingCall> releasing;               // returns still on their way
     std::vector<QPointer<QDBusPendingCallWatcher>> asking; // session-bus lock requests on their way
     std::unique_ptr<X11ScreenSaverSuspension> x11;
     bool x11Failed = false;
     uint32_t nextID = 1;
     uint64_t nextSerial = 1;
+    std::set<QString> refusedRequests; // portal requests refused before their reply came
     std::optional<std::vector<std::pair<uint32_t, Holding>>> reported;
 };

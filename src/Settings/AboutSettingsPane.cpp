@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/AboutSettingsPane.h"
 
-#include "MenuBar/AppInfo.h"
+#include "Blocks/PaneLabel.h"
 #include "Platform/Identity.h"
-#include "Settings/PaneLabel.h"
+#include "Shell/AppInfo.h"
 #include "Style/Environment.h"
 #include "Style/OwlGlyph.h"
 #include "Style/Theme.h"

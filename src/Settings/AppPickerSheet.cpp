@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/AppPickerSheet.h"
 
+#include "Blocks/PaneLabel.h"
 #include "Settings/AppIconView.h"
 #include "Settings/EmptyState.h"
-#include "Settings/PaneLabel.h"
 #include "Settings/PanelHeader.h"
 #include "Style/Environment.h"
 #include "Style/Symbol.h"

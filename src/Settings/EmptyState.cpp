@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/EmptyState.h"
 
-#include "Settings/PaneLabel.h"
+#include "Blocks/PaneLabel.h"
 #include "Style/Environment.h"
 #include "Style/Symbol.h"
 #include "Style/Theme.h"

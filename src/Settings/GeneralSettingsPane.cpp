@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/GeneralSettingsPane.h"
 
+#include "Blocks/PaneLabel.h"
 #include "Engine/AppModel.h"
 #include "Engine/DurationPreset.h"
 #include "Engine/LeftClickAction.h"
 #include "Engine/SettingsStore.h"
-#include "Settings/PaneLabel.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/ShortcutRecorder.h"
 #include "Style/Environment.h"

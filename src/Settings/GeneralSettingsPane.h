@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "MenuBar/LoginItem.h"
-#include "MenuBar/ModelWatch.h"
+#include "Shell/LoginItem.h"
+#include "Shell/ModelWatch.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/KeyRecorder.h"
 
-#include "Engine/Log.h"
-#include "MenuBar/HotkeyCenter.h"
+#include "Base/Log.h"
 #include "Platform/PhysicalKeyTable.h"
+#include "Shell/HotkeyCenter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/PanelHeader.h"
 
-#include "Settings/PaneLabel.h"
+#include "Blocks/PaneLabel.h"
 
 #include <QAccessibleWidget>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/RuleEditorSheet.h"
 
+#include "Blocks/PaneLabel.h"
+#include "Blocks/SwitchToggle.h"
 #include "Settings/AppIconView.h"
 #include "Settings/AppPickerSheet.h"
-#include "Settings/PaneLabel.h"
 #include "Settings/PanelHeader.h"
 #include "Settings/SettingsSection.h"
-#include "Settings/SwitchToggle.h"
 #include "Settings/WeekdayPicker.h"
 #include "Style/Environment.h"
 #include "Style/PrimaryActionButton.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/RuleRow.h"
 
-#include "MenuBar/StatusDot.h"
-#include "Settings/PaneLabel.h"
-#include "Settings/SwitchToggle.h"
+#include "Blocks/PaneLabel.h"
+#include "Blocks/StatusDot.h"
+#include "Blocks/SwitchToggle.h"
 #include "Style/Environment.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SafetySettingsPane.h"
 
+#include "Blocks/PaneLabel.h"
+#include "Blocks/PermissionCard.h"
 #include "Engine/SettingsStore.h"
-#include "Settings/PaneLabel.h"
-#include "Settings/PermissionCard.h"
 #include "Settings/SettingsSection.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "MenuBar/ModelWatch.h"
-#include "Settings/Permission.h"
+#include "Blocks/Permission.h"
+#include "Shell/ModelWatch.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Engine/Observable.h"
+#include "Base/Observable.h"
 #include "Engine/SettingsPane.h"
 
 #include <QString>

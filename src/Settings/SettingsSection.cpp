@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SettingsSection.h"
 
-#include "Settings/PaneLabel.h"
+#include "Blocks/PaneLabel.h"
 #include "Style/Environment.h"
 #include "Style/Theme.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SettingsView.h"
 
+#include "Blocks/PaneLabel.h"
 #include "Engine/AppModel.h"
 #include "Settings/AboutSettingsPane.h"
 #include "Settings/GeneralSettingsPane.h"
-#include "Settings/PaneLabel.h"
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RulesSettingsPane.h"
 #include "Settings/SafetySettingsPane.h"

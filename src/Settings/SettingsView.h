@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Engine/SettingsPane.h"
-#include "MenuBar/ModelWatch.h"
+#include "Shell/ModelWatch.h"
 
 #include <QWidget>
 #include <functional>

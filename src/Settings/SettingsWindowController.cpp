@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SettingsWindowController.h"
 
-#include "MenuBar/MainMenu.h"
+#include "Blocks/MainMenu.h"
 #include "Platform/Identity.h"
 #include "Platform/XdgBaseDirectories.h"
 #include "Settings/SettingsView.h"

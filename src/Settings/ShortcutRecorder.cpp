@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/ShortcutRecorder.h"
 
-#include "Settings/KeyCapView.h"
-#include "Settings/PaneLabel.h"
+#include "Blocks/KeyCapView.h"
+#include "Blocks/PaneLabel.h"
 #include "Style/Environment.h"
 #include "Style/Symbol.h"
 #include "Style/Theme.h"

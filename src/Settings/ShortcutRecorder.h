@@ -2,8 +2,8 @@
 #pragma once
 
 #include "Engine/Shortcut.h"
-#include "MenuBar/ModelWatch.h"
 #include "Settings/KeyRecorder.h"
+#include "Shell/ModelWatch.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/ActiveRulesList.h"
-#include "MenuBar/StatusDot.h"
+#include "Blocks/StatusDot.h"
 #include "Style/Theme.h"
 
 #include <QAbstractButton>

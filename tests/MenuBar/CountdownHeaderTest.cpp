@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/CountdownHeader.h"
-#include "MenuBar/CountdownRing.h"
+#include "Blocks/CountdownRing.h"
 #include "Style/Environment.h"
 #include "Style/Theme.h"
 

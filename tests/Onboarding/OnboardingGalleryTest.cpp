@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The four pages of the walkthrough, light and dark, as pictures under the build folder's gallery.
+#include "Blocks/Permission.h"
 #include "Onboarding/MenuBarIllustration.h"
 #include "Onboarding/OnboardingState.h"
 #include "Onboarding/OnboardingView.h"
 #include "Onboarding/WakeIllustration.h"
-#include "Settings/Permission.h"
 #include "Style/Environment.h"
 #include "Style/Theme.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/AboutSettingsPane.h"
 
-#include "MenuBar/AppInfo.h"
+#include "Shell/AppInfo.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/AppPickerSheet.h"
 
+#include "Blocks/PaneLabel.h"
 #include "Settings/EmptyState.h"
-#include "Settings/PaneLabel.h"
 #include "Settings/PanelHeader.h"
 #include "Style/PrimaryActionButton.h"
 #include "TestSupport.h"

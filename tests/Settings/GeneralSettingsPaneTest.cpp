@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/GeneralSettingsPane.h"
 
-#include "Settings/PaneLabel.h"
+#include "Blocks/PaneLabel.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/ShortcutRecorder.h"
 #include "SettingsFixture.h"

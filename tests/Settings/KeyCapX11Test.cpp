@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Key caps and the written form of a few shortcuts, with the key names of a real US layout.
+#include "Blocks/KeyCapView.h"
 #include "Engine/Shortcut.h"
-#include "Settings/KeyCapView.h"
 #include "Settings/ShortcutRecorder.h"
 
 #include <QProcess>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "Settings/Permission.h"
-#include "Settings/PermissionCard.h"
+#include "Blocks/Permission.h"
+#include "Blocks/PermissionCard.h"
 #include "TestSupport.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "Blocks/PaneLabel.h"
 #include "Settings/EmptyState.h"
-#include "Settings/PaneLabel.h"
 #include "Settings/PanelHeader.h"
 #include "Settings/SettingsSection.h"
 

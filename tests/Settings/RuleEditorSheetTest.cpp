@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/RuleEditorSheet.h"
 
+#include "Blocks/PaneLabel.h"
+#include "Blocks/SwitchToggle.h"
 #include "Settings/AppPickerSheet.h"
-#include "Settings/PaneLabel.h"
 #include "Settings/SettingsSection.h"
-#include "Settings/SwitchToggle.h"
 #include "Settings/WeekdayPicker.h"
 #include "Style/PrimaryActionButton.h"
 #include "TestSupport.h"

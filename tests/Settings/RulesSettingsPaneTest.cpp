@@ -2,12 +2,12 @@
 #include "Settings/RulesSettingsPane.h"
 
 #include "../MenuBar/PopoverFixture.h"
-#include "MenuBar/StatusDot.h"
+#include "Blocks/PaneLabel.h"
+#include "Blocks/StatusDot.h"
+#include "Blocks/SwitchToggle.h"
 #include "Settings/EmptyState.h"
-#include "Settings/PaneLabel.h"
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RuleRow.h"
-#include "Settings/SwitchToggle.h"
 #include "Style/PrimaryActionButton.h"
 #include "TestSupport.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SafetySettingsPane.h"
 
-#include "Settings/PaneLabel.h"
-#include "Settings/PermissionCard.h"
+#include "Blocks/PaneLabel.h"
+#include "Blocks/PermissionCard.h"
 #include "SettingsFixture.h"
 #include "TestSupport.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "Blocks/PermissionCard.h"
 #include "Settings/AboutSettingsPane.h"
 #include "Settings/EmptyState.h"
 #include "Settings/PanelHeader.h"
-#include "Settings/PermissionCard.h"
 #include "Settings/SettingsNavigation.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/SettingsView.h"

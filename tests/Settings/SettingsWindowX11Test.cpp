@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "MenuBar/HotkeyCenter.h"
-#include "Settings/PaneLabel.h"
+#include "Blocks/PaneLabel.h"
 #include "Settings/SettingsView.h"
 #include "Settings/SettingsWindowController.h"
 #include "Settings/ShortcutRecorder.h"
 #include "SettingsFixture.h"
+#include "Shell/HotkeyCenter.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/ShortcutRecorder.h"
-#include "Settings/KeyCapView.h"
+#include "Blocks/KeyCapView.h"
 
-#include "MenuBar/HotkeyCenter.h"
 #include "Platform/PhysicalKeyTable.h"
+#include "Shell/HotkeyCenter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+#include "App/AppDelegate.h"
+
+#include "App/AppComposition.h"
+
+#include "Base/Log.h"
+#include "Engine/AppModel.h"
+#include "Engine/NotificationPosting.h"
+#include "Engine/RulesEngine.h"
+#include "Engine/SettingsStore.h"
+#include "MenuBar/MenuBarController.h"
+#include "MenuBar/StatusItemController.h"
+#include "Onboarding/OnboardingWindowController.h"
+#include "Settings/RuleEditorSheet.h"
+#include "Settings/RulesSettingsPane.h"
+#include "Settings/SettingsWindowController.h"
+#include "Shell/AppInfo.h"
+#include "Style/Toast.h"
+#include "Style/WakeOwl.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <malloc.h>
+
+namespace {
+
+// Drawn rather than looked up, so the windows carry the owl also when run from the build folder; drawn
+// when the first window opens, since the idle panel icon needs none of it.
+void giveWindowsTheOwl() {
+    static bool given = false;
+    if (given) return;
+    given = true;
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(WakeOwl::applicationIcon(size)));
+    QApplication::setWindowIcon(icon);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(AppComposition& composition) : composition(composition) {}
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching() {
+    if (AppInfo::isRunningTests()) return;
+
+    QPointer<AppDelegate> weak(this);
+    AppModel& model = this->model();
+
+    statusItemController = std::make_unique<StatusItemController>(model, [weak](SettingsPane pane) {
+        if (weak) weak->showSettings(pane);
+    });
+
+    statusItemController->openSettingsWindow = [weak] {
+        if (weak) weak->openSettings();
+    };
+    statusItemController->quit = [] { QCoreApplication::quit(); };
+
+    model.onOpenRequest = [weak] {
+        if (weak && weak->statusItemController) weak->statusItemController->menuBar().showPopover();
+    };
+    // The composition, and so the model, outlives the delegate.
+    model.onShortcutToggle = [&model] {
+        const bool isAwake = model.power().isActive();
+        Toast::shared().show(isAwake ? QObject::tr("Keeping your computer awake")
+                                     : QObject::tr("Your computer can sleep"),
+                             isAwake);
+    };
+
+    model.notifier().registerCategories();
+    model.startMonitoring();
+
+    if (!model.settings().hasCompletedOnboarding()) showOnboarding();
+
+    logLaunch();
+    // What the launch allocated and freed goes back to the system before the long idle.
+    malloc_trim(0);
+}
+
+void AppDelegate::logLaunch() {
+    if (!Log::app().isInfoEnabled()) return;
+    const long milliseconds = static_cast<long>(AppInfo::millisecondsSinceLaunch().value_or(-1));
+    qCInfo(Log::app, "Launched; status item ready %ld ms after start", milliseconds);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (!statusItemController) return;
+    AppModel& model = this->model();
+    model.rules().suppressActive();
+    model.power().setManualSession(std::nullopt);
+    model.power().setRuleSessions({});
+    model.power().reconcile();
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
+    if (!hasVisibleWindows && statusItemController) statusItemController->menuBar().showPopover();
+    return false;
+}
+
+void AppDelegate::openSettings() {
+    showSettings(std::nullopt);
+}
+
+void AppDelegate::openAbout() {
+    showSettings(SettingsPane::about);
+}
+
+void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
+    giveWindowsTheOwl();
+    if (!settingsWindowController) {
+        QPointer<AppDelegate> weak(this);
+        AppModel& model = this->model();
+        settingsWindowController = std::make_unique<SettingsWindowController>(
+            model,
+            [weak] {
+                if (weak) weak->resetAll();
+            },
+            [&model] { return new RulesSettingsPane(model); });
+        settingsWindowController->terminate = [] { QCoreApplication::quit(); };
+    }
+    settingsWindowController->show(pane);
+}
+
+void AppDelegate::showOnboarding() {
+    giveWindowsTheOwl();
+    if (onboardingWindowController) return presentOnboarding();
+    AppModel& model = this->model();
+    const std::optional<Shortcut> shortcut = Shortcut::fromRawValue(model.settings().shortcutRawValue());
+    QPointer<AppDelegate> weak(this);
+    onboardingWindowController =
+        std::make_unique<OnboardingWindowController>(shortcut, [&model, weak](bool launchAtLogin) {
+            completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
+            if (weak) weak->dropOnboarding();
+        });
+    presentOnboarding();
+}
+
+void AppDelegate::presentOnboarding() {
+    OnboardingWindowController& controller = *onboardingWindowController;
+    controller.showWindow();
+    QWidget* window = controller.window();
+    if (const QScreen* screen = window->screen()) {
+        QRect frame(QPoint(), window->frameGeometry().size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::dropOnboarding() {
+    // The completion runs while the window is closing; the controller and its window go once that is over.
+    if (auto* controller = onboardingWindowController.release())
+        QTimer::singleShot(0, [controller] { delete controller; });
+}
+
+void AppDelegate::completeOnboarding(SettingsStore& settings, bool launchAtLogin, LoginItemStatus status,
+                                     const std::function<void(bool)>& setLaunchAtLogin) {
+    settings.setHasCompletedOnboarding(true);
+    if (launchAtLogin != (status == LoginItemStatus::enabled)) setLaunchAtLogin(launchAtLogin);
+}
+
+void AppDelegate::resetAll() {
+    if (settingsWindowController) settingsWindowController->window()->close();
+    model().settings().resetToDefaults();
+    showOnboarding();
+}
+
+AppModel& AppDelegate::model() {
+    return composition.model();
+}
+
+bool AppDelegate::hasVisibleWindows() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+        const Qt::WindowType type = w->windowType();
+        return w->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+    });
+}

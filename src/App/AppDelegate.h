@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/SettingsPane.h"
+#include "Shell/LoginItem.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppComposition;
+class AppModel;
+class OnboardingWindowController;
+class SettingsStore;
+class SettingsWindowController;
+class StatusItemController;
+
+// The running application around the engine: builds everything at launch, stops the keep-awake state
+// at quit, opens the popover on reopen, and owns the long-lived interface objects.
+class AppDelegate : public QObject {
+  public:
+    // The model is taken from the composition only when the launch or a quit needs it.
+    explicit AppDelegate(AppComposition& composition);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+    // Opens the popover when no window is visible; false always, as there is no default handling.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+
+    // The main menu's "Settings…" and "About Vellmora".
+    void openSettings();
+    void openAbout();
+
+    // No pane: the pane last shown.
+    void showSettings(std::optional<SettingsPane> pane);
+    void showOnboarding();
+    void resetAll();
+
+    // The walkthrough's end: it counts as completed, and the launch-at-login choice is applied only
+    // where it differs from whether the login item is enabled now.
+    static void completeOnboarding(SettingsStore& settings, bool launchAtLogin, LoginItemStatus status,
+                                   const std::function<void(bool)>& setLaunchAtLogin);
+
+    // Present once the launch got past the test-host check.
+    StatusItemController* statusItem() const { return statusItemController.get(); }
+    SettingsWindowController* settingsWindow() const { return settingsWindowController.get(); }
+    // Present while the walkthrough is open.
+    OnboardingWindowController* onboardingWindow() const { return onboardingWindowController.get(); }
+
+    // Whether one of the application's own windows (not the popover or the toast) is on screen.
+    static bool hasVisibleWindows();
+
+  private:
+    void logLaunch();
+    void presentOnboarding();
+    void dropOnboarding();
+    AppModel& model();
+
+    AppComposition& composition;
+
+    std::unique_ptr<StatusItemController> statusItemController;
+    std::unique_ptr<SettingsWindowController> settingsWindowController;
+    std::unique_ptr<OnboardingWindowController> onboardingWindowController;
+};

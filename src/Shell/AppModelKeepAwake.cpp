@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#include "Shell/AppModelKeepAwake.h"
+
+#include "Engine/AppModel.h"
+
+#include <utility>
+
+AppModelKeepAwake::AppModelKeepAwake(ModelSource model) : model(std::move(model)) {}
+
+void AppModelKeepAwake::start(std::optional<double> seconds, PowerSession::Mode mode) {
+    model().start(seconds, mode, PowerSession::Source::intent);
+}
+
+void AppModelKeepAwake::stop() {
+    model().stop();
+}
+
+PowerAssertionManager* AppModelKeepAwake::assertions() {
+    return &model().power();
+}
+
+bool AppModelKeepAwake::isKeepingAwake() const {
+    return model().power().isActive();
+}

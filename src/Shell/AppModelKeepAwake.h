@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Shell/KeepAwakeControlling.h"
+
+#include <functional>
+
+class AppModel;
+
+// The automation actions' view of the application model. The model is asked for on each action, so
+// whichever comes first, the launch or an action, builds it.
+class AppModelKeepAwake : public KeepAwakeControlling {
+  public:
+    using ModelSource = std::function<AppModel&()>;
+    explicit AppModelKeepAwake(ModelSource model);
+
+    void start(std::optional<double> seconds, PowerSession::Mode mode) override;
+    void stop() override;
+    bool isKeepingAwake() const override;
+    PowerAssertionManager* assertions() override;
+
+  private:
+    ModelSource model;
+};

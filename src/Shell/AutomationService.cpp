@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#include "Shell/AutomationService.h"
+
+#include "Engine/PowerAssertionManager.h"
+#include "Shell/Intents.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+// The longest span a session end can be counted in: 64-bit milliseconds.
+constexpr double longestMinutes = 9.0e18 / 60'000;
+} // namespace
+
+AutomationService::AutomationService(AutomationBus& bus, KeepAwakeControlling& model)
+    : bus(bus), model(model) {
+    bus.onStart = [this](double minutes, const QString& mode) { return start(minutes, mode); };
+    bus.onStop = [this] { StopKeepAwakeIntent{}.perform(this->model); };
+    bus.onIsKeepingAwake = [this] { return IsKeepingAwakeIntent{}.perform(this->model); };
+}
+
+AutomationBus::StartReply AutomationService::start(double minutes, const QString& mode) {
+    const auto keepAwakeMode = KeepAwakeModes::fromRawValue(mode);
+    if (!keepAwakeMode)
+        return {QStringLiteral("Unknown mode \"%1\"; use display or system").arg(mode), true, {}};
+    if (!std::isfinite(minutes))
+        return {QStringLiteral("The duration must be a finite number of minutes"), true, {}};
+    if (minutes > longestMinutes) return {QStringLiteral("The duration is too long"), true, {}};
+    StartKeepAwakeIntent intent;
+    intent.duration = minutes;
+    intent.mode = *keepAwakeMode;
+    const QString dialog = intent.perform(model);
+    PowerAssertionManager* power = model.assertions();
+    if (!power) return {dialog, false, {}};
+    // Answered once the locks are known: held, or refused by every service.
+    return {{}, false, [power, dialog](std::function<void(const QString&)> send) {
+                const auto answer = [power, dialog, send] {
+                    send(power->holdsNothing() ? noLockDialog() : dialog);
+                };
+                if (!power->isLockPending()) return answer();
+                auto* waiting = new QObject(power);
+                QObject::connect(power, &PowerAssertionManager::lockStateChanged, waiting,
+                                 [power, answer, waiting] {
+                                     if (power->isLockPending()) return;
+                                     answer();
+                                     waiting->deleteLater();
+                                     QObject::disconnect(power, nullptr, waiting, nullptr);
+                                 });
+            }};
+}
+
+QString AutomationService::noLockDialog() {
+    return QCoreApplication::translate(
+        "AutomationService", "Your computer cannot be kept awake: no power service answered. The session "
+                             "stays open and holds as soon as one does.");
+}

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+#include "Shell/HotkeyCenter.h"
+
+#include "Base/Log.h"
+#include "Platform/PhysicalKeyTable.h"
+#include "Platform/PortalGlobalShortcuts.h"
+#include "Platform/X11KeyGrabber.h"
+
+#include <QMetaType>
+#include <limits>
+
+namespace {
+constexpr quint32 comparedModifiers = 0x1B00; // Command, Shift, Option, Control
+
+std::optional<qint64> integerValue(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return v.toLongLong();
+    case QMetaType::ULongLong:
+        return v.toULongLong() > quint64(std::numeric_limits<qint64>::max())
+                   ? std::nullopt
+                   : std::optional<qint64>(v.toLongLong());
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
+HotkeyCenter& HotkeyCenter::shared() {
+    static HotkeyCenter center;
+    return center;
+}
+
+HotkeyCenter::HotkeyCenter(SymbolicHotKeySource copySymbolicHotKeys)
+    : symbolicHotKeys(std::move(copySymbolicHotKeys)) {}
+
+HotkeyCenter::~HotkeyCenter() = default;
+
+std::optional<HotkeyError> HotkeyCenter::registerShortcut(const Shortcut& shortcut, const QString& name,
+                                                          std::function<void()> action) {
+    unregister(name);
+    if (!handler) installHandler();
+    if (isTakenBySystem(shortcut.keyCode, shortcut.carbonModifiers())) return HotkeyError::inUse;
+    const uint32_t id = nextFreeID++;
+    std::optional<uint32_t> reference;
+    if (!suspended) {
+        switch (registerWithSystem(shortcut, id, name)) {
+        case Outcome::registered:
+            break;
+        case Outcome::taken:
+            return HotkeyError::inUse;
+        case Outcome::notAvailable:
+            return HotkeyError::notAvailable;
+        }
+        reference = id;
+    }
+    entryByID.insert_or_assign(id, Entry{shortcut, std::move(action), reference});
+    idByName[name] = id;
+    qCDebug(Log::hotkey, "Registered shortcut %s", qPrintable(shortcut.rawValue()));
+    return std::nullopt;
+}
+
+void HotkeyCenter::unregister(const QString& name) {
+    const auto found = idByName.find(name);
+    if (found == idByName.end()) return;
+    const uint32_t id = found->second;
+    idByName.erase(found);
+    const auto entry = entryByID.find(id);
+    if (entry == entryByID.end()) return;
+    if (entry->second.reference) unregisterFromSystem(*entry->second.reference);
+    entryByID.erase(entry);
+}
+
+void HotkeyCenter::suspend() {
+    if (suspended) return;
+    suspended = true;
+    for (auto& [id, entry] : entryByID) {
+        if (!entry.reference) continue;
+        unregisterFromSystem(*entry.reference);
+        entry.reference.reset();
+    }
+}
+
+void HotkeyCenter::resume() {
+    if (!suspended) return;
+    suspended = false;
+    for (auto& [id, entry] : entryByID)
+        entry.reference = registerWithSystem(entry.shortcut, id, nameOf(id)) == Outcome::registered
+                              ? std::optional<uint32_t>(id)
+                              : std::nullopt;
+}
+
+void HotkeyCenter::dispatch(uint32_t id) {
+    if (suspended) return;
+    const auto found = entryByID.find(id);
+    if (found == entryByID.end()) return;
+    // A copy: the action may unregister or replace its own entry.
+    const auto action = found->second.action;
+    if (action) action();
+}
+
+bool HotkeyCenter::isTakenBySystem(quint16 keyCode, quint32 modifiers) const {
+    if (!symbolicHotKeys) return false;
+    const std::optional<QVariantList> hotKeys = symbolicHotKeys();
+    if (!hotKeys) return false;
+    for (const QVariant& hotKey : *hotKeys)
+        if (symbolicHotKeyMatches(hotKey, keyCode, modifiers)) return true;
+    return false;
+}
+
+bool HotkeyCenter::symbolicHotKeyMatches(const QVariant& hotKey, quint16 keyCode, quint32 modifiers) {
+    if (hotKey.metaType().id() != QMetaType::QVariantMap) return false;
+    const QVariantMap dict = hotKey.toMap();
+    const QVariant enabled = dict.value(QStringLiteral("kHISymbolicHotKeyEnabled"));
+    if (enabled.metaType().id() != QMetaType::Bool || !enabled.toBool()) return false;
+    const auto code = integerValue(dict.value(QStringLiteral("kHISymbolicHotKeyCode")));
+    if (!code || *code != keyCode) return false;
+    // A mask that does not fit in 32 unsigned bits is not a mask.
+    const auto mask = integerValue(dict.value(QStringLiteral("kHISymbolicHotKeyModifiers")));
+    if (!mask || *mask < 0 || *mask > qint64(std::numeric_limits<quint32>::max())) return false;
+    return (quint32(*mask) & comparedModifiers) == modifiers;
+}
+
+void HotkeyCenter::installHandler() {
+    handler = std::make_unique<X11KeyGrabber>();
+    handler->onPressed = [this](uint32_t id) { hotKeyPressed(id); };
+    // X grabs under Wayland would only see keys meant for X11 windows, so there the portal serves.
+    if (handler->isAvailable() || !PortalGlobalShortcuts::isOffered()) return;
+    portal = std::make_unique<PortalGlobalShortcuts>();
+    portal->onActivated = [this](const QString& name) {
+        const auto found = idByName.find(name);
+        if (found != idByName.end()) hotKeyPressed(found->second);
+    };
+}
+
+HotkeyCenter::Outcome HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t id,
+                                                       const QString& name) {
+    const std::optional<quint32> keycode = PhysicalKeyTable::xKeycode(shortcut.keyCode);
+    if (portal) {
+        const QString trigger = keycode ? PortalGlobalShortcuts::trigger(*keycode - PhysicalKeyTable::xOffset,
+                                                                         shortcut.carbonModifiers())
+                                        : QString();
+        if (trigger.isEmpty()) {
+            qCInfo(Log::hotkey, "Shortcut %s has no name the desktop knows", qPrintable(shortcut.rawValue()));
+            return Outcome::taken;
+        }
+        portalBindings[id] = trigger;
+        portalNames[id] = name;
+        bindPortal();
+        return Outcome::registered;
+    }
+    X11KeyGrabber::Result result = X11KeyGrabber::Result::taken;
+    if (keycode && *keycode <= 255)
+        result = handler->grab(id, uint8_t(*keycode), X11KeyGrabber::modifiers(shortcut.carbonModifiers()));
+    if (result == X11KeyGrabber::Result::grabbed) return Outcome::registered;
+    if (result == X11KeyGrabber::Result::unavailable) {
+        if (!reportedNoDisplay) {
+            reportedNoDisplay = true;
+            qCInfo(Log::hotkey, "This desktop offers applications no global shortcuts: no X11 display and "
+                                "no shortcuts portal");
+        }
+        return Outcome::notAvailable;
+    }
+    qCInfo(Log::hotkey, "Shortcut %s is taken", qPrintable(shortcut.rawValue()));
+    return Outcome::taken;
+}
+
+void HotkeyCenter::bindPortal() {
+    QList<PortalGlobalShortcuts::Binding> bindings;
+    for (const auto& [id, trigger] : portalBindings)
+        bindings.push_back({portalNames[id], QStringLiteral("Toggle keep-awake"), trigger});
+    portal->bind(bindings);
+}
+
+QString HotkeyCenter::nameOf(uint32_t id) const {
+    for (const auto& [name, known] : idByName)
+        if (known == id) return name;
+    return {};
+}
+
+void HotkeyCenter::unregisterFromSystem(uint32_t id) {
+    if (portal) {
+        portalBindings.erase(id);
+        portalNames.erase(id);
+        bindPortal();
+        return;
+    }
+    handler->ungrab(id);
+}
+
+void HotkeyCenter::hotKeyPressed(uint32_t id) {
+    dispatch(id);
+}

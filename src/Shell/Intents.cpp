@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include "Shell/Intents.h"
+
+#include "Shell/SpokenDuration.h"
+
+#include <QCoreApplication>
+
+namespace {
+QString tr(const char* context, const char* text) {
+    return QCoreApplication::translate(context, text);
+}
+} // namespace
+
+namespace KeepAwakeModes {
+
+QString typeCaption() {
+    return tr("KeepAwakeMode", "Keep Awake Mode");
+}
+
+QString rawValue(KeepAwakeMode mode) {
+    return mode == KeepAwakeMode::display ? QStringLiteral("display") : QStringLiteral("system");
+}
+
+std::optional<KeepAwakeMode> fromRawValue(const QString& raw) {
+    for (KeepAwakeMode mode : allCases)
+        if (raw == rawValue(mode)) return mode;
+    return std::nullopt;
+}
+
+QString caption(KeepAwakeMode mode) {
+    return mode == KeepAwakeMode::display ? tr("KeepAwakeMode", "Display on")
+                                          : tr("KeepAwakeMode", "Display can sleep");
+}
+
+QString subtitle(KeepAwakeMode mode) {
+    return mode == KeepAwakeMode::display ? tr("KeepAwakeMode", "Keeps the screen on too")
+                                          : tr("KeepAwakeMode", "Keeps the computer awake, lets the screen sleep");
+}
+
+PowerSession::Mode sessionMode(KeepAwakeMode mode) {
+    return mode == KeepAwakeMode::display ? PowerSession::Mode::display : PowerSession::Mode::system;
+}
+
+} // namespace KeepAwakeModes
+
+QString StartKeepAwakeIntent::title() {
+    return tr("StartKeepAwakeIntent", "Keep Computer Awake");
+}
+QString StartKeepAwakeIntent::durationTitle() {
+    return tr("StartKeepAwakeIntent", "Duration");
+}
+QString StartKeepAwakeIntent::durationDescription() {
+    return tr("StartKeepAwakeIntent", "Leave empty to keep the computer awake until stopped.");
+}
+QString StartKeepAwakeIntent::modeTitle() {
+    return tr("StartKeepAwakeIntent", "Mode");
+}
+
+QString StartKeepAwakeIntent::perform(KeepAwakeControlling& model) const {
+    std::optional<double> seconds;
+    if (duration && *duration > 0) seconds = *duration * 60;
+    model.start(seconds, KeepAwakeModes::sessionMode(mode));
+    if (!seconds) return tr("StartKeepAwakeIntent", "Keeping your computer awake until you stop it.");
+    return tr("StartKeepAwakeIntent", "Keeping your computer awake for %1.").arg(spokenDuration(*seconds));
+}
+
+QString StopKeepAwakeIntent::title() {
+    return tr("StopKeepAwakeIntent", "Stop Keeping Computer Awake");
+}
+
+void StopKeepAwakeIntent::perform(KeepAwakeControlling& model) const {
+    model.stop();
+}
+
+QString IsKeepingAwakeIntent::title() {
+    return tr("IsKeepingAwakeIntent", "Is Computer Kept Awake");
+}
+
+bool IsKeepingAwakeIntent::perform(const KeepAwakeControlling& model) const {
+    return model.isKeepingAwake();
+}

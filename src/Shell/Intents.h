@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/PowerSession.h"
+#include "Shell/KeepAwakeControlling.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+
+// The mode parameter of the start action.
+enum class KeepAwakeMode { display, system };
+
+namespace KeepAwakeModes {
+inline constexpr std::array<KeepAwakeMode, 2> allCases{KeepAwakeMode::display, KeepAwakeMode::system};
+QString typeCaption();
+QString rawValue(KeepAwakeMode mode);
+std::optional<KeepAwakeMode> fromRawValue(const QString& raw);
+QString caption(KeepAwakeMode mode);
+QString subtitle(KeepAwakeMode mode);
+PowerSession::Mode sessionMode(KeepAwakeMode mode);
+} // namespace KeepAwakeModes
+
+struct StartKeepAwakeIntent {
+    // Minutes; empty, zero or negative: until stopped.
+    std::optional<double> duration;
+    KeepAwakeMode mode = KeepAwakeMode::display;
+
+    static QString title();
+    static QString durationTitle();
+    static QString durationDescription();
+    static QString modeTitle();
+
+    // Starts the session and returns the dialog.
+    QString perform(KeepAwakeControlling& model) const;
+};
+
+struct StopKeepAwakeIntent {
+    static QString title();
+    void perform(KeepAwakeControlling& model) const;
+};
+
+struct IsKeepingAwakeIntent {
+    static QString title();
+    bool perform(const KeepAwakeControlling& model) const;
+};

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#include "Shell/LoginItem.h"
+
+#include "Base/Log.h"
+#include "Platform/AutostartEntry.h"
+#include "Platform/Identity.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+// The installed program that runs now, with symbolic links resolved.
+AutostartEntry mainApp() {
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString canonical = program.canonicalFilePath();
+    return AutostartEntry(QString::fromLatin1(Identity::bundleIdentifier),
+                          canonical.isEmpty() ? program.absoluteFilePath() : canonical);
+}
+} // namespace
+
+void setLaunchAtLogin(bool enabled) {
+    const AutostartEntry entry = mainApp();
+    const auto failure = enabled ? entry.enable() : entry.disable();
+    if (failure) qCCritical(Log::app, "Login item change failed: %s", qUtf8Printable(*failure));
+    // The autostart entry takes effect without anyone's approval, so there is no settings page to open.
+}
+
+LoginItemStatus launchAtLoginStatus() {
+    switch (mainApp().status()) {
+    case AutostartEntry::Status::enabled:
+        return LoginItemStatus::enabled;
+    case AutostartEntry::Status::notFound:
+        return LoginItemStatus::notFound;
+    case AutostartEntry::Status::notRegistered:
+        break;
+    }
+    return LoginItemStatus::notRegistered;
+}

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "App/AppDelegate.h"
+
+#include "App/AppComposition.h"
+#include "Engine/Defaults.h"
+#include "Engine/SettingsStore.h"
+#include "Platform/UserDefaults.h"
+#include "Style/NonActivatingPanel.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <vector>
+
+// Reopening opens the popover only while none of the application's own windows is on screen; the
+// toast and the popover itself are not such windows.
+TEST(AppDelegateTest, OnlyTheApplicationsOwnWindowsCountAsVisible) {
+    EXPECT_FALSE(AppDelegate::hasVisibleWindows());
+
+    NonActivatingPanel toast;
+    toast.resize(200, 40);
+    toast.show();
+    QWidget popover(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    popover.resize(320, 400);
+    popover.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(toast.isVisible());
+    EXPECT_FALSE(AppDelegate::hasVisibleWindows());
+
+    QWidget settings;
+    settings.resize(400, 300);
+    settings.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(AppDelegate::hasVisibleWindows());
+    settings.hide();
+    EXPECT_FALSE(AppDelegate::hasVisibleWindows());
+}
+
+TEST(AppDelegateTest, BeforeTheLaunchReopenAndQuitTouchNothing) {
+    AppComposition composition;
+    AppDelegate delegate(composition);
+    EXPECT_FALSE(delegate.applicationShouldHandleReopen(false));
+    EXPECT_EQ(delegate.statusItem(), nullptr);
+    // Without a status item the stop at quit does not build the application model.
+    delegate.applicationWillTerminate();
+}
+
+// The walkthrough's end marks it completed and touches the login item only when the choice differs
+// from whether it is enabled now.
+TEST(AppDelegateTest, TheWalkthroughsChoiceChangesTheLoginItemOnlyWhenItDiffers) {
+    struct Case {
+        bool choice;
+        LoginItemStatus status;
+        std::vector<bool> calls;
+    };
+    const std::vector<Case> cases{
+        {true, LoginItemStatus::enabled, {}},
+        {true, LoginItemStatus::notRegistered, {true}},
+        {true, LoginItemStatus::requiresApproval, {true}},
+        {true, LoginItemStatus::notFound, {true}},
+        {false, LoginItemStatus::enabled, {false}},
+        {false, LoginItemStatus::notRegistered, {}},
+        {false, LoginItemStatus::requiresApproval, {}},
+        {false, LoginItemStatus::notFound, {}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        UserDefaults store(dir.filePath(QStringLiteral("defaults.json")));
+        SettingsStore settings{Defaults(store)};
+        ASSERT_FALSE(settings.hasCompletedOnboarding());
+        std::vector<bool> calls;
+        AppDelegate::completeOnboarding(settings, c.choice, c.status,
+                                        [&](bool enabled) { calls.push_back(enabled); });
+        EXPECT_TRUE(settings.hasCompletedOnboarding());
+        EXPECT_EQ(calls, c.calls) << c.choice << " " << int(c.status);
+    }
+}

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+// The running graph the composition root builds, against logind, UPower and a notification server on
+// private buses.
+#include "App/AppComposition.h"
+#include "Engine/AppModel.h"
+#include "Engine/RulesEngine.h"
+#include "Engine/Sensors.h"
+#include "Engine/SettingsStore.h"
+#include "TestSupport.h"
+
+#include <QDBusArgument>
+#include <QDBusVariant>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+const QString upowerPath = QStringLiteral("/org/freedesktop/UPower");
+
+struct Inhibitor {
+    QString what, who, why, mode;
+    bool operator==(const Inhibitor&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Inhibitor& i) {
+    return os << qPrintable(i.what) << "|" << qPrintable(i.who) << "|" << qPrintable(i.why) << "|"
+              << qPrintable(i.mode);
+}
+
+// ListInhibitors(): a(ssssuu) what, who, why, mode, uid, pid.
+std::vector<Inhibitor> inhibitors(const test::MockService& logind) {
+    std::vector<Inhibitor> out;
+    const auto reply =
+        logind.call(QStringLiteral("/org/freedesktop/login1"),
+                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        Inhibitor i;
+        uint uid = 0, pid = 0;
+        arg.beginStructure();
+        arg >> i.what >> i.who >> i.why >> i.mode >> uid >> pid;
+        arg.endStructure();
+        out.push_back(i);
+    }
+    arg.endArray();
+    return out;
+}
+
+// The body of every Notify call the server has had, oldest first (GetCalls: a(tsav)).
+QStringList notifiedBodies(const test::MockService& server) {
+    QStringList bodies;
+    const auto reply = server.call(QStringLiteral("/org/freedesktop/Notifications"), mockInterface,
+                                   QStringLiteral("GetCalls"));
+    if (reply.isEmpty()) return bodies;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        qulonglong time = 0;
+        QString method;
+        QVariantList args;
+        arg.beginStructure();
+        arg >> time >> method >> args;
+        arg.endStructure();
+        if (method != QLatin1String("Notify")) continue;
+        const QVariant body = args.value(4);
+        bodies << (body.canConvert<QDBusVariant>() ? body.value<QDBusVariant>().variant() : body).toString();
+    }
+    arg.endArray();
+    return bodies;
+}
+
+} // namespace
+
+TEST(AppModelBusTest, BatteryGuardEndsTheLockNotifiesAndBlocksRulesUntilACReturns) {
+    ASSERT_TRUE(test::servicesRunning());
+    test::MockService logind(QStringLiteral("logind"), test::Bus::System,
+                             QStringLiteral("org.freedesktop.login1"));
+    test::MockService upower(QStringLiteral("upower"), test::Bus::System,
+                             QStringLiteral("org.freedesktop.UPower"),
+                             QJsonObject{{QStringLiteral("OnBattery"), false}});
+    test::MockService notifications(
+        QStringLiteral("notification_daemon"), test::Bus::Session,
+        QStringLiteral("org.freedesktop.Notifications"),
+        QJsonObject{{QStringLiteral("capabilities"), "actions body persistence"}});
+    ASSERT_TRUE(logind.isRunning() && upower.isRunning() && notifications.isRunning());
+    // A battery at 19 %, below the default threshold of 20, while the adapter is still plugged in.
+    upower.call(upowerPath, mockInterface, QStringLiteral("AddDischargingBattery"),
+                {QStringLiteral("BAT0"), QStringLiteral("Battery"), 19.0, qlonglong(3600)});
+    upower.call(
+        upowerPath, mockInterface, QStringLiteral("SetupDisplayDevice"),
+        {2u, 2u, 19.0, 19.0, 100.0, 10.0, qlonglong(3600), qlonglong(0), true, QStringLiteral(""), 1u});
+
+    AppComposition composition;
+    AppModel& model = composition.model();
+    model.startMonitoring();
+    ASSERT_EQ(model.settings().batteryThreshold(), 20);
+    ASSERT_EQ(model.sensors().powerState(), (PowerState{true, 19, false}));
+    EXPECT_FALSE(model.rules().isBlocked());
+
+    model.toggle(PowerSession::Source::manual);
+    const std::vector<Inhibitor> manualLock{{"idle:sleep", "Vellmora", "Vellmora: Manual", "block"}};
+    EXPECT_TRUE(test::waitUntil([&] { return inhibitors(logind) == manualLock; }, 3000));
+    // A rule that holds on AC power; it opens a session of its own.
+    model.settings().setRules({Rule(Rule::Kind::powerAdapter)});
+    ASSERT_EQ(model.power().ruleSessions().size(), 1u);
+
+    test::LogCapture log;
+    upower.setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
+                       true);
+    EXPECT_TRUE(test::waitUntil([&] { return inhibitors(logind).empty(); }, 5000))
+        << inhibitors(logind).size();
+    EXPECT_FALSE(model.power().isActive());
+    EXPECT_TRUE(model.batteryGuard().isTripped);
+    EXPECT_TRUE(model.rules().isBlocked());
+    ASSERT_TRUE(test::waitUntil([&] { return !notifiedBodies(notifications).isEmpty(); }, 3000));
+    EXPECT_EQ(
+        notifiedBodies(notifications),
+        QStringList{"The battery is at 19 %, so your computer can sleep again. Rules resume when you plug in."});
+
+    upower.setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
+                       false);
+    EXPECT_TRUE(test::waitUntil([&] { return !model.rules().isBlocked(); }, 5000));
+    EXPECT_FALSE(model.batteryGuard().isTripped);
+    const std::vector<Inhibitor> ruleLock{{"idle:sleep", "Vellmora", "Vellmora: On power adapter", "block"}};
+    EXPECT_TRUE(test::waitUntil([&] { return inhibitors(logind) == ruleLock; }, 3000));
+    EXPECT_EQ(notifiedBodies(notifications).size(), 1);
+    EXPECT_EQ(log.count("power", "Battery guard ended all sessions"), 1);
+
+    model.stop(); // as at quit
+    EXPECT_TRUE(test::waitUntil([&] { return inhibitors(logind).empty(); }, 3000));
+}

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+// The application's own graph when no power service answers, and when one hangs: what
+// the tooltip, the popover's subtitle and the automation's Start say.
+#include "App/AppComposition.h"
+#include "Engine/AppModel.h"
+#include "Engine/PowerAssertionManager.h"
+#include "Shell/AppModelKeepAwake.h"
+#include "Shell/AutomationService.h"
+#include "MenuBar/CountdownHeader.h"
+#include "MenuBar/StatusItemController.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusPendingCall>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString busName = QStringLiteral("org.vellmora.Vellmora");
+const QString path = QStringLiteral("/org/vellmora/Vellmora");
+const QString interface = QStringLiteral("org.vellmora.Vellmora.KeepAwake");
+
+// A script of its own on the session bus; the call waits while this thread serves the bus.
+QDBusPendingCall callFromScript(const QString& client, const QString& method,
+                                const QList<QVariant>& args = {}) {
+    QDBusConnection script = QDBusConnection::connectToBus(QDBusConnection::SessionBus, client);
+    auto msg = QDBusMessage::createMethodCall(busName, path, interface, method);
+    msg.setArguments(args);
+    return script.asyncCall(msg, 20000);
+}
+
+QString answer(const QDBusPendingCall& call) {
+    if (call.isError()) return call.error().message();
+    return call.reply().arguments().value(0).toString();
+}
+
+int logindLocks(const test::MockService& logind) {
+    const auto reply =
+        logind.call("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "ListInhibitors");
+    if (reply.isEmpty()) return -1;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    int n = 0;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString what, who, why, mode;
+        uint uid = 0, pid = 0;
+        arg.beginStructure();
+        arg >> what >> who >> why >> mode >> uid >> pid;
+        arg.endStructure();
+        ++n;
+    }
+    arg.endArray();
+    return n;
+}
+
+struct LockHonestyBusTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(test::servicesRunning());
+        ASSERT_EQ(bus.publish(), AutomationBus::Publication::published);
+    }
+    void TearDown() override {
+        model.stop();
+        test::spin(50);
+    }
+    QString toolTip() const {
+        return controller.shownLabel() ? controller.shownLabel()->accessibilityValue : QString();
+    }
+    QString subtitle() const { return CountdownHeader::subtitle(header.state()); }
+
+    AppComposition composition;
+    AppModel& model = composition.model();
+    AutomationBus bus;
+    AppModelKeepAwake keepAwake{[this]() -> AppModel& { return model; }};
+    AutomationService service{bus, keepAwake};
+    StatusItemController controller{model, [](SettingsPane) {}};
+    CountdownHeader header{model};
+};
+
+} // namespace
+
+TEST_F(LockHonestyBusTest, WithNoPowerServiceEverySurfaceSaysSoUntilOneAnswers) {
+    controller.refresh();
+    QDBusPendingCall start = callFromScript("script", "Start", {0.0, QStringLiteral("system")});
+    ASSERT_TRUE(test::waitUntil([&] { return start.isFinished(); }));
+    EXPECT_EQ(answer(start), AutomationService::noLockDialog());
+    // The user's intent stays: the session is open.
+    EXPECT_TRUE(model.power().isActive());
+    EXPECT_TRUE(model.power().holdsNothing());
+    EXPECT_TRUE(test::waitUntil([&] { return toolTip() == CountdownHeader::noLockText(); }))
+        << toolTip().toStdString();
+    EXPECT_EQ(subtitle(), CountdownHeader::noLockText());
+
+    // logind comes: the lock is taken for the open session, and the surfaces say what they say when held.
+    test::MockService logind("logind", test::Bus::System, "org.freedesktop.login1");
+    EXPECT_TRUE(test::waitUntil([&] { return logindLocks(logind) == 1; }));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return !model.power().holdsNothing() && !model.power().isLockPending(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return toolTip() == "Keeping awake until stopped (Manual)"; }))
+        << toolTip().toStdString();
+    EXPECT_EQ(subtitle(), CountdownHeader::subtitle({model.power().sessions(), true, model.now(), false}));
+    EXPECT_NE(subtitle(), CountdownHeader::noLockText());
+
+    QDBusPendingCall again = callFromScript("script", "Start", {0.0, QStringLiteral("system")});
+    ASSERT_TRUE(test::waitUntil([&] { return again.isFinished(); }));
+    EXPECT_NE(answer(again), AutomationService::noLockDialog());
+}
+
+TEST_F(LockHonestyBusTest, AHungLogindNeverStopsTheMainThreadFromServing) {
+    test::MockService logind("logind", test::Bus::System, "org.freedesktop.login1");
+    logind.freeze();
+    QDBusPendingCall start = callFromScript("script", "Start", {0.0, QStringLiteral("system")});
+    // A second client asks meanwhile and is answered while the Start still waits for logind.
+    QDBusPendingCall status = callFromScript("second", "IsKeepingAwake");
+    ASSERT_TRUE(test::waitUntil([&] { return status.isFinished(); }));
+    EXPECT_FALSE(status.isError()) << status.error().message().toStdString();
+    EXPECT_TRUE(status.reply().arguments().value(0).toBool());
+    EXPECT_FALSE(start.isFinished());
+    EXPECT_TRUE(model.power().isLockPending());
+
+    logind.thaw();
+    ASSERT_TRUE(test::waitUntil([&] { return start.isFinished(); }));
+    EXPECT_EQ(answer(start), QCoreApplication::translate("StartKeepAwakeIntent",
+                                                         "Keeping your computer awake until you stop it."));
+    EXPECT_EQ(logindLocks(logind), 1);
+}

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: MIT
+#include "Shell/AutomationService.h"
+
+#include "TestSupport.h"
+
+#include <QDBusPendingCall>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+const QString busName = QStringLiteral("org.vellmora.Vellmora");
+const QString path = QStringLiteral("/org/vellmora/Vellmora");
+const QString interface = QStringLiteral("org.vellmora.Vellmora.KeepAwake");
+
+struct RecordingModel : KeepAwakeControlling {
+    struct Start {
+        std::optional<double> seconds;
+        PowerSession::Mode mode;
+    };
+    QList<Start> starts;
+    int stops = 0;
+    bool active = false;
+    void start(std::optional<double> seconds, PowerSession::Mode mode) override {
+        starts.append({seconds, mode});
+        active = true;
+    }
+    void stop() override {
+        ++stops;
+        active = false;
+    }
+    bool isKeepingAwake() const override { return active; }
+};
+
+// Another client of the session bus; asynchronous so this thread can serve the call meanwhile.
+QDBusMessage callFromScript(const QString& method, const QList<QVariant>& args = {},
+                            const QString& iface = interface) {
+    static QDBusConnection script =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("script"));
+    auto msg = QDBusMessage::createMethodCall(busName, path, iface, method);
+    msg.setArguments(args);
+    QDBusPendingCall pending = script.asyncCall(msg, 5000);
+    test::waitUntil([&] { return pending.isFinished(); });
+    return pending.reply();
+}
+
+struct CtlRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs vellmoractl while the event loop keeps serving the bus.
+CtlRun vellmoractl(const QStringList& args,
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                   const QString& program = QStringLiteral(VELLMORA_BINARY_DIR "/src/vellmoractl")) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, args);
+    if (!process.waitForStarted(5000)) return {};
+    test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
+    if (process.state() != QProcess::NotRunning) return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Each method of our interface as "Name(in signature)->(out signature)", from introspection XML.
+std::string methods(const QString& xml) {
+    QMap<QString, std::pair<QString, QString>> found;
+    QXmlStreamReader reader(xml);
+    bool inside = false;
+    QString method;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const auto attribute = [&](const char* name) {
+            return reader.attributes().value(QLatin1String(name)).toString();
+        };
+        if (reader.isStartElement() && reader.name() == QLatin1String("interface"))
+            inside = attribute("name") == interface;
+        else if (reader.isEndElement() && reader.name() == QLatin1String("interface"))
+            inside = false;
+        else if (inside && reader.isStartElement() && reader.name() == QLatin1String("method"))
+            found[method = attribute("name")];
+        else if (inside && reader.isStartElement() && reader.name() == QLatin1String("arg"))
+            (attribute("direction") == QLatin1String("out") ? found[method].second : found[method].first) +=
+                attribute("type");
+    }
+    QStringList lines;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        lines << QStringLiteral("%1(%2)->(%3)").arg(it.key(), it->first, it->second);
+    return lines.join(u' ').toStdString();
+}
+
+class AutomationServiceBusTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(test::servicesRunning());
+        ASSERT_EQ(bus.publish(), AutomationBus::Publication::published);
+    }
+    RecordingModel model;
+    AutomationBus bus;
+    AutomationService service{bus, model};
+};
+
+} // namespace
+
+TEST_F(AutomationServiceBusTest, StartAnswersWithTheDialog) {
+    QDBusMessage reply = callFromScript(QStringLiteral("Start"), {90.0, QStringLiteral("display")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments().value(0).toString(),
+              QStringLiteral("Keeping your computer awake for 1 hour, 30 minutes."));
+    ASSERT_EQ(model.starts.size(), 1);
+    EXPECT_EQ(model.starts.at(0).seconds, 5400.0);
+    EXPECT_EQ(model.starts.at(0).mode, PowerSession::Mode::display);
+
+    reply = callFromScript(QStringLiteral("Start"), {0.0, QStringLiteral("system")});
+    EXPECT_EQ(reply.arguments().value(0).toString(),
+              QStringLiteral("Keeping your computer awake until you stop it."));
+    ASSERT_EQ(model.starts.size(), 2);
+    EXPECT_EQ(model.starts.at(1).seconds, std::nullopt);
+    EXPECT_EQ(model.starts.at(1).mode, PowerSession::Mode::system);
+}
+
+TEST_F(AutomationServiceBusTest, BadArgumentsStartNothing) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<std::pair<const char*, QList<QVariant>>> cases{
+        {"unknown mode", {30.0, QStringLiteral("both")}},
+        {"mode in capitals", {30.0, QStringLiteral("Display")}},
+        {"empty mode", {30.0, QString()}},
+        {"not a number", {std::nan(""), QStringLiteral("display")}},
+        {"infinity", {inf, QStringLiteral("system")}},
+        {"minus infinity", {-inf, QStringLiteral("system")}},
+        {"too long to count", {1e300, QStringLiteral("display")}},
+    };
+    for (const auto& [name, args] : cases) {
+        SCOPED_TRACE(name);
+        const QDBusMessage reply = callFromScript(QStringLiteral("Start"), args);
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    }
+    // Arguments of the wrong types do not reach the service at all.
+    EXPECT_EQ(
+        callFromScript(QStringLiteral("Start"), {QStringLiteral("90"), QStringLiteral("display")}).type(),
+        QDBusMessage::ErrorMessage);
+    EXPECT_EQ(callFromScript(QStringLiteral("Start"), {90}).type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(model.starts.isEmpty());
+}
+
+TEST_F(AutomationServiceBusTest, StopAndIsKeepingAwake) {
+    QDBusMessage reply = callFromScript(QStringLiteral("IsKeepingAwake"));
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(reply.arguments().value(0), QVariant(false));
+
+    callFromScript(QStringLiteral("Start"), {15.0, QStringLiteral("display")});
+    EXPECT_EQ(callFromScript(QStringLiteral("IsKeepingAwake")).arguments().value(0), QVariant(true));
+
+    EXPECT_EQ(callFromScript(QStringLiteral("Stop")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(model.stops, 1);
+    EXPECT_EQ(callFromScript(QStringLiteral("IsKeepingAwake")).arguments().value(0), QVariant(false));
+    // Stopping when nothing runs succeeds too.
+    EXPECT_EQ(callFromScript(QStringLiteral("Stop")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(model.stops, 2);
+}
+
+TEST_F(AutomationServiceBusTest, TheNameBelongsToOneInstance) {
+    QDBusConnection other =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
+    AutomationBus second(other);
+    EXPECT_EQ(second.publish(), AutomationBus::Publication::nameTaken);
+    QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+}
+
+TEST_F(AutomationServiceBusTest, ThePublishedInterfaceMatchesItsDescription) {
+    QFile file(QStringLiteral(VELLMORA_BINARY_DIR "/data/org.vellmora.Vellmora.KeepAwake.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QDBusMessage reply = callFromScript(QStringLiteral("Introspect"), {},
+                                              QStringLiteral("org.freedesktop.DBus.Introspectable"));
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    const std::string published = methods(reply.arguments().value(0).toString());
+    EXPECT_EQ(published, "IsKeepingAwake()->(b) Start(ds)->(s) Stop()->()");
+    EXPECT_EQ(published, methods(QString::fromUtf8(file.readAll())));
+}
+
+TEST_F(AutomationServiceBusTest, VellmoractlRunsTheActions) {
+    CtlRun run = vellmoractl({"start", "--minutes", "90"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Keeping your computer awake for 1 hour, 30 minutes.\n"));
+    ASSERT_EQ(model.starts.size(), 1);
+    EXPECT_EQ(model.starts.at(0).mode, PowerSession::Mode::display);
+
+    run = vellmoractl({"start", "--mode=system"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("Keeping your computer awake until you stop it.\n"));
+    ASSERT_EQ(model.starts.size(), 2);
+    EXPECT_EQ(model.starts.at(1).seconds, std::nullopt);
+    EXPECT_EQ(model.starts.at(1).mode, PowerSession::Mode::system);
+
+    run = vellmoractl({"status"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("true\n"));
+    run = vellmoractl({"stop"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(model.stops, 1);
+    EXPECT_EQ(vellmoractl({"status"}).out, QStringLiteral("false\n"));
+}
+
+TEST_F(AutomationServiceBusTest, VellmoractlReportsUsageAndRefusals) {
+    for (const QStringList& args : QList<QStringList>{{},
+                                                      {"pause"},
+                                                      {"start", "--mode", "both"},
+                                                      {"start", "--minutes"},
+                                                      {"start", "--minutes", "soon"},
+                                                      {"start", "--minutes", "nan"},
+                                                      {"start", "--minutes", "inf"},
+                                                      {"start", "--hours", "2"},
+                                                      {"stop", "now"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CtlRun run = vellmoractl(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: vellmoractl")));
+    }
+    // The service's own refusal.
+    const CtlRun refused = vellmoractl({"start", "--minutes", "1e300"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")));
+    EXPECT_TRUE(model.starts.isEmpty());
+
+    const CtlRun help = vellmoractl({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* text : {"Keep Computer Awake", "Stop Keeping Computer Awake", "Is Computer Kept Awake",
+                             "\"Keep my computer awake with Vellmora\"", "\"Start Vellmora\"", "\"Stop Vellmora\"",
+                             "\"Let my computer sleep with Vellmora\"", "\"Is Vellmora keeping my computer awake\""})
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(text))) << text;
+}
+
+TEST_F(AutomationServiceBusTest, CallsFromAnotherUserAreRefused) {
+    if (::getuid() != 0) GTEST_SKIP() << "calling as another user needs root";
+    // Let the other user reach the private bus's socket.
+    const QString socketDir =
+        QFileInfo(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").section(u'=', 1).section(u',', 0, 0))
+            .absolutePath();
+    const auto permissions = QFile::permissions(socketDir);
+    ASSERT_TRUE(QFile::setPermissions(socketDir, permissions | QFile::ExeOther));
+    const CtlRun run =
+        vellmoractl({"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                     QStringLiteral(VELLMORA_BINARY_DIR "/src/vellmoractl"), "start"},
+                    QProcessEnvironment::systemEnvironment(), QStringLiteral("/usr/bin/setpriv"));
+    QFile::setPermissions(socketDir, permissions);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")))
+        << run.err.toStdString();
+    EXPECT_TRUE(model.starts.isEmpty());
+}
+
+TEST_F(AutomationServiceBusTest, VellmoractlWithoutABusOrAService) {
+    QProcessEnvironment nowhere = QProcessEnvironment::systemEnvironment();
+    nowhere.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    CtlRun run = vellmoractl({"status"}, nowhere);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("no session bus")));
+    EXPECT_TRUE(run.out.isEmpty());
+
+    // Nothing owns the name and this bus has no activation file for it.
+    QDBusConnection::sessionBus().unregisterService(busName);
+    run = vellmoractl({"status"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")));
+}

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// The hot-key service without an X display, against a GlobalShortcuts portal on a private session bus.
+#include "Shell/HotkeyCenter.h"
+#include "Platform/PortalGlobalShortcuts.h"
+#include "TestSupport.h"
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+using test::Bus;
+using test::MockService;
+
+namespace {
+
+const Shortcut defaultShortcut(13, Shortcut::control | Shortcut::option | Shortcut::command); // 13:1835008
+const QString desktop = QStringLiteral("/org/freedesktop/portal/desktop");
+
+// The mock's open sessions: path → (shortcut id → trigger).
+using Sessions = std::map<QString, std::map<QString, QString>>;
+
+Sessions sessions(const MockService& portal) {
+    Sessions out;
+    const auto reply = portal.call(desktop, QStringLiteral("org.vellmora.Mock"), QStringLiteral("Sessions"));
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QString path;
+        std::map<QString, QString> bound;
+        arg.beginMapEntry();
+        arg >> path;
+        arg.beginMap();
+        while (!arg.atEnd()) {
+            QString id, trigger;
+            arg.beginMapEntry();
+            arg >> id >> trigger;
+            arg.endMapEntry();
+            bound[id] = trigger;
+        }
+        arg.endMap();
+        arg.endMapEntry();
+        out[path] = bound;
+    }
+    arg.endMap();
+    return out;
+}
+
+// One open session, with its shortcuts bound.
+bool oneBoundSession(const MockService& portal) {
+    const Sessions now = sessions(portal);
+    return now.size() == 1 && !now.begin()->second.empty();
+}
+
+void activate(const MockService& portal, const QString& session, const QString& id) {
+    portal.emitSignal(desktop, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+                      QStringLiteral("Activated"), QStringLiteral("osta{sv}"),
+                      {QVariant::fromValue(QDBusObjectPath(session)), id, qulonglong(1), QVariantMap()});
+}
+
+class HotkeyCenterPortalBusTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(test::servicesRunning());
+        ASSERT_NE(QGuiApplication::platformName(), "xcb");
+    }
+};
+
+TEST_F(HotkeyCenterPortalBusTest, BindsTheStoredShortcutAndActivationRunsItExceptWhileSuspended) {
+    MockService portal(test::templatePath(QStringLiteral("global_shortcuts")), Bus::Session,
+                       QStringLiteral("org.freedesktop.portal.Desktop"));
+    ASSERT_TRUE(portal.isRunning());
+    HotkeyCenter center;
+    int runs = 0;
+    ASSERT_EQ(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }), std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return oneBoundSession(portal); }));
+    const auto [first, bound] = *sessions(portal).begin();
+    EXPECT_EQ(bound, (std::map<QString, QString>{{"toggle", "CTRL+ALT+LOGO+w"}}));
+
+    activate(portal, first, QStringLiteral("toggle"));
+    ASSERT_TRUE(test::waitUntil([&] { return runs == 1; }));
+    activate(portal, first, QStringLiteral("other"));
+
+    // Suspended, the desktop holds no shortcut of ours, so the recorder gets the keys.
+    center.suspend();
+    ASSERT_TRUE(test::waitUntil([&] { return sessions(portal).empty(); }));
+    activate(portal, first, QStringLiteral("toggle"));
+
+    center.resume();
+    ASSERT_TRUE(test::waitUntil([&] { return oneBoundSession(portal); }));
+    const QString second = sessions(portal).begin()->first;
+    EXPECT_NE(second, first);
+    activate(portal, second, QStringLiteral("toggle"));
+    ASSERT_TRUE(test::waitUntil([&] { return runs == 2; }));
+    EXPECT_EQ(runs, 2); // neither the other id nor the press while suspended ran it
+
+    center.unregister("toggle");
+    EXPECT_TRUE(test::waitUntil([&] { return sessions(portal).empty(); }));
+}
+
+TEST_F(HotkeyCenterPortalBusTest, TriggersNameModifiersAndTheKeyOfItsPosition) {
+    struct Case {
+        quint32 evdev;
+        quint32 modifiers;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {17, 0x1000 | 0x800 | 0x100, "CTRL+ALT+LOGO+w"},
+        {16, 0x1000 | 0x200, "CTRL+SHIFT+q"},
+        {63, 0, "F5"},
+        {57, 0x100, "LOGO+space"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PortalGlobalShortcuts::trigger(c.evdev, c.modifiers), QString::fromLatin1(c.trigger))
+            << c.trigger;
+}
+
+TEST_F(HotkeyCenterPortalBusTest, WithoutThePortalTheShortcutIsNotAvailable) {
+    HotkeyCenter center;
+    EXPECT_EQ(center.registerShortcut(defaultShortcut, "toggle", [] {}), HotkeyError::notAvailable);
+}
+
+} // namespace

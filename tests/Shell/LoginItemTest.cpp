@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#include "Shell/LoginItem.h"
+
+#include "Platform/AutostartEntry.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class LoginItemTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        savedHome = qgetenv("XDG_CONFIG_HOME");
+        savedDirs = qgetenv("XDG_CONFIG_DIRS");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath("config")));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(root.filePath("xdg")));
+    }
+    void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", savedHome);
+        qputenv("XDG_CONFIG_DIRS", savedDirs);
+    }
+    QString entryPath() const { return root.filePath("config/autostart/org.vellmora.Vellmora.desktop"); }
+
+    QTemporaryDir root;
+    QByteArray savedHome;
+    QByteArray savedDirs;
+};
+} // namespace
+
+TEST_F(LoginItemTest, TheSwitchRegistersTheRunningProgram) {
+    EXPECT_EQ(launchAtLoginStatus(), LoginItemStatus::notRegistered);
+    setLaunchAtLogin(true);
+    EXPECT_EQ(launchAtLoginStatus(), LoginItemStatus::enabled);
+
+    QFile file(entryPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    EXPECT_TRUE(file.readAll().contains("\nExec=" + AutostartEntry::execValue({program}).toUtf8() + "\n"));
+
+    setLaunchAtLogin(false);
+    EXPECT_EQ(launchAtLoginStatus(), LoginItemStatus::notRegistered);
+    EXPECT_FALSE(QFile::exists(entryPath()));
+}
+
+TEST_F(LoginItemTest, AFailedChangeIsLoggedAndNothingElse) {
+    // A config home that is a file cannot hold the autostart folder.
+    QFile blocker(root.filePath("config"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    test::LogCapture log;
+    setLaunchAtLogin(true);
+    EXPECT_EQ(log.countContaining(QStringLiteral("app"), QStringLiteral("Login item change failed: ")), 1);
+    EXPECT_EQ(launchAtLoginStatus(), LoginItemStatus::notRegistered);
+}

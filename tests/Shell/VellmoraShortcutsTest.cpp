@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#include "Shell/VellmoraShortcuts.h"
+#include "Shell/Intents.h"
+
+#include <QFile>
+#include <QMap>
+#include <gtest/gtest.h>
+
+namespace {
+// Group name → its key=value lines, of the built desktop entry.
+QMap<QString, QMap<QString, QString>> desktopEntry() {
+    QMap<QString, QMap<QString, QString>> groups;
+    QFile file(QStringLiteral(VELLMORA_BINARY_DIR "/data/org.vellmora.Vellmora.desktop"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return groups;
+    QString group;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(u'['))
+            group = line.mid(1, line.size() - 2);
+        else if (const qsizetype eq = line.indexOf(u'='); eq > 0 && !line.startsWith(u'#'))
+            groups[group][line.left(eq)] = line.mid(eq + 1);
+    }
+    return groups;
+}
+} // namespace
+
+TEST(VellmoraShortcutsTest, TheDesktopEntryOffersTheThreeActions) {
+    const auto entry = desktopEntry();
+    ASSERT_TRUE(entry.contains("Desktop Entry"));
+    const QStringList actions = entry["Desktop Entry"]["Actions"].split(u';', Qt::SkipEmptyParts);
+    ASSERT_EQ(actions.size(), 3);
+    QStringList keywords;
+    for (size_t i = 0; i < VellmoraShortcuts::appShortcuts.size(); ++i) {
+        const auto& shortcut = VellmoraShortcuts::appShortcuts[i];
+        const auto action = entry["Desktop Action " + actions.at(i)];
+        EXPECT_EQ(action["Name"], QString::fromUtf8(shortcut.shortTitle));
+        EXPECT_TRUE(action["Exec"].endsWith(QStringLiteral("/vellmoractl ") + shortcut.command))
+            << action["Exec"].toStdString();
+        for (const char* phrase : shortcut.phrases)
+            if (phrase) keywords << QString::fromUtf8(phrase).arg("Vellmora");
+    }
+    EXPECT_EQ(entry["Desktop Entry"]["Keywords"].split(u';', Qt::SkipEmptyParts), keywords);
+}
+
+TEST(VellmoraShortcutsTest, TitlesMatchTheActions) {
+    EXPECT_EQ(QString::fromUtf8(VellmoraShortcuts::appShortcuts[0].actionTitle),
+              StartKeepAwakeIntent::title());
+    EXPECT_EQ(QString::fromUtf8(VellmoraShortcuts::appShortcuts[1].actionTitle),
+              StopKeepAwakeIntent::title());
+    EXPECT_EQ(QString::fromUtf8(VellmoraShortcuts::appShortcuts[2].actionTitle),
+              IsKeepingAwakeIntent::title());
+}
