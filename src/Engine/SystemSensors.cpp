@@ -258,9 +258,9 @@ void SystemSensors::updateAppRescan() {
 }
 
 void SystemSensors::rescanApps() {
-    const QSet<QString> before = apps;
+    const QSet<QString> before = runningApps();
     refreshRunningApps();
-    if (apps != before) send(SensorEvent::runningAppsChanged());
+    if (runningApps() != before) send(SensorEvent::runningAppsChanged());
     updateAppRescan();
 }
 
