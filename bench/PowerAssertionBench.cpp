@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -66,7 +67,8 @@ void LogindCreateRenameRelease(benchmark::State& state) {
 BENCHMARK(LogindCreateRenameRelease)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // The main thread's longest stall while 10 Starts (each followed by a Stop) run against a logind that
-// hangs (SIGSTOP): a 1 ms timer notes every gap between its turns; the longest gap is the stall.
+// hangs (SIGSTOP), inside a real event loop: a 1 ms timer notes every gap between its turns, and each
+// Start and Stop call is timed on its own.
 void StallDuringStartsWithFrozenLogind(benchmark::State& state) {
     if (!test::servicesRunning()) {
         state.SkipWithError("needs tests/harness/run-with-services");
@@ -78,7 +80,8 @@ void StallDuringStartsWithFrozenLogind(benchmark::State& state) {
     NullScheduler scheduler;
     PowerAssertionManager manager(provider, scheduler, [] { return QDateTime::currentDateTimeUtc(); });
     logind.freeze();
-    qint64 longest = 0;
+    qint64 longestGap = 0;
+    qint64 longestCall = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         qint64 last = 0;
@@ -86,26 +89,43 @@ void StallDuringStartsWithFrozenLogind(benchmark::State& state) {
         ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
+            longestGap = std::max(longestGap, now - last);
             last = now;
+        });
+        const auto timed = [&](const std::function<void()>& step) {
+            QElapsedTimer call;
+            call.start();
+            step();
+            longestCall = std::max(longestCall, call.nsecsElapsed());
+        };
+        QEventLoop loop;
+        int step = 0;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (step == 20) return loop.quit();
+            if (step++ % 2 == 0)
+                timed([&] {
+                    manager.setManualSession(PowerSession{QUuid::createUuid(), PowerSession::Mode::display,
+                                                          "Manual", QDateTime::currentDateTimeUtc(),
+                                                          std::nullopt, PowerSession::Source::intent,
+                                                          std::nullopt});
+                    manager.reconcile();
+                });
+            else
+                timed([&] {
+                    manager.setManualSession(std::nullopt);
+                    manager.reconcile();
+                });
         });
         clock.start();
         ticker.start(1);
-        for (int i = 0; i < 10; ++i) {
-            manager.setManualSession(PowerSession{QUuid::createUuid(), PowerSession::Mode::display, "Manual",
-                                                  QDateTime::currentDateTimeUtc(), std::nullopt,
-                                                  PowerSession::Source::intent, std::nullopt});
-            manager.reconcile();
-            test::spin(20);
-            manager.setManualSession(std::nullopt);
-            manager.reconcile();
-            test::spin(20);
-        }
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
+        driver.start(20);
+        loop.exec();
+        longestGap = std::max(longestGap, clock.nsecsElapsed() - last);
     }
     logind.thaw();
-    state.counters["longest_stall_ms"] = static_cast<double>(longest) / 1e6;
+    state.counters["longest_gap_ms"] = static_cast<double>(longestGap) / 1e6;
+    state.counters["longest_call_ms"] = static_cast<double>(longestCall) / 1e6;
 }
 BENCHMARK(StallDuringStartsWithFrozenLogind)->Unit(benchmark::kMillisecond)->Iterations(1);
 

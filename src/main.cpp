@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The process entry: one instance per session, the automation actions, the application delegate and
-// the event loop. Termination signals quit through the loop so the stop at quit always runs.
+// the event loop. Termination signals and the loss of the session bus quit through the loop so the stop
+// at quit always runs.
 #include "App/AppComposition.h"
 #include "App/AppDelegate.h"
 #include "Base/Log.h"
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
     case AutomationBus::Publication::published:
         break;
     }
+    // Without its bus the process can no longer be reached, nor hold the desktop's lock: stop and leave.
+    automation.onBusLost = [] {
+        qCCritical(Log::app, "Lost the session bus; stopping every session and quitting");
+        QCoreApplication::exit(1);
+    };
     AppComposition composition;
     AppModelKeepAwake keepAwake([&composition]() -> AppModel& { return composition.model(); });
     AutomationService service(automation, keepAwake);

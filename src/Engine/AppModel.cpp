@@ -124,7 +124,13 @@ void AppModel::start(std::optional<DurationChoice> choice, PowerSession::Source 
 
 void AppModel::start(std::optional<double> seconds, PowerSession::Mode mode, PowerSession::Source source) {
     std::optional<QDateTime> end;
-    if (seconds) end = clock().addMSecs(static_cast<qint64>(std::llround(*seconds * 1000.0)));
+    if (seconds) {
+        // An end past what the timers can hold is held at their latest instant (and would overflow).
+        const QDateTime now = clock();
+        const QDateTime latest = DeadlineTimer::latestDeadline();
+        const double ms = *seconds * 1000.0;
+        end = ms < static_cast<double>(now.msecsTo(latest)) ? now.addMSecs(std::llround(ms)) : latest;
+    }
     openManualSession(end, mode, source);
 }
 
@@ -256,6 +262,8 @@ void AppModel::handleSensorEvent(const SensorEvent& event) {
         checkLowPowerSuggestion();
         break;
     case Kind::clockChanged:
+        // A change of time zone arrives as a clock change too: schedules follow the zone now in force.
+        rulesEngine->setTimeZone(currentCalendar());
         powerManager.reconcile();
         break;
     default:

@@ -25,6 +25,10 @@ std::optional<timespec> DeadlineTimer::wallTime(const QDateTime& date, std::chro
     return timespec{static_cast<time_t>(seconds), static_cast<long>(nanos)};
 }
 
+QDateTime DeadlineTimer::latestDeadline() {
+    return QDateTime::fromSecsSinceEpoch(WallClockTimer::latestSecond, Qt::UTC);
+}
+
 void DeadlineTimer::schedule(const QDateTime& at, std::function<void()> handler) {
     source->disarm();
     const auto when = wallTime(at, slack);

@@ -26,6 +26,8 @@ class DeadlineTimer : public DeadlineScheduling {
     // fires). With a leeway of a second or more the instant is rounded up to a whole second, so
     // wake-ups coalesce.
     static std::optional<timespec> wallTime(const QDateTime& date, std::chrono::milliseconds leeway = {});
+    // The latest instant a deadline can be held at; one set later fires there.
+    static QDateTime latestDeadline();
 
   private:
     std::chrono::milliseconds slack;

@@ -41,6 +41,10 @@ class RulesEngine final : public Observable {
     void setBlocked(bool value);
     const std::map<QUuid, ThresholdDetector>& detectors() const { return detectorMap; }
 
+    // The zone schedule rules are decided in; the model passes the current one after a clock change.
+    const QTimeZone& timeZone() const { return calendar; }
+    void setTimeZone(const QTimeZone& zone) { calendar = zone; }
+
     void update(const QList<Rule>& rules);
     void evaluate();
     void record(double value, Rule::Kind kind, const QDateTime& at);

@@ -2,6 +2,7 @@
 #include "Engine/TimeOfDay.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 // Far beyond any real time of day, but small enough that the seconds cannot overflow.
@@ -17,5 +18,13 @@ QDateTime dateFor(const TimeOfDay& time, const QTimeZone& calendar) {
 } // namespace
 
 QString TimeOfDay::formatted(const QLocale& locale, const QTimeZone& calendar) const {
-    return locale.toString(dateFor(*this, calendar).toTimeZone(calendar).time(), QLocale::ShortFormat);
+    return locale.toString(dateFor(*this, calendar).toTimeZone(calendar).time(), clockTimeFormat(locale));
+}
+
+QString clockTimeFormat(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
+    if (format.contains(QLatin1Char('a'), Qt::CaseInsensitive))
+        format.replace(QRegularExpression(QStringLiteral("h+")), QStringLiteral("h"));
+    return format.trimmed();
 }

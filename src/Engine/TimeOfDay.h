@@ -19,10 +19,14 @@ struct TimeOfDay {
         return minutesSinceMidnight() < other.minutesSinceMidnight();
     }
 
-    // The time in the locale's short time style (12- or 24-hour as the locale has it).
+    // The time as the locale writes a clock time (12- or 24-hour as the locale has it).
     QString formatted(const QLocale& locale = QLocale(),
                       const QTimeZone& calendar = QTimeZone::systemTimeZone()) const;
 };
+
+// The locale's short time format without its seconds (the C locale's has them), and on a 12-hour clock
+// the hour without a leading zero: how every clock time of the program is written.
+QString clockTimeFormat(const QLocale& locale = QLocale());
 
 inline size_t qHash(const TimeOfDay& time, size_t seed = 0) {
     return qHashMulti(seed, time.hour, time.minute);

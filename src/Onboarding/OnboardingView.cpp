@@ -157,10 +157,9 @@ QWidget* OnboardingView::footer() {
     dots = new PageDots(int(OnboardingState::allSteps.size()), rawValue(state.step()), bar);
     row->addWidget(dots, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    back = new QPushButton(text("Back"), bar);
-    back->setMinimumHeight(28);
+    back = new PrimaryActionButton(text("Back"), {PrimaryActionButtonStyle::Prominence::neutral, true}, bar);
     back->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(back, &QPushButton::clicked, this, [this] { state.back(); });
+    QObject::connect(back, &QAbstractButton::clicked, this, [this] { state.back(); });
     row->addWidget(back, 0, Qt::AlignVCenter);
     primary =
         new PrimaryActionButton(text("Continue"), {PrimaryActionButtonStyle::Prominence::accent, true}, bar);
@@ -191,10 +190,11 @@ QWidget* OnboardingView::page(Step step) {
                                    text("While an app runs, on power, during work hours…")));
         list->addWidget(featureRow(QStringLiteral("battery.75percent"), text("Battery safe"),
                                    text("Stops by itself when the battery runs low.")));
-        return new OnboardingPage(text("Welcome to Vellmora"),
-                                  text("Keep your computer awake for as long as you need, or automatically while "
-                                       "something important is happening."),
-                                  new WakeIllustration, rows);
+        return new OnboardingPage(
+            text("Welcome to Vellmora"),
+            text("Keep your computer awake for as long as you need, or automatically while "
+                 "something important is happening."),
+            new WakeIllustration, rows);
     }
     case Step::notifications:
         return new OnboardingPage(
@@ -211,10 +211,11 @@ QWidget* OnboardingView::page(Step step) {
             text("Start Vellmora when you log in, and toggle it from anywhere with the keyboard."),
             new SymbolImage(QStringLiteral("power.circle.fill"), 64), launchCard());
     case Step::ready:
-        return new OnboardingPage(text("Find it in the panel"),
-                                  text("Click the owl to keep your computer awake; click again to let it sleep. "
-                                       "Right-click for the timer, rules and settings."),
-                                  new MenuBarIllustration, nullptr);
+        return new OnboardingPage(
+            text("Find it in the panel"),
+            text("Click the owl to keep your computer awake; click again to let it sleep. "
+                 "Right-click for the timer, rules and settings."),
+            new MenuBarIllustration, nullptr);
     }
     return nullptr;
 }

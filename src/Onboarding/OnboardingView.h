@@ -13,7 +13,7 @@ class Motion;
 class PageDots;
 class PermissionAuthority;
 class PrimaryActionButton;
-class QPushButton;
+class QAbstractButton;
 
 // The walkthrough's root view: the page of the current step above a footer with the page indicator,
 // "Back" and the main button. A step change slides the new page in (or fades it under Reduce Motion);
@@ -46,7 +46,7 @@ class OnboardingView : public QWidget {
     void finishTransition();
 
     PageDots* pageDots() const { return dots; }
-    QPushButton* backButton() const { return back; }
+    QAbstractButton* backButton() const { return back; }
     PrimaryActionButton* mainButton() const { return primary; }
 
     static QWidget* featureRow(const QString& symbol, const QString& title, const QString& detail);
@@ -76,6 +76,6 @@ class OnboardingView : public QWidget {
     QPointer<Motion> transition;
     PageTransition running;
     PageDots* dots;
-    QPushButton* back;
+    QAbstractButton* back;
     PrimaryActionButton* primary;
 };

@@ -127,7 +127,15 @@ AutomationBus::Publication AutomationBus::publish() {
     if (!reply.isValid()) return Publication::unavailable;
     if (reply.value() != QDBusConnectionInterface::ServiceRegistered) return Publication::nameTaken;
     ownsName = true;
+    // libdbus tells its own connection that the bus went away with this local signal.
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+                QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
+                SLOT(busDisconnected()));
     return Publication::published;
+}
+
+void AutomationBus::busDisconnected() {
+    if (onBusLost) onBusLost();
 }
 
 #include "AutomationBus.moc"

@@ -44,9 +44,14 @@ class AutomationBus : public QObject, public QDBusContext {
     std::function<void()> onStop;
     std::function<bool()> onIsKeepingAwake;
     std::function<void()> onReopen;
+    // The session bus went away (the session ended or its bus daemon died); after publish() only.
+    std::function<void()> onBusLost;
 
     // Asks the instance that owns the name to reopen; false when none answers.
     static bool requestReopen(QDBusConnection connection = QDBusConnection::sessionBus());
+
+  private slots:
+    void busDisconnected();
 
   private:
     friend class AutomationBusAdaptor;

@@ -16,9 +16,11 @@ using State = std::unique_ptr<xkb_state, Deleter<xkb_state, xkb_state_unref>>;
 
 // The application's own X connection when it runs on X, else one of ours, opened on first need.
 xcb_connection_t* connection() {
-    if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-            return x11->connection();
+    // Under a core application (the tests, a tool) there is no GUI application to ask; qGuiApp would
+    // cast the core one blindly.
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (gui && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (auto* x11 = gui->nativeInterface<QNativeInterface::QX11Application>()) return x11->connection();
     }
     static xcb_connection_t* own = nullptr;
     if (own && xcb_connection_has_error(own)) {

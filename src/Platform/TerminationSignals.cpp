@@ -10,7 +10,7 @@
 namespace {
 
 int pipeEnds[2] = {-1, -1};
-constexpr int watched[] = {SIGTERM, SIGINT};
+constexpr int watched[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void forward(int signal) {
     const int saved = errno;

@@ -6,8 +6,9 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT (logout, kill, Control-C) into a call on the event loop, so the process
-// quits through its normal path. The handler only writes the signal's number into a pipe.
+// Turns SIGTERM, SIGINT and SIGHUP (logout, kill, Control-C, the terminal it started from closing) into
+// a call on the event loop, so the process quits through its normal path. The handler only writes the
+// signal's number into a pipe.
 class TerminationSignals : public QObject {
   public:
     explicit TerminationSignals(QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "Shell/AppInfo.h"
 #include "Style/Environment.h"
 #include "Style/OwlGlyph.h"
+#include "Style/PrimaryActionButton.h"
 #include "Style/Theme.h"
 
 #include <QApplication>
@@ -66,9 +67,9 @@ AboutSettingsPane::AboutSettingsPane(std::function<void()> onReset, QWidget* par
     version->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(version, 0, Qt::AlignHCenter);
 
-    auto* description = new PaneLabel(
-        text("Keeps your computer awake for a set time, or automatically while something important is happening."),
-        TextStyle::body, false, this);
+    auto* description = new PaneLabel(text("Keeps your computer awake for a set time, or automatically while "
+                                           "something important is happening."),
+                                      TextStyle::body, false, this);
     description->setWrapping(Qt::AlignHCenter | Qt::AlignTop);
     description->setFixedWidth(340);
     description->setContentsMargins(0, 4, 0, 0);
@@ -76,8 +77,9 @@ AboutSettingsPane::AboutSettingsPane(std::function<void()> onReset, QWidget* par
     column->addWidget(description, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto* button = new QPushButton(text("Reset All Settings…"), this);
-    QObject::connect(button, &QPushButton::clicked, this, [this] { askToReset(); });
+    auto* button = new PrimaryActionButton(text("Reset All Settings…"),
+                                           {PrimaryActionButtonStyle::Prominence::neutral, true}, this);
+    QObject::connect(button, &QAbstractButton::clicked, this, [this] { askToReset(); });
     reset = button;
     column->addWidget(button, 0, Qt::AlignHCenter);
 

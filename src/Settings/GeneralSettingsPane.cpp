@@ -8,11 +8,11 @@
 #include "Engine/SettingsStore.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/ShortcutRecorder.h"
+#include "Blocks/SwitchToggle.h"
 #include "Style/Environment.h"
 #include "Style/Symbol.h"
 #include "Style/Theme.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -47,10 +47,10 @@ QString durationTitle(DurationPreset preset) {
     return {};
 }
 
-QCheckBox* makeSwitch(QWidget* parent) {
-    auto* box = new QCheckBox(parent);
-    box->setFocusPolicy(Qt::StrongFocus);
-    return box;
+SwitchToggle* makeSwitch(const QString& label, QWidget* parent) {
+    auto* toggle = new SwitchToggle(label, SwitchToggle::Size::regular, parent);
+    toggle->setFocusPolicy(Qt::StrongFocus);
+    return toggle;
 }
 
 // Selects the entry whose data is value without telling the combo's listeners.
@@ -120,9 +120,10 @@ GeneralSettingsPane::GeneralSettingsPane(AppModel& model, LoginItemAccess loginI
 
 SettingsSection* GeneralSettingsPane::buildLoginSection() {
     login = new SettingsSection(std::nullopt, std::nullopt, this);
-    launchSwitch = makeSwitch(this);
+    launchSwitch = makeSwitch(text("Launch at login"), this);
     launchSwitch->setChecked(launchAtLoginValue);
-    QObject::connect(launchSwitch, &QCheckBox::toggled, this, [this](bool on) { setLaunchAtLoginValue(on); });
+    QObject::connect(launchSwitch, &QAbstractButton::toggled, this,
+                     [this](bool on) { setLaunchAtLoginValue(on); });
     login->addRow(text("Launch at login"), launchSwitch);
     openLoginItems = new QPushButton(text("Open Startup Applications Settings…"), this);
     QObject::connect(openLoginItems, &QPushButton::clicked, this, [this] {
@@ -185,12 +186,12 @@ SettingsSection* GeneralSettingsPane::buildMenuBarSection() {
     });
     section->addRow(text("Left click"), leftClick);
 
-    showTime = makeSwitch(this);
-    QObject::connect(showTime, &QCheckBox::toggled, this,
+    showTime = makeSwitch(text("Show remaining time next to the icon"), this);
+    QObject::connect(showTime, &QAbstractButton::toggled, this,
                      [this](bool on) { model.settings().setShowTimeInMenuBar(on); });
     section->addRow(text("Show remaining time next to the icon"), showTime);
-    tintIcon = makeSwitch(this);
-    QObject::connect(tintIcon, &QCheckBox::toggled, this,
+    tintIcon = makeSwitch(text("Tint the icon while keeping awake"), this);
+    QObject::connect(tintIcon, &QAbstractButton::toggled, this,
                      [this](bool on) { model.settings().setTintIconWhenActive(on); });
     section->addRow(text("Tint the icon while keeping awake"), tintIcon);
     return section;

@@ -10,7 +10,7 @@
 #include <optional>
 
 class AppModel;
-class QCheckBox;
+class QAbstractButton;
 class QComboBox;
 class QPushButton;
 class SettingsSection;
@@ -36,7 +36,7 @@ class GeneralSettingsPane : public QWidget {
     bool launchAtLogin() const { return launchAtLoginValue; }
     bool needsApproval() const { return needsApprovalValue; }
 
-    QCheckBox* launchAtLoginSwitch() const { return launchSwitch; }
+    QAbstractButton* launchAtLoginSwitch() const { return launchSwitch; }
     QPushButton* openLoginItemsButton() const { return openLoginItems; }
     SettingsSection* loginSection() const { return login; }
     SettingsSection* shortcutSection() const { return shortcut; }
@@ -45,8 +45,8 @@ class GeneralSettingsPane : public QWidget {
     QComboBox* defaultDurationPicker() const { return duration; }
     QComboBox* modePicker() const { return mode; }
     QComboBox* leftClickPicker() const { return leftClick; }
-    QCheckBox* showTimeSwitch() const { return showTime; }
-    QCheckBox* tintIconSwitch() const { return tintIcon; }
+    QAbstractButton* showTimeSwitch() const { return showTime; }
+    QAbstractButton* tintIconSwitch() const { return tintIcon; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -67,13 +67,13 @@ class GeneralSettingsPane : public QWidget {
     ModelWatch watch;
     SettingsSection* login = nullptr;
     SettingsSection* shortcut = nullptr;
-    QCheckBox* launchSwitch = nullptr;
+    QAbstractButton* launchSwitch = nullptr;
     QPushButton* openLoginItems = nullptr;
     QWidget* inUse = nullptr;
     ShortcutRecorder* recorder = nullptr;
     QComboBox* duration = nullptr;
     QComboBox* mode = nullptr;
     QComboBox* leftClick = nullptr;
-    QCheckBox* showTime = nullptr;
-    QCheckBox* tintIcon = nullptr;
+    QAbstractButton* showTime = nullptr;
+    QAbstractButton* tintIcon = nullptr;
 };

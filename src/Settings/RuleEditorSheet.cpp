@@ -8,6 +8,7 @@
 #include "Settings/PanelHeader.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/WeekdayPicker.h"
+#include "Style/AccentSlider.h"
 #include "Style/Environment.h"
 #include "Style/PrimaryActionButton.h"
 #include "Style/StepperField.h"
@@ -269,7 +270,7 @@ QWidget* RuleEditorSheet::cpuSection(QWidget* parent) {
     auto* sliderRow = new QWidget();
     auto* line = new QHBoxLayout(sliderRow);
     line->setContentsMargins(10, 8, 10, 8);
-    slider = new QSlider(Qt::Horizontal, sliderRow);
+    slider = new AccentSlider(Qt::Horizontal, sliderRow);
     slider->setRange(10, 95);
     slider->setSingleStep(5);
     slider->setPageStep(5);

@@ -26,7 +26,7 @@
 
 RulesSettingsPane::RulesSettingsPane(AppModel& model, QWidget* parent) : QWidget(parent), model(model) {
     column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(20, 6, 20, 12); // as the other panes, under the same title
     column->setSpacing(0);
     column->addStretch(1);
     rebuild();
@@ -124,16 +124,16 @@ void RulesSettingsPane::rebuild() {
     empty = nullptr;
     shownRules = rules;
 
-    group =
-        new SettingsSection(std::nullopt,
-                            tr("Vellmora keeps your computer awake while any enabled rule applies. Stop in the "
-                               "popover pauses the rules that are active until their condition ends."),
-                            this);
+    group = new SettingsSection(
+        std::nullopt,
+        tr("Vellmora keeps your computer awake while any enabled rule applies. Stop in the "
+           "popover pauses the rules that are active until their condition ends."),
+        this);
     if (rules.isEmpty()) {
-        empty =
-            new EmptyState(QStringLiteral("bolt.badge.automatic"), tr("No rules yet"),
-                           tr("Add a rule to keep your computer awake automatically, for example while an app is "
-                              "running or while it is plugged in."));
+        empty = new EmptyState(
+            QStringLiteral("bolt.badge.automatic"), tr("No rules yet"),
+            tr("Add a rule to keep your computer awake automatically, for example while an app is "
+               "running or while it is plugged in."));
         group->addRow(empty);
     }
     for (const Rule& rule : rules) {

@@ -5,12 +5,12 @@
 #include "Blocks/PermissionCard.h"
 #include "Engine/SettingsStore.h"
 #include "Settings/SettingsSection.h"
+#include "Blocks/SwitchToggle.h"
+#include "Style/AccentSlider.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,8 +31,8 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
                             text("On battery below this level Vellmora ends every session, pauses the "
                                  "rules and tells you. Plugging in lifts the guard."),
                             this);
-    guard = new QCheckBox(this);
-    QObject::connect(guard, &QCheckBox::toggled, this,
+    guard = new SwitchToggle(text("Stop when the battery runs low"), SwitchToggle::Size::regular, this);
+    QObject::connect(guard, &QAbstractButton::toggled, this,
                      [this](bool on) { this->settings.setBatteryGuardEnabled(on); });
     battery->addRow(text("Stop when the battery runs low"), guard);
 
@@ -41,7 +41,7 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     // Notches only: the slider counts steps, so it cannot stop between them or outside 5…50.
-    slider = new QSlider(Qt::Horizontal, controls);
+    slider = new AccentSlider(Qt::Horizontal, controls);
     slider->setRange(1, 50 / step);
     slider->setPageStep(1);
     slider->setTickPosition(QSlider::TicksBelow);
@@ -58,16 +58,17 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
     row->addWidget(percent);
     below = battery->addRow(text("Below"), controls);
 
-    lowPower = new QCheckBox(this);
-    QObject::connect(lowPower, &QCheckBox::toggled, this,
+    lowPower = new SwitchToggle(text("Suggest stopping in Power Saver"), SwitchToggle::Size::regular, this);
+    QObject::connect(lowPower, &QAbstractButton::toggled, this,
                      [this](bool on) { this->settings.setRespectLowPowerMode(on); });
     battery->addRow(text("Suggest stopping in Power Saver"), lowPower);
     column->addWidget(battery);
 
     auto* notifications = new SettingsSection(
         text("Notifications"), text("Notifications are local; nothing leaves your computer."), this);
-    warn = new QCheckBox(this);
-    QObject::connect(warn, &QCheckBox::toggled, this,
+    warn = new SwitchToggle(text("Warn 5 minutes before a timed session ends"), SwitchToggle::Size::regular,
+                            this);
+    QObject::connect(warn, &QAbstractButton::toggled, this,
                      [this](bool on) { this->settings.setWarnBeforeEnd(on); });
     notifications->addRow(text("Warn 5 minutes before a timed session ends"), warn);
     card = new PermissionCard(

@@ -8,7 +8,7 @@
 
 class PaneLabel;
 class PermissionCard;
-class QCheckBox;
+class QAbstractButton;
 class QSlider;
 class SettingsStore;
 
@@ -25,12 +25,12 @@ class SafetySettingsPane : public QWidget {
     static qint64 thresholdFromSlider(double value) { return static_cast<qint64>(value); }
     static QString thresholdText(qint64 percent);
 
-    QCheckBox* batteryGuardSwitch() const { return guard; }
+    QAbstractButton* batteryGuardSwitch() const { return guard; }
     QWidget* belowRow() const { return below; }
     QSlider* thresholdSlider() const { return slider; }
     PaneLabel* thresholdLabel() const { return percent; }
-    QCheckBox* lowPowerSwitch() const { return lowPower; }
-    QCheckBox* warnSwitch() const { return warn; }
+    QAbstractButton* lowPowerSwitch() const { return lowPower; }
+    QAbstractButton* warnSwitch() const { return warn; }
     PermissionCard* permissionCard() const { return card; }
     // The slider's percent at a notch (5, 10 … 50).
     static constexpr int step = 5;
@@ -40,11 +40,11 @@ class SafetySettingsPane : public QWidget {
 
     SettingsStore& settings;
     ModelWatch watch;
-    QCheckBox* guard;
+    QAbstractButton* guard;
     QWidget* below;
     QSlider* slider;
     PaneLabel* percent;
-    QCheckBox* lowPower;
-    QCheckBox* warn;
+    QAbstractButton* lowPower;
+    QAbstractButton* warn;
     PermissionCard* card;
 };

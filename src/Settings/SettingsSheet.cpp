@@ -5,7 +5,6 @@
 #include "Style/StepperField.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QShortcut>
 
 SettingsSheet::SettingsSheet(QWidget* parent) : QDialog(parent) {
@@ -17,9 +16,10 @@ SettingsSheet::SettingsSheet(QWidget* parent) : QDialog(parent) {
 
 void SettingsSheet::addClosingButtons(QHBoxLayout* bar, const QString& confirmText,
                                       std::function<void()> confirmed) {
-    cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setAutoDefault(false); // Return belongs to the confirm button, wherever the focus is
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // A capsule too, and never a default button: Return belongs to the confirm button.
+    cancel =
+        new PrimaryActionButton(tr("Cancel"), {PrimaryActionButtonStyle::Prominence::neutral, true}, this);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     bar->addWidget(cancel);
 
     confirm =

@@ -7,7 +7,6 @@
 
 class PrimaryActionButton;
 class QHBoxLayout;
-class QPushButton;
 
 // A sheet over a settings window: a modal child dialog that edits its own copy of something. Its button
 // bar ends in "Cancel" (Escape) and a compact accent confirm button (Return). Closing it in any other
@@ -16,7 +15,7 @@ class SettingsSheet : public QDialog {
   public:
     explicit SettingsSheet(QWidget* parent);
 
-    QPushButton* cancelButton() const { return cancel; }
+    PrimaryActionButton* cancelButton() const { return cancel; }
     PrimaryActionButton* confirmButton() const { return confirm; }
 
   protected:
@@ -25,6 +24,6 @@ class SettingsSheet : public QDialog {
     void addClosingButtons(QHBoxLayout* bar, const QString& confirmText, std::function<void()> confirmed);
 
   private:
-    QPushButton* cancel = nullptr;
+    PrimaryActionButton* cancel = nullptr;
     PrimaryActionButton* confirm = nullptr;
 };

@@ -98,8 +98,12 @@ void ShortcutRecorder::refresh() {
     label->textLabel->setVisible(caps == nullptr);
     label->textLabel->setSecondary(recording);
     record->setAccessibleName(spokenDescription(recording, value));
+    // Sized from what it shows: caps made while the control is on screen stay hidden until the next
+    // event loop pass, so the label's layout would still leave them out.
+    const QWidget* content = caps ? caps : label->textLabel;
+    record->setMinimumSize(
+        content->sizeHint().grownBy(label->layout()->contentsMargins()).expandedTo(label->minimumSize()));
     label->layout()->invalidate();
-    record->setMinimumSize(label->layout()->sizeHint().expandedTo(label->minimumSize()));
     clear->setVisible(value.has_value() && !recording);
     const Appearance a = Environment::of(this).appearance;
     clear->setIcon(QIcon(Symbol::pixmap(QStringLiteral("xmark.circle.fill"), 14, Theme::secondary(a), 2)));

@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "Shell/AutomationService.h"
 
+#include "Engine/DeadlineTimer.h"
 #include "Engine/PowerAssertionManager.h"
 #include "Shell/Intents.h"
 
 #include <QCoreApplication>
-
+#include <QDateTime>
 #include <cmath>
-
-namespace {
-// The longest span a session end can be counted in: 64-bit milliseconds.
-constexpr double longestMinutes = 9.0e18 / 60'000;
-} // namespace
 
 AutomationService::AutomationService(AutomationBus& bus, KeepAwakeControlling& model)
     : bus(bus), model(model) {
@@ -26,7 +22,14 @@ AutomationBus::StartReply AutomationService::start(double minutes, const QString
         return {QStringLiteral("Unknown mode \"%1\"; use display or system").arg(mode), true, {}};
     if (!std::isfinite(minutes))
         return {QStringLiteral("The duration must be a finite number of minutes"), true, {}};
-    if (minutes > longestMinutes) return {QStringLiteral("The duration is too long"), true, {}};
+    // Refused rather than cut short, so the dialog never names a duration that is not held.
+    const double longest =
+        static_cast<double>(QDateTime::currentDateTimeUtc().secsTo(DeadlineTimer::latestDeadline())) / 60;
+    if (minutes > longest)
+        return {QStringLiteral("The duration is too long: at most %1 minutes from now")
+                    .arg(static_cast<qint64>(longest)),
+                true,
+                {}};
     StartKeepAwakeIntent intent;
     intent.duration = minutes;
     intent.mode = *keepAwakeMode;

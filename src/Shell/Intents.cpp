@@ -4,6 +4,7 @@
 #include "Shell/SpokenDuration.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 QString tr(const char* context, const char* text) {
@@ -33,8 +34,9 @@ QString caption(KeepAwakeMode mode) {
 }
 
 QString subtitle(KeepAwakeMode mode) {
-    return mode == KeepAwakeMode::display ? tr("KeepAwakeMode", "Keeps the screen on too")
-                                          : tr("KeepAwakeMode", "Keeps the computer awake, lets the screen sleep");
+    return mode == KeepAwakeMode::display
+               ? tr("KeepAwakeMode", "Keeps the screen on too")
+               : tr("KeepAwakeMode", "Keeps the computer awake, lets the screen sleep");
 }
 
 PowerSession::Mode sessionMode(KeepAwakeMode mode) {
@@ -58,7 +60,8 @@ QString StartKeepAwakeIntent::modeTitle() {
 
 QString StartKeepAwakeIntent::perform(KeepAwakeControlling& model) const {
     std::optional<double> seconds;
-    if (duration && *duration > 0) seconds = *duration * 60;
+    // Shorter than a second still holds the second the dialog names.
+    if (duration && *duration > 0) seconds = std::max(*duration * 60, 1.0);
     model.start(seconds, KeepAwakeModes::sessionMode(mode));
     if (!seconds) return tr("StartKeepAwakeIntent", "Keeping your computer awake until you stop it.");
     return tr("StartKeepAwakeIntent", "Keeping your computer awake for %1.").arg(spokenDuration(*seconds));

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Shell/TimeTexts.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -38,14 +36,6 @@ QString countdownText(double seconds) {
     const std::int64_t c = s < 0 ? 0 : s;
     if (s < 3600) return QStringLiteral("%1:%2").arg(c / 60).arg(twoDigits(c % 60));
     return QStringLiteral("%1:%2:%3").arg(c / 3600).arg(twoDigits((c % 3600) / 60)).arg(twoDigits(c % 60));
-}
-
-QString clockTimeFormat(const QLocale& locale) {
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
-    if (format.contains(QLatin1Char('a'), Qt::CaseInsensitive))
-        format.replace(QRegularExpression(QStringLiteral("h+")), QStringLiteral("h"));
-    return format.trimmed();
 }
 
 QString clockTimeText(const QDateTime& instant, const QLocale& locale) {

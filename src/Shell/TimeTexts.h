@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Engine/TimeOfDay.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -10,7 +12,5 @@
 QString menuBarRemainingText(double seconds);
 QString countdownText(double seconds);
 
-// A clock time as the locale writes it, hour and minute only: the short time format without its
-// seconds (the C locale's has them), and on a 12-hour clock the hour without a leading zero.
-QString clockTimeFormat(const QLocale& locale = QLocale());
+// An instant's clock time as the locale writes it, hour and minute only (see clockTimeFormat).
 QString clockTimeText(const QDateTime& instant, const QLocale& locale = QLocale());

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -69,6 +70,7 @@ class App {
         ::kill(pid_t(process.processId()), signal);
         return test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
     }
+    int exitCode() const { return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1; }
     bool exitedCleanly() const {
         return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
                process.exitCode() == 0;
@@ -377,14 +379,51 @@ TEST_F(AppDelegateX11Test, TerminationStopsEverySessionAndExitsCleanly) {
         << app.stderrText().toStdString();
 }
 
-TEST_F(AppDelegateX11Test, InterruptQuitsThroughTheSameStop) {
-    App app;
-    waitForLaunch(app);
-    ASSERT_EQ(vellmoractl({"start"}).exitCode, 0);
-    ASSERT_GT(sessionLocks(), 0);
-    ASSERT_TRUE(app.signalAndWait(SIGINT));
-    EXPECT_TRUE(app.exitedCleanly());
-    EXPECT_EQ(sessionLocks(), 0);
+TEST_F(AppDelegateX11Test, InterruptAndHangUpQuitThroughTheSameStop) {
+    // SIGHUP: the terminal it was started from closes.
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        App app;
+        waitForLaunch(app);
+        ASSERT_EQ(vellmoractl({"start"}).exitCode, 0);
+        ASSERT_GT(sessionLocks(), 0);
+        ASSERT_TRUE(app.signalAndWait(signal));
+        EXPECT_TRUE(app.exitedCleanly()) << app.stderrText().toStdString();
+        EXPECT_EQ(sessionLocks(), 0);
+        EXPECT_TRUE(locksAre({}));
+        EXPECT_EQ(app.stderrText().count(QStringLiteral("Assertion released")), 1)
+            << app.stderrText().toStdString();
+    }
+}
+
+TEST_F(AppDelegateX11Test, LosingTheSessionBusStopsAndQuitsWithAnError) {
+    // A session bus of this test's own, so it can go away while the suite's bus stays.
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
+    ASSERT_TRUE(daemon.waitForStarted(5000));
+    ASSERT_TRUE(test::waitUntil([&] { return daemon.canReadLine(); }));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    QProcessEnvironment own;
+    own.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    App app(own);
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched; status item ready"), 20000))
+        << app.stderrText().toStdString();
+    QProcessEnvironment ctlEnv = QProcessEnvironment::systemEnvironment();
+    ctlEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    const ProgramRun started = run(ctlProgram, {"start"}, ctlEnv);
+    ASSERT_EQ(started.exitCode, 0) << started.err.toStdString();
+    ASSERT_TRUE(locksAre({{"idle:sleep", "Vellmora", "Vellmora: Manual"}}));
+
+    daemon.terminate();
+    ASSERT_TRUE(daemon.waitForFinished(5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !app.isRunning(); }, 10000)) << app.stderrText().toStdString();
+    EXPECT_TRUE(app.stderrText().contains(QStringLiteral("Lost the session bus")))
+        << app.stderrText().toStdString();
+    EXPECT_FALSE(app.exitedCleanly());
+    EXPECT_EQ(app.exitCode(), 1);
+    // Released by the stop at quit, not only by the process going away.
+    EXPECT_EQ(app.stderrText().count(QStringLiteral("Assertion released")), 1)
+        << app.stderrText().toStdString();
     EXPECT_TRUE(locksAre({}));
 }
 

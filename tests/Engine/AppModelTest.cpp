@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -353,6 +354,57 @@ TEST_F(AppModelTest, StartWithSecondsAndModeReplacesOnlyTheManualSession) {
 
     model->start(std::optional<double>(), Mode::display, Source::intent);
     EXPECT_FALSE(manualEnd());
+}
+
+TEST_F(AppModelTest, StartedDurationsNeverEndAtOnce) {
+    const QDateTime latest = DeadlineTimer::latestDeadline();
+    const struct {
+        double seconds;
+        QDateTime end;
+    } cases[] = {
+        {1, t0.addSecs(1)},
+        {6.0e9, t0.addSecs(6'000'000'000)},
+        {static_cast<double>(t0.secsTo(latest)) - 1, latest.addSecs(-1)},
+        {static_cast<double>(t0.secsTo(latest)), latest},
+        // Beyond the latest instant a timer can hold, and beyond 64-bit milliseconds.
+        {1.0e13, latest},
+        {1.0e300, latest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        model->start(std::optional<double>(c.seconds), Mode::display, Source::intent);
+        ASSERT_TRUE(power.manualSession());
+        EXPECT_EQ(manualEnd(), c.end);
+        EXPECT_TRUE(power.isActive());
+        advanceTo(t0.addSecs(0)); // nothing comes due at once
+        EXPECT_TRUE(power.isActive());
+        ASSERT_TRUE(deadline.at);
+        EXPECT_EQ(*deadline.at, c.end);
+    }
+}
+
+TEST_F(AppModelTest, SchedulesFollowTheTimeZoneAfterAClockChange) {
+    // Monday 07:30 UTC: 08:30 in Berlin, where the process started; 16:30 in Tokyo.
+    Rule rule(Kind::schedule);
+    rule.schedule = ScheduleWindow::workingHours(); // Monday to Friday, 09:00 to 18:00
+    settings.setRules({rule});
+    clock = QDateTime(QDate(2026, 3, 2), QTime(7, 30), QTimeZone::utc());
+    model->startMonitoring();
+    EXPECT_TRUE(power.ruleSessions().empty());
+    ASSERT_TRUE(rulesScheduler.at);
+    EXPECT_EQ(rulesScheduler.at->toString(Qt::ISODate).toStdString(), "2026-03-02T08:00:00Z"); // 09:00 Berlin
+
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    sensors.send(SensorEvent::clockChanged());
+    const bool heldInTokyo = power.ruleSessions().size() == 1;
+    const auto nextCheck = rulesScheduler.at;
+    qputenv("TZ", saved);
+    tzset();
+    EXPECT_TRUE(heldInTokyo);
+    ASSERT_TRUE(nextCheck);
+    EXPECT_EQ(nextCheck->toString(Qt::ISODate).toStdString(), "2026-03-02T09:00:00Z"); // 18:00 Tokyo
 }
 
 TEST_F(AppModelTest, ClockChangeEndsAManualSessionWhoseEndPassed) {

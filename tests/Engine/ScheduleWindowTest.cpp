@@ -94,6 +94,9 @@ TEST(ScheduleWindowTest, SummaryAndTimes) {
     EXPECT_TRUE((TimeOfDay{9, 0}).formatted(us, berlin).endsWith("AM"));
     EXPECT_TRUE((TimeOfDay{18, 30}).formatted(us, berlin).endsWith("PM"));
     EXPECT_EQ((TimeOfDay{23, 59}).formatted(de, QTimeZone::utc()), "23:59");
+    EXPECT_EQ((TimeOfDay{9, 0}).formatted(QLocale::c(), berlin), "09:00"); // the C locale without seconds
+    EXPECT_EQ(ScheduleWindow::workingHours().summary(QLocale::c(), berlin),
+              day(QLocale::c(), 2) + enDash + day(QLocale::c(), 6) + ", 09:00" + enDash + "18:00");
 
     EXPECT_EQ(ScheduleWindow::workingHours().summary(de, berlin),
               day(de, 2) + enDash + day(de, 6) + ", 09:00" + enDash + "18:00");

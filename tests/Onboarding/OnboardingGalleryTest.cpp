@@ -25,8 +25,6 @@ QPalette paletteFor(Appearance appearance) {
     palette.setColor(QPalette::Text, Theme::labelColor(appearance));
     palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
     palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
-    palette.setColor(QPalette::Highlight, Theme::accent(appearance));
-    palette.setColor(QPalette::HighlightedText, Theme::onAccent());
     return palette;
 }
 

@@ -15,6 +15,10 @@
 #include <QShortcut>
 #include <gtest/gtest.h>
 
+// Delivers a key the way the window system does: shortcuts first.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
 namespace {
 
 const QString root = QStringLiteral(VELLMORA_TEST_FIXTURES "/applications");
@@ -139,8 +143,16 @@ TEST(AppPickerSheetTest, ReturnAndEscapeAreTheSheetsKeys) {
     for (QShortcut* s : p.sheet.findChildren<QShortcut*>())
         if (s->key() == QKeySequence(Qt::Key_Return) || s->key() == QKeySequence(Qt::Key_Enter)) ++returnKeys;
     EXPECT_EQ(returnKeys, 2);
-    EXPECT_FALSE(p.sheet.cancelButton()->autoDefault());
     EXPECT_EQ(p.sheet.confirmButton()->text(), "Done");
+    // Return belongs to "Done" also while "Cancel" has the focus.
+    p.sheet.show();
+    p.sheet.activateWindow();
+    QApplication::setActiveWindow(&p.sheet);
+    p.sheet.cancelButton()->setFocus();
+    ASSERT_TRUE(qt_sendShortcutOverrideEvent(p.sheet.cancelButton(), 0, Qt::Key_Return, Qt::NoModifier, "\r",
+                                             false, 1));
+    EXPECT_EQ(p.handed.size(), 1);
+    EXPECT_EQ(p.sheet.result(), QDialog::Accepted);
 }
 
 TEST(AppPickerSheetTest, OtherAppAddsNewApplicationEntriesOnceAtTheEnd) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/GeneralSettingsPane.h"
+#include "Blocks/SwitchToggle.h"
 
 #include "Blocks/PaneLabel.h"
 #include "Settings/SettingsSection.h"
@@ -89,6 +90,24 @@ TEST(GeneralSettingsPane, eachControlWritesTheStoreAndShowsItBack) {
         EXPECT_EQ(pane.defaultDurationPicker()->itemText(i), durations[i]);
 }
 
+TEST(GeneralSettingsPane, theThreeSwitchesAreThePaintedSwitch) {
+    settings::Fixture f;
+    FakeLoginItem login;
+    GeneralSettingsPane pane(*f.model, login.access());
+    const struct {
+        QAbstractButton* control;
+        const char* spoken;
+    } cases[] = {
+        {pane.launchAtLoginSwitch(), "Launch at login"},
+        {pane.showTimeSwitch(), "Show remaining time next to the icon"},
+        {pane.tintIconSwitch(), "Tint the icon while keeping awake"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(dynamic_cast<SwitchToggle*>(c.control), nullptr) << c.spoken;
+        EXPECT_EQ(c.control->accessibleName(), QString::fromUtf8(c.spoken));
+    }
+}
+
 TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
     settings::Fixture f;
     {
@@ -113,7 +132,8 @@ TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
         ASSERT_NE(pane.loginSection()->footerLabel(), nullptr);
         EXPECT_EQ(
             pane.loginSection()->footerLabel()->text(),
-            QStringLiteral("The desktop is waiting for you to allow Vellmora in its settings → Startup Applications."));
+            QStringLiteral(
+                "The desktop is waiting for you to allow Vellmora in its settings → Startup Applications."));
         EXPECT_TRUE(pane.openLoginItemsButton()->isVisible());
         // Showing the pane while approval is pending registers nothing again.
         EXPECT_TRUE(login.changes.empty());
@@ -144,8 +164,9 @@ TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
     f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
     ASSERT_TRUE(f.model->isShortcutInUse());
     EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
-    EXPECT_EQ(footer(),
-              QStringLiteral("This shortcut is in use by the desktop or another app. Record a different one."));
+    EXPECT_EQ(
+        footer(),
+        QStringLiteral("This shortcut is in use by the desktop or another app. Record a different one."));
     EXPECT_NE(pane.shortcutRecorder()->keyCaps(), nullptr);
 
     f.hotkeys.refuse = false;

@@ -29,8 +29,6 @@ QPalette paletteFor(Appearance appearance) {
     palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
     palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
     palette.setColor(QPalette::PlaceholderText, Theme::secondary(appearance));
-    palette.setColor(QPalette::Highlight, Theme::accent(appearance));
-    palette.setColor(QPalette::HighlightedText, Theme::onAccent());
     return palette;
 }
 

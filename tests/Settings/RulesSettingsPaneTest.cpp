@@ -8,6 +8,8 @@
 #include "Settings/EmptyState.h"
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RuleRow.h"
+#include "Settings/SettingsNavigation.h"
+#include "Settings/SettingsView.h"
 #include "Style/PrimaryActionButton.h"
 #include "TestSupport.h"
 
@@ -15,6 +17,8 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -53,6 +57,49 @@ Rule appRule(bool enabled) {
 }
 
 } // namespace
+
+TEST(RulesSettingsPaneTest, TwentyRulesKeepTheirSizeInTheWindowAndScroll) {
+    Fixture f;
+    QList<Rule> rules;
+    for (int i = 0; i < 20; ++i) {
+        Rule r(Rule::allKinds[i % std::size(Rule::allKinds)]);
+        r.apps = {AppRef{"org.gnome.Builder", "Builder"}};
+        rules << r;
+    }
+    f.settings->setRules(rules);
+    SettingsNavigation navigation;
+    navigation.setPane(SettingsPane::rules);
+    SettingsView view(navigation, *f.model, [] {});
+    view.show();
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+
+    auto* area = dynamic_cast<QScrollArea*>(view.paneView(SettingsPane::rules));
+    ASSERT_NE(area, nullptr);
+    auto* pane = dynamic_cast<RulesSettingsPane*>(area->widget());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->rows().size(), 20);
+    int previousBottom = -1;
+    for (RuleRow* row : pane->rows()) {
+        SCOPED_TRACE(row->titleLabel()->text().toStdString());
+        EXPECT_GE(row->height(), row->sizeHint().height());
+        EXPECT_GE(row->width(), row->minimumSizeHint().width());
+        const QRect inPane(row->mapTo(pane, QPoint(0, 0)), row->size());
+        EXPECT_GT(inPane.top(), previousBottom);
+        previousBottom = inPane.bottom();
+        // The title, the switch and the edit button lie inside their row.
+        for (QWidget* part :
+             std::initializer_list<QWidget*>{row->titleLabel(), row->enabledSwitch(), row->editButton()})
+            EXPECT_TRUE(row->rect().contains(QRect(part->mapTo(row, QPoint(0, 0)), part->size())));
+    }
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(area->verticalScrollBar()->maximum(), pane->height() - area->viewport()->height());
+    // The last row and the menu under it can be scrolled into view.
+    area->ensureWidgetVisible(pane->addRuleButton());
+    const QRect add(pane->addRuleButton()->mapTo(area->viewport(), QPoint(0, 0)),
+                    pane->addRuleButton()->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(add));
+}
 
 TEST(RulesSettingsPaneTest, NoRulesShowsTheEmptyStateAndTheAddRuleMenu) {
     Pane p;

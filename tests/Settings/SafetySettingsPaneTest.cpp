@@ -3,7 +3,9 @@
 
 #include "Blocks/PaneLabel.h"
 #include "Blocks/PermissionCard.h"
+#include "Blocks/SwitchToggle.h"
 #include "SettingsFixture.h"
+#include "Style/Theme.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -128,7 +130,7 @@ TEST(SafetySettingsPane, eachControlWritesTheStoreAndShowsItBack) {
 
     struct Case {
         const char* name;
-        QCheckBox* control;
+        QAbstractButton* control;
         std::function<bool(const SettingsStore&)> read;
     };
     const Case cases[] = {
@@ -160,4 +162,22 @@ TEST(SafetySettingsPane, eachControlWritesTheStoreAndShowsItBack) {
     EXPECT_EQ(pane.thresholdLabel()->text(), QStringLiteral("35 %"));
     EXPECT_EQ(pane.thresholdSlider()->value() * SafetySettingsPane::step, 35);
     EXPECT_EQ(pane.permissionCard()->status(), PermissionStatus::notDetermined);
+}
+
+TEST(SafetySettingsPane, theSwitchesAreThePaintedSwitchAndTheSliderIsInTheAccent) {
+    settings::Fixture f;
+    FakeAuthority authority;
+    SafetySettingsPane pane(*f.settings, authority);
+    pane.show();
+    for (QAbstractButton* control : {pane.batteryGuardSwitch(), pane.lowPowerSwitch(), pane.warnSwitch()}) {
+        EXPECT_NE(dynamic_cast<SwitchToggle*>(control), nullptr);
+        EXPECT_FALSE(control->accessibleName().isEmpty());
+    }
+    for (Appearance appearance : {Appearance::light, Appearance::dark, Appearance::light}) {
+        QPalette palette = pane.palette();
+        palette.setColor(QPalette::Window, Theme::windowBackground(appearance));
+        palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
+        pane.setPalette(palette);
+        EXPECT_EQ(pane.thresholdSlider()->palette().color(QPalette::Highlight), Theme::accent(appearance));
+    }
 }

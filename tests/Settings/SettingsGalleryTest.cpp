@@ -7,11 +7,11 @@
 #include "Settings/SettingsSection.h"
 #include "Settings/SettingsView.h"
 #include "Settings/ShortcutRecorder.h"
+#include "Blocks/SwitchToggle.h"
 #include "SettingsFixture.h"
 #include "Style/Theme.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QPalette>
@@ -31,8 +31,6 @@ QPalette paletteFor(Appearance appearance) {
     palette.setColor(QPalette::Text, Theme::labelColor(appearance));
     palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
     palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
-    palette.setColor(QPalette::Highlight, Theme::accent(appearance));
-    palette.setColor(QPalette::HighlightedText, Theme::onAccent());
     return palette;
 }
 
@@ -68,8 +66,10 @@ std::unique_ptr<QWidget> blocks() {
     auto* section =
         new SettingsSection(QStringLiteral("Panel icon"),
                             QStringLiteral("A click with the other mouse button does the other action."));
-    section->addRow(QStringLiteral("Show remaining time next to the icon"), new QCheckBox);
-    section->addRow(QStringLiteral("Tint the icon while keeping awake"), new QCheckBox);
+    section->addRow(QStringLiteral("Show remaining time next to the icon"),
+                    new SwitchToggle(QStringLiteral("Show remaining time next to the icon")));
+    section->addRow(QStringLiteral("Tint the icon while keeping awake"),
+                    new SwitchToggle(QStringLiteral("Tint the icon while keeping awake")));
     column->addWidget(section);
     column->addWidget(new EmptyState(QStringLiteral("bolt.badge.automatic"), QStringLiteral("No Rules"),
                                      QStringLiteral("A long message that wraps onto several centred lines, "
@@ -104,6 +104,9 @@ std::unique_ptr<QWidget> controls() {
     section->addRow(QStringLiteral("No shortcut"),
                     new ShortcutRecorder([none] { return none; }, [](auto) {}));
     section->addRow(QStringLiteral("Set"), new ShortcutRecorder([set] { return set; }, [](auto) {}));
+    const std::optional<Shortcut> widest =
+        Shortcut(111, Shortcut::control | Shortcut::option | Shortcut::shift | Shortcut::command); // F12
+    section->addRow(QStringLiteral("Widest"), new ShortcutRecorder([widest] { return widest; }, [](auto) {}));
     auto* recording = new ShortcutRecorder([set] { return set; }, [](auto) {});
     section->addRow(QStringLiteral("Recording"), recording);
     recording->toggleRecording();
@@ -134,9 +137,25 @@ TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
             return std::unique_ptr<QWidget>(std::make_unique<SettingsView>(navigation, *f.model, [] {}));
         };
     };
+    const auto manyRules = [&] {
+        QList<Rule> rules;
+        for (int i = 0; i < 20; ++i) {
+            Rule r(Rule::allKinds[i % std::size(Rule::allKinds)]);
+            r.apps = {AppRef{"org.gnome.Builder", "Builder"}};
+            r.isEnabled = i % 3 != 0;
+            rules << r;
+        }
+        f.settings->setRules(rules);
+        return window(SettingsPane::rules)();
+    };
+    const auto noRules = [&] {
+        f.settings->setRules({});
+        return window(SettingsPane::rules)();
+    };
     const GalleryCase windows[] = {
         {"window-general", {680, 480}, window(SettingsPane::general)},
-        {"window-rules", {680, 480}, window(SettingsPane::rules)},
+        {"window-rules", {680, 480}, noRules},
+        {"window-rules-many", {680, 480}, manyRules},
         {"window-safety", {680, 480}, window(SettingsPane::safety)},
         {"window-about", {680, 480}, window(SettingsPane::about)},
     };

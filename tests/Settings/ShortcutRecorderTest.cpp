@@ -135,6 +135,36 @@ TEST(ShortcutRecorder, labelClearButtonAndSpokenDescription) {
               QStringLiteral("Recording. Press the new shortcut, or Escape to cancel."));
 }
 
+TEST(ShortcutRecorder, theRecordButtonHoldsTheWidestShortcutsCaps) {
+    Recorder r;
+    QApplication::processEvents();
+    const Shortcut widest(111, Shortcut::control | Shortcut::option | Shortcut::shift | Shortcut::command);
+    EXPECT_EQ(widest.displayKeys().last(), QStringLiteral("F12")); // one cap, not one stroke
+    // Set while hidden, and changed while on screen (the caps are made anew either way).
+    for (const bool onScreen : {false, true}) {
+        SCOPED_TRACE(onScreen);
+        r.value = onScreen ? widest : Shortcut(13, chord);
+        if (!onScreen) r.view.hide();
+        r.view.refresh();
+        if (!onScreen) {
+            r.value = widest;
+            r.view.refresh();
+            r.view.show();
+        }
+        r.view.adjustSize();
+        QApplication::processEvents();
+        QWidget* caps = r.view.keyCaps();
+        ASSERT_NE(caps, nullptr);
+        EXPECT_TRUE(caps->isVisible());
+        EXPECT_EQ(static_cast<KeyCapView*>(caps)->keys(), widest.displayKeys());
+        EXPECT_GE(caps->width(), caps->sizeHint().width());
+        const QRect inButton(caps->mapTo(r.view.recordButton(), QPoint(0, 0)), caps->size());
+        EXPECT_TRUE(r.view.recordButton()->rect().contains(inButton))
+            << inButton.right() << " in " << r.view.recordButton()->width();
+        EXPECT_GE(r.view.recordButton()->width(), caps->sizeHint().width());
+    }
+}
+
 TEST(KeyCapView, spokenLabelAndCapSizes) {
     EXPECT_EQ(KeyCapView::spokenLabel({"Super", "Shift", "Home"}), QStringLiteral("Super+Shift+Home"));
     EXPECT_EQ(KeyCapView::spokenLabel({"Ctrl", "↑", "↓", "←", "→"}),

@@ -138,6 +138,8 @@ TEST_F(AutomationServiceBusTest, BadArgumentsStartNothing) {
         {"infinity", {inf, QStringLiteral("system")}},
         {"minus infinity", {-inf, QStringLiteral("system")}},
         {"too long to count", {1e300, QStringLiteral("display")}},
+        {"past the latest instant a timer holds (year 2262)", {2.0e8, QStringLiteral("display")}},
+        {"past 64-bit milliseconds", {1.6e14, QStringLiteral("display")}},
     };
     for (const auto& [name, args] : cases) {
         SCOPED_TRACE(name);
@@ -151,6 +153,19 @@ TEST_F(AutomationServiceBusTest, BadArgumentsStartNothing) {
         QDBusMessage::ErrorMessage);
     EXPECT_EQ(callFromScript(QStringLiteral("Start"), {90}).type(), QDBusMessage::ErrorMessage);
     EXPECT_TRUE(model.starts.isEmpty());
+}
+
+TEST_F(AutomationServiceBusTest, LongDurationsTheTimersCanHoldAreStartedAsNamed) {
+    // 100 million minutes end in the 2190s, before the latest instant a timer can hold.
+    const QDBusMessage reply = callFromScript(QStringLiteral("Start"), {1.0e8, QStringLiteral("system")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments().value(0).toString(),
+              QStringLiteral("Keeping your computer awake for 1666666 hours, 40 minutes."));
+    ASSERT_EQ(model.starts.size(), 1);
+    EXPECT_EQ(model.starts.at(0).seconds, 6.0e9);
+    const QDBusMessage refused = callFromScript(QStringLiteral("Start"), {2.0e8, QStringLiteral("system")});
+    EXPECT_TRUE(refused.errorMessage().startsWith("The duration is too long: at most "))
+        << refused.errorMessage().toStdString();
 }
 
 TEST_F(AutomationServiceBusTest, StopAndIsKeepingAwake) {
@@ -234,9 +249,10 @@ TEST_F(AutomationServiceBusTest, VellmoractlReportsUsageAndRefusals) {
 
     const CtlRun help = vellmoractl({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* text : {"Keep Computer Awake", "Stop Keeping Computer Awake", "Is Computer Kept Awake",
-                             "\"Keep my computer awake with Vellmora\"", "\"Start Vellmora\"", "\"Stop Vellmora\"",
-                             "\"Let my computer sleep with Vellmora\"", "\"Is Vellmora keeping my computer awake\""})
+    for (const char* text :
+         {"Keep Computer Awake", "Stop Keeping Computer Awake", "Is Computer Kept Awake",
+          "\"Keep my computer awake with Vellmora\"", "\"Start Vellmora\"", "\"Stop Vellmora\"",
+          "\"Let my computer sleep with Vellmora\"", "\"Is Vellmora keeping my computer awake\""})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(text))) << text;
 }
 

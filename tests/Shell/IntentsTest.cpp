@@ -74,6 +74,13 @@ TEST(IntentsTest, StartNamesTheDurationOrUntilStopped) {
          "Keeping your computer awake until you stop it."},
         {-5, KeepAwakeMode::display, std::nullopt, PowerSession::Mode::display,
          "Keeping your computer awake until you stop it."},
+        // Shorter than a second: held for the one second the dialog names.
+        {1e-320, KeepAwakeMode::display, 1, PowerSession::Mode::display,
+         "Keeping your computer awake for 1 second."},
+        {0.5 / 60, KeepAwakeMode::system, 1, PowerSession::Mode::system,
+         "Keeping your computer awake for 1 second."},
+        {1.0 / 60, KeepAwakeMode::display, 1, PowerSession::Mode::display,
+         "Keeping your computer awake for 1 second."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog.toStdString());

@@ -67,4 +67,20 @@ TEST_F(SymbolTest, WithoutAThemeOurOwnGlyphsStandIn) {
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 }
 
+TEST_F(SymbolTest, TheClearAndRemoveMarksAreTheirSymbolsWhateverTheTheme) {
+    // The themes' nearest names are other symbols (a backspace key, a bare dash): ours are drawn.
+    for (const char* name : {"xmark.circle.fill", "minus.circle.fill"}) {
+        const QImage themed = Symbol::pixmap(QString::fromLatin1(name), 16, Qt::black, 2).toImage();
+        QIcon::setThemeName(QStringLiteral("no-such-theme"));
+        QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
+        const QImage drawn = Symbol::pixmap(QString::fromLatin1(name), 16, Qt::black, 2).toImage();
+        QIcon::setThemeName(previous);
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        EXPECT_EQ(themed, drawn) << name;
+        // A filled circle with its mark cut out of the middle.
+        EXPECT_GT(drawn.pixelColor(16, 4).alpha(), 200) << name;
+        EXPECT_LT(drawn.pixelColor(16, 16).alpha(), 60) << name;
+    }
+}
+
 } // namespace
