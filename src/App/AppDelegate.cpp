@@ -12,7 +12,6 @@
 #include "MenuBar/StatusItemController.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Settings/RuleEditorSheet.h"
-#include "Settings/RulesSettingsPane.h"
 #include "Settings/SettingsWindowController.h"
 #include "Shell/AppInfo.h"
 #include "Style/Toast.h"
@@ -63,16 +62,15 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
     statusItemController->quit = [] { QCoreApplication::quit(); };
 
-    model.onOpenRequest = [weak] {
-        if (weak && weak->statusItemController) weak->statusItemController->menuBar().showPopover();
-    };
-    // The composition, and so the model, outlives the delegate.
-    model.onShortcutToggle = [&model] {
+    connect(&model, &AppModel::openRequested, this, [this] {
+        if (statusItemController) statusItemController->menuBar().showPopover();
+    });
+    connect(&model, &AppModel::shortcutToggled, this, [&model] {
         const bool isAwake = model.power().isActive();
         Toast::shared().show(isAwake ? QObject::tr("Keeping your computer awake")
                                      : QObject::tr("Your computer can sleep"),
                              isAwake);
-    };
+    });
 
     model.notifier().registerCategories();
     model.startMonitoring();
@@ -117,12 +115,9 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     if (!settingsWindowController) {
         QPointer<AppDelegate> weak(this);
         AppModel& model = this->model();
-        settingsWindowController = std::make_unique<SettingsWindowController>(
-            model,
-            [weak] {
-                if (weak) weak->resetAll();
-            },
-            [&model] { return new RulesSettingsPane(model); });
+        settingsWindowController = std::make_unique<SettingsWindowController>(model, [weak] {
+            if (weak) weak->resetAll();
+        });
         settingsWindowController->terminate = [] { QCoreApplication::quit(); };
     }
     settingsWindowController->show(pane);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/AppModel.h"
 
+#include "Base/Assign.h"
 #include "Base/Log.h"
 #include "Engine/HotkeyRegistering.h"
 #include "Engine/NotificationPosting.h"
@@ -8,6 +9,7 @@
 #include "Engine/Sensors.h"
 #include "Engine/SettingsStore.h"
 
+#include <QPointer>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
@@ -35,8 +37,7 @@ AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensor
                    HotkeyRegistering& hotkeys, Clock clockFn, std::unique_ptr<DeadlineScheduling> ticker)
     : settingsStore(settings), powerManager(power), systemSensors(sensors), userNotifier(notifier),
       hotkeys(hotkeys), clock(clockFn ? std::move(clockFn) : [] { return QDateTime::currentDateTimeUtc(); }),
-      menuBarTicker(ticker ? std::move(ticker) : std::make_unique<DeadlineTimer>(std::chrono::seconds(6))),
-      self(std::make_shared<AppModel*>(this)) {
+      menuBarTicker(ticker ? std::move(ticker) : std::make_unique<DeadlineTimer>(std::chrono::seconds(6))) {
     currentDate = clock();
     rulesEngine = std::make_unique<RulesEngine>(
         sensors, std::make_unique<ForwardingScheduler>(rulesScheduler), clock, currentCalendar());
@@ -44,31 +45,22 @@ AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensor
     untilDate = defaultUntilTime(currentDate, currentCalendar());
     custom = 90;
 
-    // Each callback holds the model weakly and does nothing once it is gone.
-    std::weak_ptr<AppModel*> weak = self;
-    auto with = [weak](auto fn) {
-        return [weak, fn](auto&&... args) {
-            if (auto alive = weak.lock(); alive && *alive) fn(**alive, std::forward<decltype(args)>(args)...);
-        };
-    };
-    powerManager.onChange = with([](AppModel& m) {
-        m.refreshTickers();
-        m.scheduleEndWarning();
-        m.checkLowPowerSuggestion();
+    // The model is the context of each connection, so none outlives it.
+    connect(&powerManager, &PowerAssertionManager::changed, this, [this] {
+        refreshTickers();
+        scheduleEndWarning();
+        checkLowPowerSuggestion();
     });
-    settingsStore.onChange = with([](AppModel& m) { m.settingsDidChange(); });
-    rulesEngine->onChange = with([](AppModel& m) {
-        const auto list = m.rulesEngine->activations();
-        m.powerManager.setRuleActivations({list.begin(), list.end()});
+    connect(&settingsStore, &SettingsStore::changed, this, &AppModel::settingsDidChange);
+    connect(rulesEngine.get(), &RulesEngine::changed, this, [this] {
+        const auto list = rulesEngine->activations();
+        powerManager.setRuleActivations({list.begin(), list.end()});
     });
-    systemSensors.onEvent = with([](AppModel& m, const SensorEvent& e) { m.handleSensorEvent(e); });
-    userNotifier.onAction = with([](AppModel& m, NotificationAction a) { m.handleNotificationAction(a); });
+    systemSensors.onEvent = [this](const SensorEvent& e) { handleSensorEvent(e); };
+    userNotifier.onAction = [this](NotificationAction a) { handleNotificationAction(a); };
 }
 
 AppModel::~AppModel() {
-    *self = nullptr;
-    powerManager.onChange = nullptr;
-    settingsStore.onChange = nullptr;
     systemSensors.onEvent = nullptr;
     userNotifier.onAction = nullptr;
 }
@@ -182,9 +174,8 @@ void AppModel::refreshTickers() {
     setNow(clock());
     if (popoverVisible && remaining()) {
         if (!countdownTicker.isRunning()) {
-            std::weak_ptr<AppModel*> weak = self;
-            countdownTicker.start(1.0, [weak] {
-                if (auto alive = weak.lock(); alive && *alive) (*alive)->setNow((*alive)->clock());
+            countdownTicker.start(1.0, [self = QPointer(this)] {
+                if (self) self->setNow(self->clock());
             });
         }
     } else {
@@ -205,12 +196,10 @@ void AppModel::updateMenuBarTicker() {
         menuBarTicker->cancel();
         return;
     }
-    std::weak_ptr<AppModel*> weak = self;
-    menuBarTicker->schedule(end->addMSecs(-static_cast<qint64>((m - 1) * 60'000)), [weak] {
-        if (auto alive = weak.lock(); alive && *alive) {
-            (*alive)->setNow((*alive)->clock());
-            (*alive)->updateMenuBarTicker();
-        }
+    menuBarTicker->schedule(end->addMSecs(-static_cast<qint64>((m - 1) * 60'000)), [self = QPointer(this)] {
+        if (!self) return;
+        self->setNow(self->clock());
+        self->updateMenuBarTicker();
     });
 }
 
@@ -240,7 +229,7 @@ void AppModel::checkBatteryGuard() {
     const PowerState state = systemSensors.powerState();
     const bool newTrip =
         guard.evaluate(settingsStore.batteryGuardEnabled(), settingsStore.batteryThreshold(), state);
-    notifyObservers(); // the guard is updated in place on every check
+    emit stateChanged(); // the guard is updated in place on every check
     rulesEngine->setBlocked(guard.isTripped);
     if (wasActive && newTrip) {
         powerManager.setManualSession(std::nullopt);
@@ -284,7 +273,7 @@ void AppModel::handleNotificationAction(NotificationAction action) {
         stop();
         break;
     case NotificationAction::open:
-        if (onOpenRequest) onOpenRequest();
+        emit openRequested();
         break;
     }
 }
@@ -297,13 +286,12 @@ void AppModel::registerHotkey() {
         assign(shortcutUnavailable, false);
         return;
     }
-    std::weak_ptr<AppModel*> weak = self;
-    const auto refused = hotkeys.registerShortcut(*registeredShortcut, QStringLiteral("toggle"), [weak] {
-        if (auto alive = weak.lock(); alive && *alive) {
-            (*alive)->toggle(PowerSession::Source::shortcut);
-            if ((*alive)->onShortcutToggle) (*alive)->onShortcutToggle();
-        }
-    });
+    const auto refused =
+        hotkeys.registerShortcut(*registeredShortcut, QStringLiteral("toggle"), [self = QPointer(this)] {
+            if (!self) return;
+            self->toggle(PowerSession::Source::shortcut);
+            emit self->shortcutToggled();
+        });
     assign(shortcutInUse, refused == HotkeyError::inUse);
     assign(shortcutUnavailable, refused == HotkeyError::notAvailable);
 }

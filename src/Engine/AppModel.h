@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Base/Observable.h"
+#include "Base/Assign.h"
 #include "Engine/BatteryGuard.h"
 #include "Engine/DeadlineTimer.h"
 #include "Engine/DurationChoice.h"
@@ -25,7 +25,8 @@ struct SensorEvent;
 // The one application model: turns commands into sessions, keeps the display tickers, the ending
 // warning, the Power Saver hint and the battery guard, and is the only place that reacts to the
 // engine's callbacks.
-class AppModel : public Observable {
+class AppModel : public QObject {
+    Q_OBJECT
   public:
     using Clock = std::function<QDateTime()>;
 
@@ -71,10 +72,18 @@ class AppModel : public Observable {
     // The first full hour more than one hour after `date`.
     static QDateTime defaultUntilTime(const QDateTime& date, const QTimeZone& zone);
 
-    std::function<void()> onOpenRequest;
-    std::function<void()> onShortcutToggle;
+  signals:
+    // Any observed value differs from before (views redraw).
+    void stateChanged();
+    // An automation action asked for the popover.
+    void openRequested();
+    // The global shortcut toggled the keep-awake state.
+    void shortcutToggled();
 
   private:
+    template <class T, class U> void assign(T& field, U&& value) {
+        if (assignIfDifferent(field, std::forward<U>(value))) emit stateChanged();
+    }
     void openManualSession(std::optional<QDateTime> end, PowerSession::Mode mode,
                            PowerSession::Source source);
     void updateMenuBarTicker();
@@ -112,5 +121,4 @@ class AppModel : public Observable {
     Clock clock;
     std::unique_ptr<DeadlineScheduling> menuBarTicker;
     bool popoverVisible = false;
-    std::shared_ptr<AppModel*> self; // what callbacks hold instead of the model itself
 };

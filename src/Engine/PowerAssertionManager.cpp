@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/PowerAssertionManager.h"
 
+#include "Base/Assign.h"
 #include "Base/Log.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 
 PowerAssertionManager::PowerAssertionManager(PowerAssertionProviding& provider, DeadlineScheduling& deadline,
                                              Clock now)
-    : provider(provider), deadline(deadline), now(std::move(now)),
-      self(std::make_shared<PowerAssertionManager*>(this)) {
+    : provider(provider), deadline(deadline), now(std::move(now)) {
     connect(&provider, &PowerAssertionProviding::holdingChanged, this,
             &PowerAssertionManager::refreshLockState);
 }
@@ -18,19 +20,19 @@ void PowerAssertionManager::refreshLockState() {
     LockState state = LockState::held;
     if (isActive() && !provider.isHolding())
         state = provider.isSettled() ? LockState::missing : LockState::pending;
-    if (assign(lockState, state)) emit lockStateChanged();
+    if (!assignIfDifferent(lockState, state)) return;
+    emit lockStateChanged();
+    emit stateChanged();
 }
 
-PowerAssertionManager::~PowerAssertionManager() {
-    *self = nullptr;
-}
+PowerAssertionManager::~PowerAssertionManager() = default;
 
 void PowerAssertionManager::setManualSession(std::optional<PowerSession> session) {
-    assign(manual, std::move(session));
+    if (assignIfDifferent(manual, std::move(session))) emit stateChanged();
 }
 
 void PowerAssertionManager::setRuleSessions(RuleSessions sessions) {
-    assign(rules, std::move(sessions));
+    if (assignIfDifferent(rules, std::move(sessions))) emit stateChanged();
 }
 
 bool PowerAssertionManager::isActive() const {
@@ -96,15 +98,15 @@ void PowerAssertionManager::reconcile() {
     refreshLockState();
 
     if (manual && manual->end) {
-        std::weak_ptr<PowerAssertionManager*> weak = self;
-        deadline.schedule(*manual->end, [weak] {
-            if (auto alive = weak.lock(); alive && *alive) (*alive)->reconcile();
+        // The timer may outlive the manager.
+        deadline.schedule(*manual->end, [self = QPointer(this)] {
+            if (self) self->reconcile();
         });
     } else {
         deadline.cancel();
     }
 
-    if (onChange) onChange();
+    emit changed();
 }
 
 void PowerAssertionManager::setRuleActivations(const std::vector<RuleActivation>& activations) {

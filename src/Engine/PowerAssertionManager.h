@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Base/Observable.h"
 #include "Engine/DeadlineScheduling.h"
 #include "Engine/PowerAssertion.h"
 #include "Engine/PowerSession.h"
@@ -14,7 +13,7 @@
 #include <vector>
 
 // Keeps exactly one power assertion in step with the open sessions.
-class PowerAssertionManager : public QObject, public Observable {
+class PowerAssertionManager : public QObject {
     Q_OBJECT
     // Sessions are open, the system has answered every lock request, and no lock is held.
     Q_PROPERTY(bool holdsNothing READ holdsNothing NOTIFY lockStateChanged)
@@ -47,9 +46,11 @@ class PowerAssertionManager : public QObject, public Observable {
     void setEnd(std::optional<QDateTime> end);
     void setMode(PowerSession::Mode mode);
 
-    std::function<void()> onChange;
-
   signals:
+    // After every reconcile().
+    void changed();
+    // The sessions or the lock state differ from before.
+    void stateChanged();
     void lockStateChanged();
 
   private:
@@ -67,5 +68,4 @@ class PowerAssertionManager : public QObject, public Observable {
     std::unique_ptr<PowerAssertion> held;
     std::map<QUuid, int> ruleOrder;
     LockState lockState = LockState::held;
-    std::shared_ptr<PowerAssertionManager*> self; // lets the deadline handler see whether we still exist
 };

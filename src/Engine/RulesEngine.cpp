@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/RulesEngine.h"
 
+#include "Base/Assign.h"
 #include "Engine/DeadlineTimer.h"
 
 #include <QTime>
@@ -52,11 +53,13 @@ RulesEngine::RulesEngine(Sensors& s, std::unique_ptr<DeadlineScheduling> sched, 
 RulesEngine::~RulesEngine() = default;
 
 void RulesEngine::setBlocked(bool value) {
-    if (assign(blocked, value) && onChange) onChange();
+    if (!assignIfDifferent(blocked, value)) return;
+    emit stateChanged();
+    emit changed();
 }
 
 void RulesEngine::update(const QList<Rule>& rules) {
-    assign(ruleList, rules);
+    if (assignIfDifferent(ruleList, rules)) emit stateChanged();
     std::map<QUuid, ThresholdDetector> next;
     for (const Rule& rule : ruleList) {
         const auto threshold = thresholdOf(rule);
@@ -124,10 +127,11 @@ void RulesEngine::evaluate() {
     QSet<QUuid> ids;
     for (const Rule& rule : ruleList)
         if (rule.isEnabled && isComplete(rule) && isSatisfied(rule, t)) ids.insert(rule.id);
-    if (!ids.contains(suppressedIDs)) assign(suppressedIDs, suppressedIDs & ids);
-    assign(satisfiedIDs, ids);
+    bool differs = !ids.contains(suppressedIDs) && assignIfDifferent(suppressedIDs, suppressedIDs & ids);
+    differs = assignIfDifferent(satisfiedIDs, ids) || differs;
+    if (differs) emit stateChanged();
     scheduleNextCheck(t);
-    if (onChange) onChange();
+    emit changed();
 }
 
 std::optional<QDateTime> RulesEngine::nextDate(const TimeOfDay& time, const QDateTime& after,
@@ -164,8 +168,8 @@ void RulesEngine::scheduleNextCheck(const QDateTime& after) {
 
 void RulesEngine::suppressActive() {
     suppressedIDs |= satisfiedIDs;
-    notifyObservers();
-    if (onChange) onChange();
+    emit stateChanged();
+    emit changed();
 }
 
 QList<Rule> RulesEngine::activeRules() const {
@@ -215,6 +219,8 @@ RuleStatus RulesEngine::status(const Rule& rule) const {
     const bool known =
         std::any_of(ruleList.begin(), ruleList.end(), [&](const Rule& r) { return r.id == rule.id; });
     if (!known) return RuleStatus::disabled;
+    // It can never hold here, so it is not waiting for anything.
+    if (rule.kind == Rule::Kind::appFrontmost && !sensors.tellsFrontmostApp()) return RuleStatus::disabled;
     if (!satisfiedIDs.contains(rule.id)) return RuleStatus::waiting;
     if (blocked) return RuleStatus::blocked;
     if (suppressedIDs.contains(rule.id)) return RuleStatus::paused;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Base/Observable.h"
 #include "Engine/DeadlineScheduling.h"
 #include "Engine/PowerSession.h"
 #include "Engine/Rule.h"
@@ -11,6 +10,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QTimeZone>
 #include <QUuid>
@@ -21,7 +21,8 @@
 
 // Decides which automatic rules hold now: the satisfied rules, those paused by Stop, and the battery
 // guard's block; from them come the activations handed to the power assertion.
-class RulesEngine final : public Observable {
+class RulesEngine final : public QObject {
+    Q_OBJECT
   public:
     using Clock = std::function<QDateTime()>;
 
@@ -31,8 +32,6 @@ class RulesEngine final : public Observable {
         Clock now = [] { return QDateTime::currentDateTimeUtc(); },
         QTimeZone calendar = QTimeZone::systemTimeZone());
     ~RulesEngine() override;
-
-    std::function<void()> onChange;
 
     const QList<Rule>& rules() const { return ruleList; }
     const QSet<QUuid>& satisfied() const { return satisfiedIDs; }
@@ -65,6 +64,12 @@ class RulesEngine final : public Observable {
     // occurrence.
     static std::optional<QDateTime> nextDate(const TimeOfDay& time, const QDateTime& after,
                                              const QTimeZone& zone);
+
+  signals:
+    // After every evaluate() and whenever isBlocked changes.
+    void changed();
+    // The rules, the satisfied or paused ones or the block differ from before.
+    void stateChanged();
 
   private:
     Sensors& sensors;

@@ -21,6 +21,8 @@ class Sensors {
     virtual bool hasExternalDisplay() const = 0;
     virtual bool isLowPowerModeEnabled() const = 0;
     virtual PowerState powerState() const = 0;
+    // Whether this desktop tells which app is in front; without it frontmostApp() stays absent.
+    virtual bool tellsFrontmostApp() const { return true; }
 
     virtual void start() = 0;
     virtual void setNetworkSampling(bool on) = 0;

@@ -83,17 +83,17 @@ bool SettingsStore::readSettings(const QStringList& only) {
 void SettingsStore::readExternalEdit(const QStringList& keys) {
     if (!readSettings(keys)) return;
     qCInfo(Log::app, "Settings file changed outside the application; read it in");
-    if (onChange) onChange();
-    notifyObservers();
+    emit changed();
+    emit stateChanged();
 }
 
 void SettingsStore::takeExternalEdits() {
     store.store().reload();
 }
 
-void SettingsStore::finishWrite(bool changed) {
-    if (onChange) onChange();
-    if (changed) notifyObservers();
+void SettingsStore::finishWrite(bool differs) {
+    emit changed();
+    if (differs) emit stateChanged();
 }
 
 void SettingsStore::setDefaultDuration(DurationPreset value) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Base/Observable.h"
 #include "Engine/Defaults.h"
 #include "Engine/DefaultsKey.h"
 #include "Engine/DurationPreset.h"
@@ -12,6 +11,7 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -19,9 +19,10 @@
 #include <optional>
 
 // Every setting of the application, read once at creation and kept in memory. Each assignment is written
-// to user defaults at once and then reported through onChange, even when the value is unchanged;
-// observers hear only of real changes.
-class SettingsStore : public Observable {
+// to user defaults at once and then reported through changed(), even when the value is unchanged;
+// stateChanged() tells views only of real changes.
+class SettingsStore : public QObject {
+    Q_OBJECT
   public:
     static constexpr const char* defaultDurationKey = "vellmora_defaultDuration";
     static constexpr const char* modeKey = "vellmora_mode";
@@ -37,15 +38,14 @@ class SettingsStore : public Observable {
     static const DefaultsKey<QString>& shortcutKey();
 
     // Reads every setting; writes nothing.
-    // Edits made to the file by hand are read in as they happen and before every write: observers and
-    // onChange hear of them as of any change.
+    // Edits made to the file by hand are read in as they happen and before every write: both signals
+    // report them as any change.
     explicit SettingsStore(Defaults defaults);
-    ~SettingsStore();
+    ~SettingsStore() override;
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     const Defaults& defaults() const { return store; }
-    std::function<void()> onChange;
 
     DurationPreset defaultDuration() const { return defaultDuration_; }
     PowerSession::Mode mode() const { return mode_; }
@@ -85,15 +85,21 @@ class SettingsStore : public Observable {
     // again, so nothing of ours stays stored.
     void resetToDefaults();
 
+  signals:
+    // After every set, even of an equal value.
+    void changed();
+    // A stored value differs from before.
+    void stateChanged();
+
   private:
     template <class T> void write(T& field, const T& value, const QString& key) {
         takeExternalEdits();
-        const bool changed = !(field == value);
+        const bool differs = !(field == value);
         field = value;
         store.write(value, key);
-        finishWrite(changed);
+        finishWrite(differs);
     }
-    void finishWrite(bool changed);
+    void finishWrite(bool differs);
     // Reads the settings whose keys are listed (all when none); whether any value changed.
     bool readSettings(const QStringList& only);
     void readExternalEdit(const QStringList& keys);

@@ -55,6 +55,8 @@ class SystemSensors final : public Sensors {
     bool hasExternalDisplay() const override { return externalDisplay; }
     bool isLowPowerModeEnabled() const override { return lowPowerMode; }
     PowerState powerState() const override { return monitor.state(); }
+    // Only an X11 session tells; a Wayland compositor keeps it to itself.
+    bool tellsFrontmostApp() const override { return x11 != nullptr; }
 
     void start() override;
     void setNetworkSampling(bool on) override;

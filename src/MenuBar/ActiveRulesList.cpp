@@ -5,7 +5,6 @@
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "Shell/ModelWatch.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/Symbol.h"
@@ -182,12 +181,12 @@ ActiveRulesList::ActiveRulesList(AppModel& model, std::function<void()> openRule
     : QWidget(parent), model(&model), openRules(std::move(openRules)), rowLimit(std::max(0, limit)) {
     build();
     refreshFromModel();
-    watch = new ModelWatch({&model, &model.settings(), &model.rules()}, [this] { refreshFromModel(); });
+    connect(&model, &AppModel::stateChanged, this, [this] { refreshFromModel(); });
+    connect(&model.settings(), &SettingsStore::stateChanged, this, [this] { refreshFromModel(); });
+    connect(&model.rules(), &RulesEngine::stateChanged, this, [this] { refreshFromModel(); });
 }
 
-ActiveRulesList::~ActiveRulesList() {
-    delete watch;
-}
+ActiveRulesList::~ActiveRulesList() = default;
 
 ActiveRulesList::Content ActiveRulesList::content(AppModel& model, int limit) {
     RulesEngine& engine = model.rules();

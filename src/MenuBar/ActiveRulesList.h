@@ -12,7 +12,6 @@
 
 class AppModel;
 class Motion;
-class ModelWatch;
 class QAbstractButton;
 
 // The popover's section of enabled automatic rules, each with its status dot and word, and a button
@@ -82,5 +81,4 @@ class ActiveRulesList : public QWidget {
 
     Motion* motion = nullptr;
     std::optional<double> animatedHeight; // while the section grows or shrinks to new rows
-    ModelWatch* watch = nullptr;
 };

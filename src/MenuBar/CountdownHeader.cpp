@@ -5,7 +5,6 @@
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "Shell/ModelWatch.h"
 #include "Shell/SpokenDuration.h"
 #include "Shell/TimeTexts.h"
 #include "Style/Environment.h"
@@ -245,12 +244,11 @@ CountdownHeader::CountdownHeader(QWidget* parent) : QWidget(parent) {
 CountdownHeader::CountdownHeader(AppModel& model, QWidget* parent) : QWidget(parent), model(&model) {
     build();
     refreshFromModel();
-    watch = new ModelWatch({&model, &model.power()}, [this] { refreshFromModel(); });
+    connect(&model, &AppModel::stateChanged, this, [this] { refreshFromModel(); });
+    connect(&model.power(), &PowerAssertionManager::stateChanged, this, [this] { refreshFromModel(); });
 }
 
-CountdownHeader::~CountdownHeader() {
-    delete watch;
-}
+CountdownHeader::~CountdownHeader() = default;
 
 CountdownHeader::State CountdownHeader::State::of(AppModel& model) {
     return {model.power().sessions(), model.power().isActive(), model.now(), model.power().holdsNothing()};
@@ -367,13 +365,14 @@ CountdownHeader::Centre CountdownHeader::centre(const State& s, const QLocale& l
 }
 
 QString CountdownHeader::title(const State& s) {
+    if (s.isActive && s.holdsNothing) return text("Cannot keep your computer awake");
     return s.isActive ? text("Keeping your computer awake") : text("Your computer can sleep");
 }
 
 QString CountdownHeader::subtitle(const State& s) {
     const PowerSession* lead = s.leading();
     if (!lead) return text("No session or rule is active");
-    if (s.holdsNothing) return noLockText();
+    if (s.holdsNothing) return text("No power service answered");
     if (lead->source == PowerSession::Source::rule) return lead->reason;
     if (lead->mode == PowerSession::Mode::system) return text("The display can sleep");
     return text("The display stays on");
@@ -391,6 +390,7 @@ std::optional<QString> CountdownHeader::badge(const State& s) {
 QString CountdownHeader::accessibilitySummary(const State& s) {
     const PowerSession* lead = s.leading();
     if (!lead) return text("Not keeping awake. Your computer sleeps normally.");
+    if (s.holdsNothing) return noLockText() + QStringLiteral(".");
     if (!lead->end) return text("Keeping awake until stopped. ") + subtitle(s) + QStringLiteral(".");
     return text("Keeping awake, ") + spokenDuration(remainingSeconds(*lead, s.now)) + text(" left. ") +
            subtitle(s) + QStringLiteral(".");

@@ -15,7 +15,6 @@
 class AppModel;
 class CountdownRing;
 class Motion;
-class ModelWatch;
 
 // The top block of the popover: the ring with the remaining time or the owl in its centre, a title
 // saying whether the computer is kept awake, a subtitle saying why or how, a badge counting the further
@@ -112,5 +111,4 @@ class CountdownHeader : public QWidget {
     Motion* titleMotion = nullptr;
     double titleFade = 1;
     AppModel* model = nullptr;
-    ModelWatch* watch = nullptr;
 };

@@ -8,7 +8,6 @@
 #include "MenuBar/CountdownHeader.h"
 #include "MenuBar/DurationChips.h"
 #include "MenuBar/GlassGroup.h"
-#include "Shell/ModelWatch.h"
 #include "Shell/TimeTexts.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
@@ -364,12 +363,12 @@ PopoverView::PopoverView(AppModel& model, std::function<void(SettingsPane)> open
       openSettings(std::move(openSettings)), close(std::move(close)) {
     build();
     refresh();
-    watch = new ModelWatch({&model, &model.power(), &model.settings()}, [this] { refresh(); });
+    connect(&model, &AppModel::stateChanged, this, [this] { refresh(); });
+    connect(&model.power(), &PowerAssertionManager::stateChanged, this, [this] { refresh(); });
+    connect(&model.settings(), &SettingsStore::stateChanged, this, [this] { refresh(); });
 }
 
-PopoverView::~PopoverView() {
-    delete watch;
-}
+PopoverView::~PopoverView() = default;
 
 QString PopoverView::primaryTitle(bool isActive) {
     return isActive ? text("Stop") : text("Keep Awake");

@@ -11,7 +11,6 @@ class AppModel;
 class ActiveRulesList;
 class CountdownHeader;
 class DurationChips;
-class ModelWatch;
 class OptionTrack;
 class QAbstractButton;
 class QSpinBox;
@@ -99,6 +98,5 @@ class PopoverView : public QWidget {
     ActiveRulesList* rules = nullptr;
     QAbstractButton* settings = nullptr;
     QAbstractButton* quitter = nullptr;
-    ModelWatch* watch = nullptr;
     bool refreshing = false;
 };

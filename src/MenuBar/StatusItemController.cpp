@@ -28,32 +28,28 @@ Appearance panelAppearance() {
 } // namespace
 
 StatusItemController::StatusItemController(AppModel& model, std::function<void(SettingsPane)> openSettings)
-    : model(model), openSettings(std::move(openSettings)), bar(std::make_unique<MenuBarController>()),
-      self(std::make_shared<StatusItemController*>(this)) {
-    std::weak_ptr<StatusItemController*> weak = self;
-    bar->popoverContent = [weak]() -> QWidget* {
-        auto alive = weak.lock();
-        return alive && *alive ? (*alive)->makePopoverView() : nullptr;
+    : model(model), openSettings(std::move(openSettings)), bar(std::make_unique<MenuBarController>()) {
+    // The controller owns the item, so the item's callbacks cannot outlive it.
+    bar->popoverContent = [this] { return makePopoverView(); };
+    bar->onPrimaryClick = [this] { handleClick(true); };
+    bar->onSecondaryClick = [this] { handleClick(false); };
+    bar->onPopoverVisibilityChange = [this](bool visible) {
+        this->model.setPopoverVisible(visible);
+        this->model.refreshTickers();
     };
-    bar->onPrimaryClick = [weak] {
-        if (auto alive = weak.lock(); alive && *alive) (*alive)->handleClick(true);
-    };
-    bar->onSecondaryClick = [weak] {
-        if (auto alive = weak.lock(); alive && *alive) (*alive)->handleClick(false);
-    };
-    bar->onPopoverVisibilityChange = [weak](bool visible) {
-        if (auto alive = weak.lock(); alive && *alive) {
-            (*alive)->model.setPopoverVisible(visible);
-            (*alive)->model.refreshTickers();
-        }
-    };
+    connect(&model, &AppModel::stateChanged, this, &StatusItemController::scheduleRefresh);
+    connect(&model.power(), &PowerAssertionManager::stateChanged, this,
+            &StatusItemController::scheduleRefresh);
+    connect(&model.settings(), &SettingsStore::stateChanged, this, &StatusItemController::scheduleRefresh);
     refresh();
 }
 
 StatusItemController::~StatusItemController() {
-    *self = nullptr;
-    for (auto& [source, token] : watching)
-        source->unobserve(token);
+    // The item closes its popover as it goes; that is no longer news for the model.
+    bar->popoverContent = nullptr;
+    bar->onPrimaryClick = nullptr;
+    bar->onSecondaryClick = nullptr;
+    bar->onPopoverVisibilityChange = nullptr;
 }
 
 void StatusItemController::handleClick(bool primary) {
@@ -95,31 +91,18 @@ StatusItemController::Label StatusItemController::makeLabel() const {
     return label;
 }
 
-void StatusItemController::armObservation() {
-    // One-shot: the first change of anything the label reads schedules one refresh a turn later.
-    for (auto& [source, token] : watching)
-        source->unobserve(token);
-    watching.clear();
-    std::weak_ptr<StatusItemController*> weak = self;
-    auto fire = [weak] {
-        auto alive = weak.lock();
-        if (!alive || !*alive) return;
-        StatusItemController* me = *alive;
-        for (auto& [source, token] : me->watching)
-            source->unobserve(token);
-        me->watching.clear();
-        QTimer::singleShot(0, [weak] {
-            if (auto again = weak.lock(); again && *again) (*again)->refresh();
-        });
-    };
-    for (Observable* source : {static_cast<Observable*>(&model), static_cast<Observable*>(&model.power()),
-                               static_cast<Observable*>(&model.settings())})
-        watching.emplace_back(source, source->observeOnce(fire));
+void StatusItemController::scheduleRefresh() {
+    // However many changes arrive in one turn, the label is redrawn once, a turn later.
+    if (refreshPending) return;
+    refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshPending = false;
+        refresh();
+    });
 }
 
 void StatusItemController::refresh() {
     const Label label = makeLabel();
-    armObservation();
     if (shown && *shown == label) return;
     shown = label;
     draw(label);
@@ -141,10 +124,9 @@ void StatusItemController::draw(const Label& label) {
 }
 
 void StatusItemController::updateMenu(bool isActive) {
-    std::weak_ptr<StatusItemController*> weak = self;
-    auto with = [weak](void (*act)(StatusItemController&)) {
-        return [weak, act] {
-            if (auto alive = weak.lock(); alive && *alive) act(**alive);
+    auto with = [self = QPointer(this)](void (*act)(StatusItemController&)) {
+        return [self, act] {
+            if (self) act(*self);
         };
     };
     // The popover first, then the keep-awake toggle: together with the left click, every host reaches

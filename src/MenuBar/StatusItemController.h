@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Base/Observable.h"
 #include "Engine/SettingsPane.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class AppModel;
 class MenuBarController;
@@ -16,7 +15,7 @@ class QWidget;
 
 // Binds the application model to the panel item: what a click does, the popover's root view, and the
 // owl, time and spoken status redrawn from observed state.
-class StatusItemController {
+class StatusItemController : public QObject {
   public:
     struct Label {
         bool isActive = false;
@@ -27,7 +26,7 @@ class StatusItemController {
     };
 
     StatusItemController(AppModel& model, std::function<void(SettingsPane)> openSettings);
-    ~StatusItemController();
+    ~StatusItemController() override;
 
     void handleClick(bool primary);
     QWidget* makePopoverView();
@@ -46,13 +45,12 @@ class StatusItemController {
   private:
     void draw(const Label& label);
     void updateMenu(bool isActive);
-    void armObservation();
+    void scheduleRefresh();
 
     AppModel& model;
     std::function<void(SettingsPane)> openSettings;
     std::unique_ptr<MenuBarController> bar;
     std::optional<Label> shown;
     int redraws = 0;
-    std::vector<std::pair<Observable*, Observable::Token>> watching;
-    std::shared_ptr<StatusItemController*> self;
+    bool refreshPending = false;
 };

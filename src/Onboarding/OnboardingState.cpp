@@ -23,7 +23,7 @@ void OnboardingState::back() {
 
 void OnboardingState::move(int by) {
     // The direction goes first, on its own, so the transition already knows it when the page changes.
-    assign(forward, by > 0);
+    if (assignIfDifferent(forward, by > 0)) emit stateChanged();
     animation = stepAnimationFor(reduceMotion ? reduceMotion() : Environment::of(nullptr).reduceMotion);
-    assign(currentStep, static_cast<Step>(rawValue(currentStep) + by));
+    if (assignIfDifferent(currentStep, static_cast<Step>(rawValue(currentStep) + by))) emit stateChanged();
 }

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Base/Observable.h"
+#include "Base/Assign.h"
 #include "Style/Animation.h"
 
+#include <QObject>
 #include <array>
 #include <functional>
 
 // What drives the first-run walkthrough: the page shown, the direction of the last move and the user's
 // launch-at-login choice. Shared by the window controller and the views.
-class OnboardingState : public Observable {
+class OnboardingState : public QObject {
+    Q_OBJECT
   public:
     enum class Step { welcome = 0, notifications = 1, launchAtLogin = 2, ready = 3 };
     static constexpr std::array<Step, 4> allSteps{Step::welcome, Step::notifications, Step::launchAtLogin,
@@ -18,7 +20,9 @@ class OnboardingState : public Observable {
     Step step() const { return currentStep; }
     bool launchAtLogin() const { return launch; }
     bool isMovingForward() const { return forward; }
-    void setLaunchAtLogin(bool value) { assign(launch, value); }
+    void setLaunchAtLogin(bool value) {
+        if (assignIfDifferent(launch, value)) emit stateChanged();
+    }
 
     // One step on; on the last step, ends the walkthrough instead.
     void next();
@@ -33,6 +37,10 @@ class OnboardingState : public Observable {
     static Animation stepAnimationFor(bool reduceMotion);
     // The system's Reduce Motion, read at the moment of each step change.
     std::function<bool()> reduceMotion;
+
+  signals:
+    // The step, the direction or the choice differs from before.
+    void stateChanged();
 
   private:
     void move(int by);

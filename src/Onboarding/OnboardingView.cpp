@@ -78,18 +78,16 @@ class BellImage : public SymbolImage {
   public:
     BellImage(OnboardingState& state, QWidget* parent = nullptr)
         : SymbolImage(QStringLiteral("bell.badge.fill"), 64, parent), state(state), step(state.step()) {
-        token = state.observe([this] {
+        connect(&state, &OnboardingState::stateChanged, this, [this] {
             if (this->state.step() == step) return;
             step = this->state.step();
             bounce();
         });
     }
-    ~BellImage() override { state.unobserve(token); }
 
   private:
     OnboardingState& state;
     Step step;
-    Observable::Token token;
 };
 
 // A rounded card surface behind its children.
@@ -142,12 +140,10 @@ OnboardingView::OnboardingView(OnboardingState& state, std::optional<Shortcut> s
     current = page(shown);
     current->setParent(pageArea);
     updateFooter();
-    token = state.observe([this] { stateChanged(); });
+    connect(&state, &OnboardingState::stateChanged, this, [this] { stateChanged(); });
 }
 
-OnboardingView::~OnboardingView() {
-    state.unobserve(token);
-}
+OnboardingView::~OnboardingView() = default;
 
 QWidget* OnboardingView::footer() {
     auto* bar = new QWidget(this);

@@ -68,7 +68,6 @@ class OnboardingView : public QWidget {
     OnboardingState& state;
     std::optional<Shortcut> shortcut;
     PermissionAuthority& authority;
-    Observable::Token token;
     OnboardingState::Step shown;
     QWidget* pageArea;
     QPointer<QWidget> current;

@@ -530,13 +530,13 @@ void PowerInhibitor::update() {
         x11.reset();
         x11Failed = false;
     } else if (!x11 && !x11Failed) {
-        QString reason;
-        x11 = X11ScreenSaverSuspension::begin(&reason);
-        if (x11)
+        auto suspension = X11ScreenSaverSuspension::begin();
+        if (suspension) {
+            x11 = std::move(suspension).value();
             emit lockTaken(Service::x11ScreenSaver, true);
-        else {
+        } else {
             x11Failed = true; // tried again once display mode is asked for anew
-            emit lockFailed(Service::x11ScreenSaver, true, QString(), reason);
+            emit lockFailed(Service::x11ScreenSaver, true, QString(), suspension.error().message);
         }
     }
 

@@ -14,11 +14,8 @@ bool isWaylandSession() {
 }
 } // namespace
 
-std::unique_ptr<X11ScreenSaverSuspension> X11ScreenSaverSuspension::begin(QString* reason) {
-    const auto fail = [reason](const char* why) {
-        if (reason) *reason = QString::fromLatin1(why);
-        return nullptr;
-    };
+Result<std::unique_ptr<X11ScreenSaverSuspension>> X11ScreenSaverSuspension::begin() {
+    const auto fail = [](const char* why) { return Error{QString::fromLatin1(why)}; };
     // Under Wayland an X display is XWayland's, whose screen saver blanks nothing.
     if (!std::getenv("DISPLAY") || isWaylandSession()) return fail("no X11 display");
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -33,7 +30,7 @@ std::unique_ptr<X11ScreenSaverSuspension> X11ScreenSaverSuspension::begin(QStrin
     }
     xcb_screensaver_suspend(c, 1);
     xcb_flush(c);
-    return std::unique_ptr<X11ScreenSaverSuspension>(new X11ScreenSaverSuspension(c));
+    return {std::unique_ptr<X11ScreenSaverSuspension>(new X11ScreenSaverSuspension(c))};
 }
 
 X11ScreenSaverSuspension::~X11ScreenSaverSuspension() {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
+#include "Base/Result.h"
+
 #include <memory>
 
 struct xcb_connection_t;
@@ -11,9 +12,9 @@ struct xcb_connection_t;
 // it when that connection closes, also when the process dies.
 class X11ScreenSaverSuspension {
   public:
-    // Absent, with why in reason, when there is no X display to suspend (none, or a Wayland session) or
-    // its server lacks the ScreenSaver extension.
-    static std::unique_ptr<X11ScreenSaverSuspension> begin(QString* reason = nullptr);
+    // Fails when there is no X display to suspend (none, or a Wayland session) or its server lacks the
+    // ScreenSaver extension.
+    static Result<std::unique_ptr<X11ScreenSaverSuspension>> begin();
     ~X11ScreenSaverSuspension();
     X11ScreenSaverSuspension(const X11ScreenSaverSuspension&) = delete;
     X11ScreenSaverSuspension& operator=(const X11ScreenSaverSuspension&) = delete;

@@ -113,7 +113,8 @@ GeneralSettingsPane::GeneralSettingsPane(AppModel& model, LoginItemAccess loginI
         column->addWidget(section);
     column->addStretch(1);
 
-    watch.watch({&model, &model.settings()}, [this] { readStore(); });
+    connect(&model, &AppModel::stateChanged, this, [this] { readStore(); });
+    connect(&model.settings(), &SettingsStore::stateChanged, this, [this] { readStore(); });
     refreshLoginItemState();
     readStore();
 }

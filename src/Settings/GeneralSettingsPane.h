@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Shell/LoginItem.h"
-#include "Shell/ModelWatch.h"
 
 #include <QString>
 #include <QWidget>
@@ -64,7 +63,6 @@ class GeneralSettingsPane : public QWidget {
     LoginItemAccess loginItem;
     bool launchAtLoginValue;
     bool needsApprovalValue;
-    ModelWatch watch;
     SettingsSection* login = nullptr;
     SettingsSection* shortcut = nullptr;
     QAbstractButton* launchSwitch = nullptr;

@@ -56,7 +56,8 @@ KeyRecorder::~KeyRecorder() {
 void KeyRecorder::start(std::function<void(std::optional<Shortcut>)> callback) {
     stop();
     onRecord = std::move(callback);
-    assign(recording, true);
+    recording = true;
+    emit stateChanged();
     HotkeyCenter::shared().suspend();
     monitor = std::make_unique<Monitor>(*this);
 }
@@ -65,7 +66,8 @@ void KeyRecorder::stop() {
     monitor.reset();
     onRecord = nullptr;
     if (!recording) return;
-    assign(recording, false);
+    recording = false;
+    emit stateChanged();
     HotkeyCenter::shared().resume();
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Base/Observable.h"
 #include "Engine/Shortcut.h"
 
 #include <QObject>
@@ -13,7 +12,8 @@ class QKeyEvent;
 
 // Takes the application's key presses while a shortcut is recorded. The global hot keys are suspended
 // meanwhile, so the current shortcut can be pressed and recorded instead of toggling keep-awake.
-class KeyRecorder : public Observable {
+class KeyRecorder : public QObject {
+    Q_OBJECT
   public:
     KeyRecorder();
     ~KeyRecorder() override;
@@ -36,6 +36,10 @@ class KeyRecorder : public Observable {
     static constexpr quint16 deleteKey = 51;
     static constexpr quint16 forwardDeleteKey = 117;
     static constexpr quint16 escapeKey = 53;
+
+  signals:
+    // Recording started or stopped.
+    void stateChanged();
 
   private:
     class Monitor;

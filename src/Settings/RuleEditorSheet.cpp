@@ -79,9 +79,9 @@ TimeOfDay toTimeOfDay(const QTime& t) {
 
 RuleEditorSheet::RuleEditorSheet(Rule rule, bool isNew, std::function<void(const Rule&)> onSave,
                                  std::function<void()> onDelete, QWidget* parent,
-                                 InstalledApps::Sources sources)
+                                 InstalledApps::Sources sources, bool tellsFrontmostApp)
     : SettingsSheet(parent), working(std::move(rule)), fresh(isNew), onSave(std::move(onSave)),
-      onDelete(std::move(onDelete)), sources(std::move(sources)) {
+      onDelete(std::move(onDelete)), sources(std::move(sources)), tellsFrontmost(tellsFrontmostApp) {
     setWindowTitle(Rule::title(working.kind));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -172,6 +172,7 @@ void RuleEditorSheet::buildForm() {
     column->setContentsMargins(20, 12, 20, 16);
     column->setSpacing(18);
     removeButtons.clear();
+    appsGroup = nullptr;
     chooseButton = nullptr;
     stepper = nullptr;
     slider = nullptr;
@@ -204,7 +205,11 @@ QWidget* RuleEditorSheet::kindSection(QWidget* parent) {
 }
 
 QWidget* RuleEditorSheet::appsSection(QWidget* parent) {
-    auto* section = new SettingsSection(tr("Apps"), std::nullopt, parent);
+    std::optional<QString> footer;
+    if (working.kind == Rule::Kind::appFrontmost && !tellsFrontmost)
+        footer = tr("This desktop does not tell apps which app is in front, so this rule cannot hold here.");
+    auto* section = new SettingsSection(tr("Apps"), footer, parent);
+    appsGroup = section;
     for (const AppRef& app : working.apps) {
         auto* row = new QWidget();
         auto* line = new QHBoxLayout(row);

@@ -17,6 +17,7 @@ class QScrollArea;
 class QSlider;
 class QSpinBox;
 class QTimeEdit;
+class SettingsSection;
 class SwitchToggle;
 class WeekdayPicker;
 
@@ -28,7 +29,8 @@ class RuleEditorSheet : public SettingsSheet {
     // onDelete is empty for a rule that is not in the list yet.
     RuleEditorSheet(Rule rule, bool isNew, std::function<void(const Rule&)> onSave,
                     std::function<void()> onDelete, QWidget* parent = nullptr,
-                    InstalledApps::Sources sources = InstalledApps::Sources::standard());
+                    InstalledApps::Sources sources = InstalledApps::Sources::standard(),
+                    bool tellsFrontmostApp = true);
 
     const Rule& rule() const { return working; }
     bool isNew() const { return fresh; }
@@ -57,6 +59,7 @@ class RuleEditorSheet : public SettingsSheet {
     QComboBox* modePicker() const { return mode; }
     SwitchToggle* enabledToggle() const { return enabled; }
     QWidget* form() const;
+    SettingsSection* appsBlock() const { return appsGroup; }
 
   private:
     void buildForm();
@@ -73,6 +76,8 @@ class RuleEditorSheet : public SettingsSheet {
     std::function<void(const Rule&)> onSave;
     std::function<void()> onDelete;
     InstalledApps::Sources sources;
+    bool tellsFrontmost = true;
+    SettingsSection* appsGroup = nullptr;
 
     QScrollArea* scroll = nullptr;
     QPushButton* remove = nullptr;

@@ -84,7 +84,14 @@ void RuleRow::setStatus(RuleStatus status) {
     if (status == current) return;
     current = status;
     dot->setStatus(status);
-    line->setText(statusLine(status, shown));
+    line->setText(note.isEmpty() ? statusLine(status, shown)
+                                 : tr("%1 \u00B7 %2").arg(statusWord(status), note));
+}
+
+void RuleRow::setNote(const QString& text) {
+    note = text;
+    line->setText(note.isEmpty() ? statusLine(current, shown)
+                                 : tr("%1 \u00B7 %2").arg(statusWord(current), note));
 }
 
 void RuleRow::runContextAction(const QString& text) {

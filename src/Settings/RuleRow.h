@@ -22,12 +22,15 @@ class RuleRow : public QWidget {
     const Rule& rule() const { return shown; }
     RuleStatus status() const { return current; }
     void setStatus(RuleStatus status);
+    // Said in place of the detail, for a rule this desktop cannot test.
+    void setNote(const QString& text);
     static QString statusLine(RuleStatus status, const Rule& rule);
 
     PaneLabel* titleLabel() const { return title; }
     PaneLabel* statusLabel() const { return line; }
     StatusDot* statusDot() const { return dot; }
     QPushButton* editButton() const { return editor; }
+    const QString& noteText() const { return note; }
     SwitchToggle* enabledSwitch() const { return toggle; }
     // The context menu's actions, "Edit…" and "Delete", run as the menu would run them.
     void runContextAction(const QString& text);
@@ -39,6 +42,7 @@ class RuleRow : public QWidget {
   private:
     Rule shown;
     RuleStatus current;
+    QString note;
     std::function<void()> edit;
     std::function<void()> remove;
     PaneLabel* title = nullptr;

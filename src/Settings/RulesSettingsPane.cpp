@@ -9,7 +9,6 @@
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RuleRow.h"
 #include "Settings/SettingsSection.h"
-#include "Shell/ModelWatch.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/Symbol.h"
@@ -30,8 +29,8 @@ RulesSettingsPane::RulesSettingsPane(AppModel& model, QWidget* parent) : QWidget
     column->setSpacing(0);
     column->addStretch(1);
     rebuild();
-    watch = std::make_unique<ModelWatch>(
-        std::initializer_list<Observable*>{&model.settings(), &model.rules()}, [this] { refresh(); });
+    connect(&model.settings(), &SettingsStore::stateChanged, this, [this] { refresh(); });
+    connect(&model.rules(), &RulesEngine::stateChanged, this, [this] { refresh(); });
 }
 
 RulesSettingsPane::~RulesSettingsPane() = default;
@@ -54,7 +53,8 @@ void RulesSettingsPane::present(RuleDraft draft) {
     const QUuid id = draft.rule.id;
     sheet = new RuleEditorSheet(
         draft.rule, draft.isNew, [this](const Rule& rule) { saveAnimated(rule); },
-        draft.isNew ? std::function<void()>() : [this, id] { deleteAnimated(id); }, window(), appSources);
+        draft.isNew ? std::function<void()>() : [this, id] { deleteAnimated(id); }, window(), appSources,
+        model.sensors().tellsFrontmostApp());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] { current.reset(); });
     sheet->open();
@@ -147,6 +147,8 @@ void RulesSettingsPane::rebuild() {
                     if (r.id == id) r.isEnabled = on;
                 model.settings().setRules(stored);
             });
+        if (rule.kind == Rule::Kind::appFrontmost && !model.sensors().tellsFrontmostApp())
+            row->setNote(tr("This desktop does not tell which app is in front"));
         group->addRow(row);
         ruleRows.append(row);
         if (animated && !before.contains(id)) animateIn(row);

@@ -13,7 +13,6 @@
 
 class AppModel;
 class EmptyState;
-class ModelWatch;
 class QMenu;
 class QToolButton;
 class QVBoxLayout;
@@ -81,5 +80,4 @@ class RulesSettingsPane : public QWidget {
     QList<RuleRow*> ruleRows;
     QToolButton* addButton = nullptr;
     QMenu* menu = nullptr;
-    std::unique_ptr<ModelWatch> watch;
 };

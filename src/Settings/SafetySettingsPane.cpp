@@ -84,7 +84,7 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
     column->addWidget(notifications);
     column->addStretch(1);
 
-    watch.watch({&settings}, [this] { readStore(); });
+    connect(&settings, &SettingsStore::stateChanged, this, [this] { readStore(); });
     readStore();
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Blocks/Permission.h"
-#include "Shell/ModelWatch.h"
 
 #include <QWidget>
 
@@ -39,7 +38,6 @@ class SafetySettingsPane : public QWidget {
     void readStore();
 
     SettingsStore& settings;
-    ModelWatch watch;
     QAbstractButton* guard;
     QWidget* below;
     QSlider* slider;

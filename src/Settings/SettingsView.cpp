@@ -72,9 +72,8 @@ class SidebarRow : public QStyledItemDelegate {
 } // namespace
 
 SettingsView::SettingsView(SettingsNavigation& navigation, AppModel& model, std::function<void()> onReset,
-                           std::function<QWidget*()> rulesPane, QWidget* parent)
-    : QWidget(parent), navigation(navigation), model(model), onReset(std::move(onReset)),
-      rulesPane(std::move(rulesPane)) {
+                           QWidget* parent)
+    : QWidget(parent), navigation(navigation), model(model), onReset(std::move(onReset)) {
     setFixedSize(width, height);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +109,7 @@ SettingsView::SettingsView(SettingsNavigation& navigation, AppModel& model, std:
         this->navigation.setPane(std::nullopt);
         follow();
     });
-    watch.watch({&navigation}, [this] { follow(); });
+    connect(&navigation, &SettingsNavigation::stateChanged, this, [this] { follow(); });
     follow();
 }
 
@@ -167,7 +166,7 @@ QWidget* SettingsView::makePane(SettingsPane pane) {
     case SettingsPane::general:
         return scrolling(new GeneralSettingsPane(model));
     case SettingsPane::rules:
-        return scrolling(rulesPane ? rulesPane() : new RulesSettingsPane(model));
+        return scrolling(new RulesSettingsPane(model));
     case SettingsPane::safety:
         return scrolling(new SafetySettingsPane(model.settings()));
     case SettingsPane::about:

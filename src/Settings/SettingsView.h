@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Engine/SettingsPane.h"
-#include "Shell/ModelWatch.h"
 
 #include <QWidget>
 #include <functional>
@@ -18,9 +17,8 @@ class SettingsNavigation;
 // 680 × 480. The sidebar's selection and the navigation object follow each other.
 class SettingsView : public QWidget {
   public:
-    // rulesPane builds the Rules pane; without it the pane is a RulesSettingsPane of model.
     SettingsView(SettingsNavigation& navigation, AppModel& model, std::function<void()> onReset,
-                 std::function<QWidget*()> rulesPane = {}, QWidget* parent = nullptr);
+                 QWidget* parent = nullptr);
 
     static constexpr int width = 680;
     static constexpr int height = 480;
@@ -43,10 +41,8 @@ class SettingsView : public QWidget {
     SettingsNavigation& navigation;
     AppModel& model;
     std::function<void()> onReset;
-    std::function<QWidget*()> rulesPane;
     QListWidget* list;
     PaneLabel* title;
     QStackedWidget* stack;
     std::map<SettingsPane, QWidget*> panes;
-    ModelWatch watch;
 };

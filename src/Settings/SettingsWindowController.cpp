@@ -29,11 +29,10 @@ class SettingsWindowController::Window : public QMainWindow {
     std::function<void()> willHide;
 };
 
-SettingsWindowController::SettingsWindowController(AppModel& model, std::function<void()> onReset,
-                                                   std::function<QWidget*()> rulesPane)
+SettingsWindowController::SettingsWindowController(AppModel& model, std::function<void()> onReset)
     : terminate([] { QCoreApplication::quit(); }) {
     win = std::make_unique<Window>([this] { saveFrame(); });
-    content = new SettingsView(nav, model, std::move(onReset), std::move(rulesPane), win.get());
+    content = new SettingsView(nav, model, std::move(onReset), win.get());
     win->setCentralWidget(content);
     win->setMenuBar(MainMenu::make({[this] { show(SettingsPane::about); }, [this] { show(); },
                                     [this] {

@@ -58,8 +58,17 @@ ShortcutRecorder::ShortcutRecorder(std::function<std::optional<Shortcut>()> shor
     QObject::connect(clear, &QToolButton::clicked, this, [this] { clearShortcut(); });
     row->addWidget(clear);
 
-    watch.watch({&keys}, [this] { refresh(); });
+    watchKeys();
     refresh();
+}
+
+ShortcutRecorder::~ShortcutRecorder() {
+    // The recorder stops as it goes and would tell this half-destroyed control.
+    disconnect(keysWatch);
+}
+
+void ShortcutRecorder::watchKeys() {
+    keysWatch = connect(&keys, &KeyRecorder::stateChanged, this, [this] { refresh(); });
 }
 
 void ShortcutRecorder::toggleRecording() {
@@ -112,9 +121,9 @@ void ShortcutRecorder::refresh() {
 void ShortcutRecorder::hideEvent(QHideEvent* event) {
     // A hide may come from a window being torn down, when no child may be made; the label is brought
     // up to date when the control shows again.
-    watch.cancel();
+    disconnect(keysWatch);
     keys.stop();
-    watch.watch({&keys}, [this] { refresh(); });
+    watchKeys();
     QWidget::hideEvent(event);
 }
 

@@ -3,7 +3,6 @@
 
 #include "Engine/Shortcut.h"
 #include "Settings/KeyRecorder.h"
-#include "Shell/ModelWatch.h"
 
 #include <QWidget>
 #include <functional>
@@ -18,6 +17,7 @@ class ShortcutRecorder : public QWidget {
   public:
     ShortcutRecorder(std::function<std::optional<Shortcut>()> shortcut,
                      std::function<void(std::optional<Shortcut>)> setShortcut, QWidget* parent = nullptr);
+    ~ShortcutRecorder() override;
 
     void toggleRecording();
     void clearShortcut();
@@ -42,8 +42,10 @@ class ShortcutRecorder : public QWidget {
     class RecordLabel;
     std::function<std::optional<Shortcut>()> shortcut;
     std::function<void(std::optional<Shortcut>)> setShortcut;
+    void watchKeys();
+
     KeyRecorder keys;
-    ModelWatch watch;
+    QMetaObject::Connection keysWatch;
     QPushButton* record;
     QToolButton* clear;
     RecordLabel* label;

@@ -8,11 +8,21 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 PopupWindow::PopupWindow(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Without a surface of ours to hang from, a Wayland compositor maps a popup as a small window of its
+    // own and grabs nothing for it: a click elsewhere shows only as the focus going to that window.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+            if (now && now == windowHandle())
+                hadFocus = true;
+            else if (hadFocus && isVisible())
+                close();
+        });
 }
 
 PopupWindow::Edge PopupWindow::panelEdge(const QPoint& anchor, const QRect& screen, const QRect& available) {

@@ -40,4 +40,5 @@ class PopupWindow : public QWidget {
     int anchorGap = 0;
     double cornerRadius = 0;
     bool shaped = false;
+    bool hadFocus = false;
 };

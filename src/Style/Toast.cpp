@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Style/Toast.h"
 
+#include "Platform/NotificationServer.h"
 #include "Style/NonActivatingPanel.h"
 #include "Style/ToastView.h"
 
@@ -36,6 +37,12 @@ void Toast::createPanel() {
 
 void Toast::show(const QString& message, bool isAwake) {
     hideTask.stop();
+    // A Wayland compositor maps any window of ours where it likes and gives it the focus; the desktop's
+    // own notification is the one surface that takes no focus and keeps off the middle of the screen.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        notify(message);
+        return;
+    }
     if (!panel) createPanel();
     fade->stop();
 
@@ -80,6 +87,17 @@ void Toast::hide() {
         if (panel->windowOpacity() == 0) panel->orderOut();
     });
     fade->start();
+}
+
+void Toast::notify(const QString& message) {
+    if (!server) server = std::make_unique<NotificationServer>(QDBusConnection::sessionBus());
+    NotificationServer::Notification note;
+    note.summary = message;
+    note.hints = {{QStringLiteral("transient"), true},
+                  {QStringLiteral("urgency"), QVariant::fromValue(uchar(0))}};
+    server->notify(lastNotification, note, [this](std::optional<uint32_t> id) {
+        if (id) lastNotification = *id;
+    });
 }
 
 void Toast::announce(const QString& message) {

@@ -3,15 +3,18 @@
 
 #include <QString>
 #include <QTimer>
+#include <cstdint>
 #include <memory>
 
 class NonActivatingPanel;
+class NotificationServer;
 class QPropertyAnimation;
 class ToastView;
 
 // A short message in a floating capsule just under the top of the screen holding the pointer. One panel
 // is created on the first show and reused; it fades in, stays until 1.6 s after the latest show, then
-// fades out. It never takes focus, never activates the application and lets clicks pass through.
+// fades out. It never takes focus, never activates the application and lets clicks pass through. On
+// Wayland it is a transient desktop notification instead (see show()).
 class Toast {
   public:
     static Toast& shared();
@@ -36,10 +39,13 @@ class Toast {
 
   private:
     void createPanel();
+    void notify(const QString& message);
     void announce(const QString& message);
 
     std::unique_ptr<NonActivatingPanel> panel;
     ToastView* currentView = nullptr;
     QPropertyAnimation* fade = nullptr;
     QTimer hideTask;
+    std::unique_ptr<NotificationServer> server;
+    uint32_t lastNotification = 0; // replaced by the next show, as the panel's content is
 };

@@ -4,10 +4,10 @@
 #include "App/AppComposition.h"
 #include "Engine/AppModel.h"
 #include "Engine/PowerAssertionManager.h"
-#include "Shell/AppModelKeepAwake.h"
-#include "Shell/AutomationService.h"
 #include "MenuBar/CountdownHeader.h"
 #include "MenuBar/StatusItemController.h"
+#include "Shell/AppModelKeepAwake.h"
+#include "Shell/AutomationService.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -67,6 +67,7 @@ struct LockHonestyBusTest : ::testing::Test {
         return controller.shownLabel() ? controller.shownLabel()->accessibilityValue : QString();
     }
     QString subtitle() const { return CountdownHeader::subtitle(header.state()); }
+    QString title() const { return CountdownHeader::title(header.state()); }
 
     AppComposition composition;
     AppModel& model = composition.model();
@@ -89,7 +90,8 @@ TEST_F(LockHonestyBusTest, WithNoPowerServiceEverySurfaceSaysSoUntilOneAnswers) 
     EXPECT_TRUE(model.power().holdsNothing());
     EXPECT_TRUE(test::waitUntil([&] { return toolTip() == CountdownHeader::noLockText(); }))
         << toolTip().toStdString();
-    EXPECT_EQ(subtitle(), CountdownHeader::noLockText());
+    EXPECT_EQ(title(), "Cannot keep your computer awake");
+    EXPECT_EQ(subtitle(), "No power service answered");
 
     // logind comes: the lock is taken for the open session, and the surfaces say what they say when held.
     test::MockService logind("logind", test::Bus::System, "org.freedesktop.login1");
@@ -99,7 +101,7 @@ TEST_F(LockHonestyBusTest, WithNoPowerServiceEverySurfaceSaysSoUntilOneAnswers) 
     EXPECT_TRUE(test::waitUntil([&] { return toolTip() == "Keeping awake until stopped (Manual)"; }))
         << toolTip().toStdString();
     EXPECT_EQ(subtitle(), CountdownHeader::subtitle({model.power().sessions(), true, model.now(), false}));
-    EXPECT_NE(subtitle(), CountdownHeader::noLockText());
+    EXPECT_EQ(title(), "Keeping your computer awake");
 
     QDBusPendingCall again = callFromScript("script", "Start", {0.0, QStringLiteral("system")});
     ASSERT_TRUE(test::waitUntil([&] { return again.isFinished(); }));

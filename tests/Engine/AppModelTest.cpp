@@ -667,7 +667,7 @@ TEST_F(AppModelTest, BatteryGuardEndsEverythingOnceBlocksRulesAndClearsOnAC) {
 TEST_F(AppModelTest, BatteryGuardTripWhileIdleOnlyBlocks) {
     model->startMonitoring();
     int notified = 0;
-    model->observe([&] { ++notified; });
+    QObject::connect(model.get(), &AppModel::stateChanged, [&] { ++notified; });
     sensors.send(SensorEvent::powerChanged()); // an unchanged guard still tells observers
     EXPECT_EQ(notified, 1);
 
@@ -787,7 +787,7 @@ TEST_F(AppModelTest, StopAndOpenActions) {
 
     notifier.answer(NotificationAction::open); // nobody asked to hear of it
     int opened = 0;
-    model->onOpenRequest = [&] { ++opened; };
+    QObject::connect(model.get(), &AppModel::openRequested, [&] { ++opened; });
     notifier.answer(NotificationAction::open);
     EXPECT_EQ(opened, 1);
 }
@@ -840,7 +840,8 @@ TEST_F(AppModelTest, ShortcutIsRegisteredAgainOnlyWhenItChanged) {
 
 TEST_F(AppModelTest, ShortcutTogglesWithItsSourceAndTellsTheDelegate) {
     int toasts = 0;
-    model->onShortcutToggle = [&] { toasts += 1 + int(power.isActive()) * 10; };
+    QObject::connect(model.get(), &AppModel::shortcutToggled,
+                     [&] { toasts += 1 + int(power.isActive()) * 10; });
     model->startMonitoring();
     ASSERT_TRUE(hotkeys.action);
     test::LogCapture log;

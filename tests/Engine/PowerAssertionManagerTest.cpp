@@ -57,7 +57,7 @@ struct Fixture : ::testing::Test {
     int changes = 0;
 
     Fixture() {
-        manager.onChange = [this] { ++changes; };
+        QObject::connect(&manager, &PowerAssertionManager::changed, [this] { ++changes; });
     }
 
     static PowerSession manualSession(std::optional<QDateTime> end, Mode mode = Mode::system,
@@ -155,7 +155,7 @@ TEST_F(Fixture, SameModeAndNameMakesNoPlatformCall) {
     manager.reconcile();
     manager.reconcile();
     EXPECT_TRUE(provider.calls.empty());
-    EXPECT_EQ(changes, 3); // onChange after every reconcile all the same
+    EXPECT_EQ(changes, 3); // changed() after every reconcile all the same
 }
 
 TEST_F(Fixture, ModeChangeCreatesBeforeReleasingAndKeepsOldOnFailure) {
@@ -247,7 +247,7 @@ TEST_F(Fixture, ExtendInItsFourCases) {
         ManualScheduler s;
         PowerAssertionManager m(p, s, [] { return t0; });
         int changed = 0;
-        m.onChange = [&] { ++changed; };
+        QObject::connect(&m, &PowerAssertionManager::changed, [&] { ++changed; });
         if (c.existing) m.setManualSession(manualSession(*c.existing));
         test::LogCapture log;
         m.extend(1800, Mode::display);
@@ -278,7 +278,7 @@ TEST_F(Fixture, SetEndAndSetModeWithoutManualSessionDoNothing) {
 
 TEST_F(Fixture, ObserversHearOnlyRealChanges) {
     int observed = 0;
-    manager.observe([&] { ++observed; });
+    QObject::connect(&manager, &PowerAssertionManager::stateChanged, [&] { ++observed; });
     const auto session = manualSession({});
     manager.setManualSession(session);
     manager.setManualSession(session);

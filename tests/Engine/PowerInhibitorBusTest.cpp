@@ -399,3 +399,35 @@ TEST_F(PowerInhibitorBusTest, LockDiesWithTheProcess) {
     child.waitForFinished(3000);
     EXPECT_TRUE(listIs(*logind, {}));
 }
+
+TEST_F(PowerInhibitorBusTest, AModeSwitchThatEveryServiceRefusesKeepsTheOldLock) {
+    auto gnome = startGnomeSession();
+    Stack stack;
+    stack.start(PowerSession::Mode::system);
+    ASSERT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).size() == 1; }));
+    ASSERT_TRUE(stack.settled());
+
+    // From now on gnome-session refuses every new lock.
+    gnome->call("/org/gnome/SessionManager", "org.freedesktop.DBus.Mock", "AddMethod",
+                {QStringLiteral("org.gnome.SessionManager"), QStringLiteral("Inhibit"),
+                 QStringLiteral("susu"), QStringLiteral("u"),
+                 QStringLiteral("raise dbus.exceptions.DBusException('Not allowed now', "
+                                "name='org.freedesktop.DBus.Error.AccessDenied')")});
+    test::LogCapture log;
+    stack.manager.setMode(PowerSession::Mode::display);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return warnings(log, "Could not take the idle and suspend inhibitor lock from gnome-session: "
+                             "org.freedesktop.DBus.Error.AccessDenied: Not allowed now") == 1;
+    }));
+    ASSERT_TRUE(stack.settled());
+    // The system-mode cookie stays until a replacement holds; the computer is still kept awake.
+    const auto held = gnomeInhibitors(*gnome);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].flags, 4u);
+    EXPECT_FALSE(stack.manager.holdsNothing());
+    EXPECT_TRUE(stack.inhibitor.isHoldingAnything());
+
+    stack.manager.setManualSession(std::nullopt);
+    stack.manager.reconcile();
+    EXPECT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).empty(); }));
+}

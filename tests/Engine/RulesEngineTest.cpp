@@ -14,6 +14,7 @@ class FakeSensors : public Sensors {
     bool hasExternalDisplay() const override { return display; }
     bool isLowPowerModeEnabled() const override { return false; }
     PowerState powerState() const override { return power; }
+    bool tellsFrontmostApp() const override { return tellsFrontmost; }
     void start() override {}
     void setNetworkSampling(bool on) override { networkCalls.push_back(on); }
     void setCPUSampling(bool on) override { cpuCalls.push_back(on); }
@@ -21,6 +22,7 @@ class FakeSensors : public Sensors {
     QSet<QString> apps;
     std::optional<QString> frontmost;
     bool display = false;
+    bool tellsFrontmost = true;
     PowerState power;
     std::vector<bool> networkCalls, cpuCalls;
 };
@@ -72,7 +74,7 @@ class RulesEngineTest : public ::testing::Test {
         scheduler = s.get();
         engine = std::make_unique<RulesEngine>(
             sensors, std::move(s), [this] { return clock; }, berlin);
-        engine->onChange = [this] { ++changes; };
+        QObject::connect(engine.get(), &RulesEngine::changed, [this] { ++changes; });
     }
 
     // Samples every ten seconds, as the model feeds them.
@@ -246,7 +248,7 @@ TEST_F(RulesEngineTest, StopPausesUntilTheConditionEnds) {
     engine->update({power});
     ASSERT_EQ(engine->status(power), RuleStatus::active);
     int observed = 0;
-    engine->observe([&] { ++observed; });
+    QObject::connect(engine.get(), &RulesEngine::stateChanged, [&] { ++observed; });
 
     engine->suppressActive();
     EXPECT_EQ(engine->status(power), RuleStatus::paused);
@@ -303,6 +305,14 @@ TEST_F(RulesEngineTest, StatusOfDisabledAndUnknownRules) {
     EXPECT_EQ(engine->status(rule(Rule::Kind::powerAdapter)), RuleStatus::disabled);
 }
 
+TEST_F(RulesEngineTest, AFrontmostRuleWhereTheDesktopDoesNotTellIsOffNotWaiting) {
+    const Rule front = appsRule(Rule::Kind::appFrontmost, {AppRef{"org.gnome.Builder", "Builder"}});
+    engine->update({front});
+    EXPECT_EQ(engine->status(front), RuleStatus::waiting);
+    sensors.tellsFrontmost = false;
+    EXPECT_EQ(engine->status(front), RuleStatus::disabled);
+}
+
 TEST_F(RulesEngineTest, ReasonsOfEveryKind) {
     sensors.apps = {QStringLiteral("org.example.B")};
     sensors.frontmost = QStringLiteral("org.example.B");
@@ -337,7 +347,7 @@ TEST_F(RulesEngineTest, OnChangeAfterEveryEvaluationAndNoNotificationForAnEqualL
     const Rule power = rule(Rule::Kind::powerAdapter);
     engine->update({power});
     int observed = 0;
-    engine->observe([&] { ++observed; });
+    QObject::connect(engine.get(), &RulesEngine::stateChanged, [&] { ++observed; });
     const int before = changes;
     engine->update({power});
     engine->evaluate();

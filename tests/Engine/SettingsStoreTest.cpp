@@ -28,8 +28,8 @@ class SettingsStoreTest : public ::testing::Test {
         settings.reset();
         defaults = std::make_unique<UserDefaults>(path);
         settings = std::make_unique<SettingsStore>(Defaults(*defaults));
-        settings->onChange = [this] { ++changes; };
-        settings->observe([this] { ++notifications; });
+        QObject::connect(settings.get(), &SettingsStore::changed, [this] { ++changes; });
+        QObject::connect(settings.get(), &SettingsStore::stateChanged, [this] { ++notifications; });
         return *settings;
     }
     void writeFile(const QJsonObject& object) { writeBytes(QJsonDocument(object).toJson()); }
@@ -199,10 +199,10 @@ TEST_F(SettingsStoreTest, UndecodableRulesReadEmptyAndStayUntilTheNextRuleWrite)
 TEST_F(SettingsStoreTest, WritesPersistBeforeTheCallbackAndNotifyOnlyOnChange) {
     SettingsStore& s = start();
     std::optional<qint64> seenOnDisk;
-    s.onChange = [&] {
-        ++changes;
+    // The fixture counts the calls; this one looks at the file as each arrives.
+    QObject::connect(&s, &SettingsStore::changed, [&] {
         seenOnDisk = UserDefaults(path).object("vellmora_batteryThreshold").toLongLong();
-    };
+    });
     s.setBatteryThreshold(20); // the current value
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(notifications, 0);
@@ -210,7 +210,7 @@ TEST_F(SettingsStoreTest, WritesPersistBeforeTheCallbackAndNotifyOnlyOnChange) {
     EXPECT_EQ(fileObject().value("vellmora_batteryThreshold"), QJsonValue(20));
 
     int notifiedAfterChange = -1;
-    s.observe([&] { notifiedAfterChange = changes; });
+    QObject::connect(&s, &SettingsStore::stateChanged, [&] { notifiedAfterChange = changes; });
     s.setBatteryThreshold(50);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(notifications, 1);

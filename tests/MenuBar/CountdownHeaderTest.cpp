@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/CountdownHeader.h"
 #include "Blocks/CountdownRing.h"
+#include "MenuBar/PopoverView.h"
 #include "Style/Environment.h"
+#include "Style/TextStyle.h"
 #include "Style/Theme.h"
 
 #include <QAccessible>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTimeZone>
@@ -268,4 +271,23 @@ TEST(CountdownRing, AFullRingShowsNoSeamAtTheTop) {
         EXPECT_NEAR(left.redF(), right.redF(), 0.05);
         EXPECT_NEAR(left.greenF(), right.greenF(), 0.05);
     }
+}
+
+TEST(CountdownHeader, SessionsWithoutAnyLockSayTheComputerCannotBeKeptAwakeInFull) {
+    CountdownHeader::State s = state({manual(std::nullopt)}, 60);
+    s.holdsNothing = true;
+    EXPECT_EQ(CountdownHeader::title(s), "Cannot keep your computer awake");
+    EXPECT_EQ(CountdownHeader::subtitle(s), "No power service answered");
+    EXPECT_EQ(CountdownHeader::accessibilitySummary(s),
+              "The computer cannot be kept awake: no power service answered.");
+    // Neither line is cut short in the popover: its content width less the header's side padding.
+    const double room = PopoverView::width - 32 - 2 * 12;
+    EXPECT_LE(QFontMetricsF(textFont(TextStyle::headline)).horizontalAdvance(CountdownHeader::title(s)),
+              room);
+    EXPECT_LE(QFontMetricsF(textFont(TextStyle::subheadline)).horizontalAdvance(CountdownHeader::subtitle(s)),
+              room);
+    // A lock held again: the usual words.
+    s.holdsNothing = false;
+    EXPECT_EQ(CountdownHeader::title(s), "Keeping your computer awake");
+    EXPECT_EQ(CountdownHeader::subtitle(s), "The display stays on");
 }

@@ -26,6 +26,7 @@ class FakeSensors : public Sensors {
     bool hasExternalDisplay() const override { return display; }
     bool isLowPowerModeEnabled() const override { return lowPower; }
     PowerState powerState() const override { return power; }
+    bool tellsFrontmostApp() const override { return tellsFrontmost; }
     void start() override {}
     void setNetworkSampling(bool) override {}
     void setCPUSampling(bool) override {}
@@ -37,6 +38,7 @@ class FakeSensors : public Sensors {
     std::optional<QString> frontmost;
     bool display = false;
     bool lowPower = false;
+    bool tellsFrontmost = true;
     PowerState power;
 };
 
@@ -59,7 +61,14 @@ class FakeProvider : public PowerAssertionProviding {
     std::optional<uint32_t> create(PowerSession::Mode, const QString&) override { return ++next; }
     void setName(const QString&, uint32_t) override {}
     void release(uint32_t) override {}
+    bool isHolding() const override { return holding; }
+    // As when every power service refuses, or one answers again.
+    void setHolding(bool value) {
+        holding = value;
+        emit holdingChanged();
+    }
     uint32_t next = 0;
+    bool holding = true;
 };
 
 class FakeNotifier : public NotificationPosting {

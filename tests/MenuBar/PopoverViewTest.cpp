@@ -361,6 +361,12 @@ TEST(PopoverGallery, RendersEveryStateInLightAndDark) {
              f.model->start(std::optional<double>{}, PowerSession::Mode::system,
                             PowerSession::Source::manual);
          }},
+        {"no-lock",
+         [](Fixture& f) {
+             f.provider.setHolding(false);
+             f.model->start(std::optional<double>{}, PowerSession::Mode::display,
+                            PowerSession::Source::manual);
+         }},
         {"until-row", [](Fixture& f) { f.model->select(f.model->untilChoice()); }},
         {"custom-row", [](Fixture& f) { f.model->select(DurationChoice::custom(90)); }},
     };

@@ -26,7 +26,7 @@ TEST(OnboardingStateTest, StepsMoveOneAtATimeAndRecordTheDirection) {
 
     // On the first step, back changes nothing, not even the direction it would set.
     int changes = 0;
-    state.observe([&] { ++changes; });
+    QObject::connect(&state, &OnboardingState::stateChanged, [&] { ++changes; });
     state.back();
     EXPECT_EQ(changes, 0);
 
@@ -38,7 +38,8 @@ TEST(OnboardingStateTest, StepsMoveOneAtATimeAndRecordTheDirection) {
 
     // The direction is written before the step, so an observer of the step sees it already.
     std::vector<std::pair<Step, bool>> seen;
-    state.observe([&] { seen.emplace_back(state.step(), state.isMovingForward()); });
+    QObject::connect(&state, &OnboardingState::stateChanged,
+                     [&] { seen.emplace_back(state.step(), state.isMovingForward()); });
     state.back();
     EXPECT_EQ(seen.back(), std::make_pair(Step::launchAtLogin, false));
     EXPECT_EQ(seen.front(), std::make_pair(Step::ready, false)) << "direction first, on its own";

@@ -9,12 +9,14 @@
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RuleRow.h"
 #include "Settings/SettingsNavigation.h"
+#include "Settings/SettingsSection.h"
 #include "Settings/SettingsView.h"
 #include "Style/PrimaryActionButton.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -28,11 +30,7 @@ namespace {
 
 struct Pane {
     Pane() : pane(*f.model) {
-        auto previous = f.settings->onChange;
-        f.settings->onChange = [this, previous] {
-            ++stores;
-            if (previous) previous();
-        };
+        QObject::connect(f.settings.get(), &SettingsStore::changed, [this] { ++stores; });
         pane.resize(560, 480);
         pane.show();
     }
@@ -140,6 +138,33 @@ TEST(RulesSettingsPaneTest, RowsShowTheStatusWordAndDetailLive) {
     EXPECT_EQ(p.pane.rows()[0], first);
     EXPECT_EQ(first->statusDot()->status(), RuleStatus::paused);
     EXPECT_TRUE(first->statusLabel()->text().startsWith("Paused \u00B7 "));
+}
+
+TEST(RulesSettingsPaneTest, AFrontmostRuleSaysWhenTheDesktopDoesNotTellWhichAppIsInFront) {
+    Pane p;
+    Rule front = appRule(true);
+    front.kind = Rule::Kind::appFrontmost;
+    for (bool tells : {true, false}) {
+        p.f.sensors.tellsFrontmost = tells;
+        p.f.settings->setRules({});
+        p.f.settings->setRules({front});
+        ASSERT_EQ(p.pane.rows().size(), 1);
+        const QString line = p.pane.rows()[0]->statusLabel()->text();
+        EXPECT_EQ(line, tells ? QString("Waiting \u00B7 ") + front.detail()
+                              : QString("Off \u00B7 This desktop does not tell which app is in front"));
+        p.pane.edit(front);
+        ASSERT_NE(p.pane.editor(), nullptr);
+        ASSERT_NE(p.pane.editor()->appsBlock(), nullptr);
+        const auto* footer = p.pane.editor()->appsBlock()->footerLabel();
+        if (tells)
+            EXPECT_TRUE(!footer || footer->text().isEmpty());
+        else
+            EXPECT_EQ(
+                footer ? footer->text() : QString(),
+                "This desktop does not tell apps which app is in front, so this rule cannot hold here.");
+        p.pane.editor()->reject();
+        test::waitUntil([&] { return p.pane.editor() == nullptr; });
+    }
 }
 
 TEST(RulesSettingsPaneTest, TheSwitchWritesTheStoreAndTheRowTurnsOff) {
