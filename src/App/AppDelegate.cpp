@@ -11,6 +11,7 @@
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/StatusItemController.h"
 #include "Onboarding/OnboardingWindowController.h"
+#include "Platform/MemoryRelief.h"
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/SettingsWindowController.h"
 #include "Shell/AppInfo.h"
@@ -26,7 +27,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <malloc.h>
 
 namespace {
 
@@ -79,7 +79,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     logLaunch();
     // What the launch allocated and freed goes back to the system before the long idle.
-    malloc_trim(0);
+    MemoryRelief::afterLaunch();
 }
 
 void AppDelegate::logLaunch() {
@@ -153,7 +153,10 @@ void AppDelegate::presentOnboarding() {
 void AppDelegate::dropOnboarding() {
     // The completion runs while the window is closing; the controller and its window go once that is over.
     if (auto* controller = onboardingWindowController.release())
-        QTimer::singleShot(0, [controller] { delete controller; });
+        QTimer::singleShot(0, [controller] {
+            delete controller;
+            MemoryRelief::afterWindowClosed();
+        });
 }
 
 void AppDelegate::completeOnboarding(SettingsStore& settings, bool launchAtLogin, LoginItemStatus status,

@@ -56,14 +56,11 @@ AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensor
         const auto list = rulesEngine->activations();
         powerManager.setRuleActivations({list.begin(), list.end()});
     });
-    systemSensors.onEvent = [this](const SensorEvent& e) { handleSensorEvent(e); };
-    userNotifier.onAction = [this](NotificationAction a) { handleNotificationAction(a); };
+    connect(&systemSensors, &Sensors::sensorEvent, this, &AppModel::handleSensorEvent);
+    connect(&userNotifier, &NotificationPosting::action, this, &AppModel::handleNotificationAction);
 }
 
-AppModel::~AppModel() {
-    systemSensors.onEvent = nullptr;
-    userNotifier.onAction = nullptr;
-}
+AppModel::~AppModel() = default;
 
 QDateTime AppModel::defaultUntilTime(const QDateTime& date, const QTimeZone& zone) {
     // The first instant strictly after date + 1 h at which the clock shows a full hour. Zones in use are
@@ -255,8 +252,12 @@ void AppModel::handleSensorEvent(const SensorEvent& event) {
         rulesEngine->setTimeZone(currentCalendar());
         powerManager.reconcile();
         break;
-    default:
-        break;
+    case Kind::networkSample:
+    case Kind::cpuSample:
+    case Kind::runningAppsChanged:
+    case Kind::frontmostAppChanged:
+    case Kind::displaysChanged:
+        break; // the engine's evaluation below is all they need
     }
     const QDateTime t = clock();
     if (event.kind == Kind::networkSample) rulesEngine->record(event.value / 1000.0, Rule::Kind::network, t);

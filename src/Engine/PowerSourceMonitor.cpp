@@ -48,7 +48,7 @@ void PowerSourceMonitor::refresh() {
     const PowerState s = readState();
     if (s == current) return;
     current = s;
-    if (onChange) onChange();
+    emit changed();
 }
 
 PowerState PowerSourceMonitor::readState() {

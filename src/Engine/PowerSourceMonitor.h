@@ -6,32 +6,35 @@
 #include "Platform/UPowerClient.h"
 
 #include <QDBusConnection>
-#include <functional>
+#include <QObject>
 #include <memory>
 #include <vector>
 
 class UdevMonitor;
 
 // The power source: UPower when it answers, else the kernel's power_supply entries.
-class PowerSourceMonitor final {
+class PowerSourceMonitor final : public QObject {
+    Q_OBJECT
   public:
     explicit PowerSourceMonitor(QDBusConnection systemBus = QDBusConnection::systemBus(),
                                 QString sysRoot = QStringLiteral("/sys"), bool watchDevices = true);
-    ~PowerSourceMonitor();
+    ~PowerSourceMonitor() override;
 
     const PowerState& state() const { return current; }
-    std::function<void()> onChange;
 
-    // Takes the first reading (without onChange) and starts watching; once it watches, later calls do
+    // Takes the first reading (without changed()) and starts watching; once it watches, later calls do
     // nothing.
     void start();
     bool isStarted() const { return started; }
-    // Re-reads; calls onChange only when the state differs.
+    // Re-reads; emits changed() only when the state differs.
     void refresh();
     PowerState readState();
 
     static PowerState stateFromUPower(const UPowerClient::Reading& reading);
     static PowerState stateFromSysfs(const std::vector<PowerSupplySysfs::Supply>& supplies);
+
+  signals:
+    void changed();
 
   private:
     UPowerClient upower;

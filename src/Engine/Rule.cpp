@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/Rule.h"
 
+#include "Engine/RuleKindDescriptor.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -185,23 +187,7 @@ QJsonObject scheduleJson(const ScheduleWindow& window) {
 Rule::Rule(Kind kind) : id(QUuid::createUuid()), kind(kind) {}
 
 QString Rule::rawValue(Kind kind) {
-    switch (kind) {
-    case Kind::appsRunning:
-        return QStringLiteral("appsRunning");
-    case Kind::appFrontmost:
-        return QStringLiteral("appFrontmost");
-    case Kind::powerAdapter:
-        return QStringLiteral("powerAdapter");
-    case Kind::externalDisplay:
-        return QStringLiteral("externalDisplay");
-    case Kind::network:
-        return QStringLiteral("network");
-    case Kind::cpu:
-        return QStringLiteral("cpu");
-    case Kind::schedule:
-        return QStringLiteral("schedule");
-    }
-    return {};
+    return QString::fromLatin1(RuleKindDescriptor::of(kind).rawValue);
 }
 
 std::optional<Rule::Kind> Rule::kindFromRaw(const QString& raw) {
@@ -211,86 +197,22 @@ std::optional<Rule::Kind> Rule::kindFromRaw(const QString& raw) {
 }
 
 QString Rule::title(Kind kind) {
-    switch (kind) {
-    case Kind::appsRunning:
-        return tr("While Apps Are Running");
-    case Kind::appFrontmost:
-        return tr("While an App Is Frontmost");
-    case Kind::powerAdapter:
-        return tr("While on Power Adapter");
-    case Kind::externalDisplay:
-        return tr("While an External Display Is Connected");
-    case Kind::network:
-        return tr("While Downloading");
-    case Kind::cpu:
-        return tr("While the CPU Is Busy");
-    case Kind::schedule:
-        return tr("During Scheduled Hours");
-    }
-    return {};
+    return tr(RuleKindDescriptor::of(kind).title);
 }
 
 QString Rule::explanation(Kind kind) {
-    switch (kind) {
-    case Kind::appsRunning:
-        return tr("Keeps your computer awake while any of the chosen apps is open.");
-    case Kind::appFrontmost:
-        return tr("Keeps your computer awake while one of the chosen apps is in front.");
-    case Kind::powerAdapter:
-        return tr("Keeps your computer awake whenever it is plugged in.");
-    case Kind::externalDisplay:
-        return tr("Keeps your computer awake while a display other than the built-in one is connected.");
-    case Kind::network:
-        return tr(
-            "Keeps your computer awake while data moves faster than the threshold, and for a minute after it "
-            "slows down.");
-    case Kind::cpu:
-        return tr("Keeps your computer awake while the processor is busier than the threshold, for example during "
-                  "builds or renders.");
-    case Kind::schedule:
-        return tr("Keeps your computer awake on the chosen days between the start and end time.");
-    }
-    return {};
+    return tr(RuleKindDescriptor::of(kind).explanation);
 }
 
 QString Rule::symbolName(Kind kind) {
-    switch (kind) {
-    case Kind::appsRunning:
-        return QStringLiteral("app.badge.checkmark");
-    case Kind::appFrontmost:
-        return QStringLiteral("macwindow");
-    case Kind::powerAdapter:
-        return QStringLiteral("powerplug.fill");
-    case Kind::externalDisplay:
-        return QStringLiteral("display");
-    case Kind::network:
-        return QStringLiteral("arrow.down.circle");
-    case Kind::cpu:
-        return QStringLiteral("cpu");
-    case Kind::schedule:
-        return QStringLiteral("calendar.badge.clock");
-    }
-    return {};
+    return QString::fromLatin1(RuleKindDescriptor::of(kind).symbolName);
 }
 
 QString Rule::title() const {
-    switch (kind) {
-    case Kind::appsRunning:
-        return tr("While %1 is running").arg(appsSummary());
-    case Kind::appFrontmost:
-        return tr("While %1 is frontmost").arg(appsSummary());
-    case Kind::powerAdapter:
-        return tr("While on power adapter");
-    case Kind::externalDisplay:
-        return tr("While an external display is connected");
-    case Kind::network:
-        return tr("While downloading");
-    case Kind::cpu:
-        return tr("While the CPU is busy");
-    case Kind::schedule:
-        return tr("During scheduled hours");
-    }
-    return {};
+    const auto& descriptor = RuleKindDescriptor::of(kind);
+    if (descriptor.section == RuleKindDescriptor::Section::apps)
+        return tr(descriptor.ruleTitle).arg(appsSummary());
+    return tr(descriptor.ruleTitle);
 }
 
 QString Rule::appsSummary() const {
@@ -307,24 +229,22 @@ QString Rule::appsSummary() const {
 }
 
 QString Rule::detail() const {
-    switch (kind) {
-    case Kind::appsRunning:
-    case Kind::appFrontmost: {
+    using Section = RuleKindDescriptor::Section;
+    const auto& descriptor = RuleKindDescriptor::of(kind);
+    switch (descriptor.section) {
+    case Section::apps: {
         if (apps.isEmpty()) return tr("No apps chosen");
         QStringList names;
         for (const AppRef& app : apps)
             names << app.name;
         return names.join(QStringLiteral(", "));
     }
-    case Kind::powerAdapter:
-        return tr("Whenever the computer is plugged in");
-    case Kind::externalDisplay:
-        return tr("While a monitor is attached");
-    case Kind::network:
-        return tr("Faster than %1 KB/s").arg(QString::number(networkThreshold));
-    case Kind::cpu:
-        return tr("Busier than %1 %").arg(QString::number(cpuThreshold));
-    case Kind::schedule:
+    case Section::none:
+        return tr(descriptor.detail);
+    case Section::network:
+    case Section::cpu:
+        return tr(descriptor.detail).arg(QString::number(*descriptor.threshold(*this)));
+    case Section::schedule:
         return schedule.summary();
     }
     return {};

@@ -18,6 +18,7 @@
 
 // One automatic rule. Every rule carries all fields whatever its kind; a kind reads only its own.
 struct Rule {
+    // What differs between the kinds lives in one row each of RuleKindDescriptor.cpp.
     enum class Kind { appsRunning, appFrontmost, powerAdapter, externalDisplay, network, cpu, schedule };
     static constexpr std::array<Kind, 7> allKinds{
         Kind::appsRunning, Kind::appFrontmost, Kind::powerAdapter, Kind::externalDisplay,
@@ -40,7 +41,7 @@ struct Rule {
     static QString rawValue(Kind kind);
     static std::optional<Kind> kindFromRaw(const QString& raw);
 
-    // The display vocabulary of a kind.
+    // The display vocabulary of a kind, from its descriptor.
     static QString title(Kind kind);
     static QString explanation(Kind kind);
     static QString symbolName(Kind kind);

@@ -3,6 +3,7 @@
 
 #include "Base/Assign.h"
 #include "Engine/DeadlineTimer.h"
+#include "Engine/RuleKindDescriptor.h"
 
 #include <QTime>
 #include <algorithm>
@@ -13,15 +14,37 @@ constexpr int64_t activationSamples = 2;
 constexpr double cooldownSeconds = 60;
 const QString someApp = QStringLiteral("An app");
 
-bool hasKind(const QList<Rule>& rules, Rule::Kind kind) {
-    return std::any_of(rules.begin(), rules.end(),
-                       [&](const Rule& r) { return r.isEnabled && r.kind == kind; });
+using Sensor = RuleKindDescriptor::Sensor;
+
+const RuleKindDescriptor& descriptorOf(const Rule& rule) {
+    return RuleKindDescriptor::of(rule.kind);
 }
 
-std::optional<double> thresholdOf(const Rule& rule) {
-    if (rule.kind == Rule::Kind::network) return static_cast<double>(rule.networkThreshold);
-    if (rule.kind == Rule::Kind::cpu) return static_cast<double>(rule.cpuThreshold);
-    return std::nullopt;
+// Whether some enabled rule is decided from that sensor.
+bool reads(const QList<Rule>& rules, Sensor sensor) {
+    return std::any_of(rules.begin(), rules.end(),
+                       [&](const Rule& r) { return r.isEnabled && descriptorOf(r).sensor == sensor; });
+}
+
+// The first of an app rule's apps that meets its condition now.
+const AppRef* holdingApp(const Rule& rule, const Sensors& sensors) {
+    const auto holds = [&](const AppRef& app) {
+        switch (descriptorOf(rule).sensor) {
+        case Sensor::runningApps:
+            return sensors.runningApps().contains(app.bundleID);
+        case Sensor::frontmostApp:
+            return sensors.frontmostApp() == app.bundleID;
+        case Sensor::powerSource:
+        case Sensor::displays:
+        case Sensor::networkSamples:
+        case Sensor::cpuSamples:
+        case Sensor::clock:
+            return false;
+        }
+        return false;
+    };
+    const auto app = std::find_if(rule.apps.begin(), rule.apps.end(), holds);
+    return app == rule.apps.end() ? nullptr : &*app;
 }
 
 // The instant of a local date and time in the zone, following the stated gap and overlap policies.
@@ -62,18 +85,18 @@ void RulesEngine::update(const QList<Rule>& rules) {
     if (assignIfDifferent(ruleList, rules)) emit stateChanged();
     std::map<QUuid, ThresholdDetector> next;
     for (const Rule& rule : ruleList) {
-        const auto threshold = thresholdOf(rule);
+        const auto threshold = descriptorOf(rule).threshold(rule);
         if (!rule.isEnabled || !threshold) continue;
         const auto old = detectorMap.find(rule.id);
-        if (old != detectorMap.end() && old->second.threshold == *threshold)
+        if (old != detectorMap.end() && old->second.threshold == double(*threshold))
             next.emplace(rule.id, old->second);
         else
-            next.emplace(rule.id, ThresholdDetector(*threshold, activationSamples, cooldownSeconds));
+            next.emplace(rule.id, ThresholdDetector(double(*threshold), activationSamples, cooldownSeconds));
     }
     detectorMap = std::move(next);
-    sensors.setNetworkSampling(hasKind(ruleList, Rule::Kind::network));
-    sensors.setCPUSampling(hasKind(ruleList, Rule::Kind::cpu));
-    sensors.setAppScanning(hasKind(ruleList, Rule::Kind::appsRunning));
+    sensors.setNetworkSampling(reads(ruleList, Sensor::networkSamples));
+    sensors.setCPUSampling(reads(ruleList, Sensor::cpuSamples));
+    sensors.setAppScanning(reads(ruleList, Sensor::runningApps));
     evaluate();
 }
 
@@ -86,37 +109,24 @@ void RulesEngine::record(double value, Rule::Kind kind, const QDateTime& at) {
 }
 
 bool RulesEngine::isComplete(const Rule& rule) {
-    switch (rule.kind) {
-    case Rule::Kind::appsRunning:
-    case Rule::Kind::appFrontmost:
-        return !rule.apps.isEmpty();
-    case Rule::Kind::schedule:
-        return !rule.schedule.weekdays.isEmpty();
-    default:
-        return true;
-    }
+    return descriptorOf(rule).isComplete(rule);
 }
 
 bool RulesEngine::isSatisfied(const Rule& rule, const QDateTime& at) const {
-    switch (rule.kind) {
-    case Rule::Kind::appsRunning:
-        return std::any_of(rule.apps.begin(), rule.apps.end(),
-                           [&](const AppRef& app) { return sensors.runningApps().contains(app.bundleID); });
-    case Rule::Kind::appFrontmost: {
-        const auto& frontmost = sensors.frontmostApp();
-        return frontmost && std::any_of(rule.apps.begin(), rule.apps.end(),
-                                        [&](const AppRef& app) { return app.bundleID == *frontmost; });
-    }
-    case Rule::Kind::powerAdapter:
+    switch (descriptorOf(rule).sensor) {
+    case Sensor::runningApps:
+    case Sensor::frontmostApp:
+        return holdingApp(rule, sensors) != nullptr;
+    case Sensor::powerSource:
         return sensors.powerState().isOnACPower;
-    case Rule::Kind::externalDisplay:
+    case Sensor::displays:
         return sensors.hasExternalDisplay();
-    case Rule::Kind::network:
-    case Rule::Kind::cpu: {
+    case Sensor::networkSamples:
+    case Sensor::cpuSamples: {
         const auto detector = detectorMap.find(rule.id);
         return detector != detectorMap.end() && detector->second.isActive;
     }
-    case Rule::Kind::schedule:
+    case Sensor::clock:
         return rule.schedule.contains(at, calendar);
     }
     return false;
@@ -150,7 +160,8 @@ std::optional<QDateTime> RulesEngine::nextDate(const TimeOfDay& time, const QDat
 void RulesEngine::scheduleNextCheck(const QDateTime& after) {
     std::optional<QDateTime> next;
     for (const Rule& rule : ruleList) {
-        if (!rule.isEnabled || rule.kind != Rule::Kind::schedule || rule.schedule.weekdays.isEmpty())
+        if (!rule.isEnabled || descriptorOf(rule).section != RuleKindDescriptor::Section::schedule ||
+            rule.schedule.weekdays.isEmpty())
             continue;
         const auto& window = rule.schedule;
         const QList<TimeOfDay> boundaries = window.start == window.end
@@ -188,30 +199,11 @@ QList<RuleActivation> RulesEngine::activations() const {
 }
 
 QString RulesEngine::reason(const Rule& rule) const {
-    switch (rule.kind) {
-    case Rule::Kind::appsRunning: {
-        for (const AppRef& app : rule.apps)
-            if (sensors.runningApps().contains(app.bundleID)) return app.name + QStringLiteral(" is running");
-        return someApp + QStringLiteral(" is running");
-    }
-    case Rule::Kind::appFrontmost: {
-        const auto& frontmost = sensors.frontmostApp();
-        for (const AppRef& app : rule.apps)
-            if (frontmost && app.bundleID == *frontmost) return app.name + QStringLiteral(" is frontmost");
-        return someApp + QStringLiteral(" is frontmost");
-    }
-    case Rule::Kind::powerAdapter:
-        return QStringLiteral("On power adapter");
-    case Rule::Kind::externalDisplay:
-        return QStringLiteral("External display connected");
-    case Rule::Kind::network:
-        return QStringLiteral("Network busy");
-    case Rule::Kind::cpu:
-        return QStringLiteral("CPU busy");
-    case Rule::Kind::schedule:
-        return QStringLiteral("Scheduled hours");
-    }
-    return {};
+    const auto& descriptor = descriptorOf(rule);
+    const QString text = QString::fromLatin1(descriptor.reason);
+    if (descriptor.section != RuleKindDescriptor::Section::apps) return text;
+    const AppRef* app = holdingApp(rule, sensors);
+    return text.arg(app ? app->name : someApp);
 }
 
 RuleStatus RulesEngine::status(const Rule& rule) const {

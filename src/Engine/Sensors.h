@@ -4,17 +4,16 @@
 #include "Engine/PowerState.h"
 #include "Engine/SensorEvent.h"
 
+#include <QObject>
 #include <QSet>
 #include <QString>
-#include <functional>
 #include <optional>
 
 // What the engine knows of the machine: current values kept fresh by notices, and two samplers.
-class Sensors {
+class Sensors : public QObject {
+    Q_OBJECT
   public:
-    virtual ~Sensors() = default;
-
-    std::function<void(const SensorEvent&)> onEvent;
+    ~Sensors() override = default;
 
     virtual const QSet<QString>& runningApps() const = 0;
     virtual const std::optional<QString>& frontmostApp() const = 0;
@@ -30,4 +29,8 @@ class Sensors {
     // Whether an enabled rule reads the running apps; where launch and exit notices do not cover every
     // process, the sensors then look for them themselves.
     virtual void setAppScanning(bool on) { (void)on; }
+
+  signals:
+    // A notice or a sample.
+    void sensorEvent(const SensorEvent& event);
 };

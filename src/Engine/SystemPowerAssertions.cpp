@@ -16,10 +16,13 @@ QString lockName(Service service, bool display) {
         return QStringLiteral("screen saver inhibitor lock");
     case Service::x11ScreenSaver:
         return QStringLiteral("screen saver suspension");
-    default:
+    case Service::gnomeSession:
+    case Service::powerManagement:
+    case Service::portal:
         return display ? QStringLiteral("idle and suspend inhibitor lock")
                        : QStringLiteral("suspend inhibitor lock");
     }
+    return {};
 }
 
 // A desktop service that is simply not there; on most desktops only one of them is.

@@ -48,7 +48,7 @@ SystemSensors::SystemSensors(Environment environment)
 SystemSensors::~SystemSensors() = default;
 
 void SystemSensors::send(const SensorEvent& event) {
-    if (onEvent) onEvent(event);
+    emit sensorEvent(event);
 }
 
 void SystemSensors::start() {
@@ -71,7 +71,7 @@ void SystemSensors::start() {
     observeClock();
     observeLowPowerMode();
 
-    monitor.onChange = [this] { send(SensorEvent::powerChanged()); };
+    connect(&monitor, &PowerSourceMonitor::changed, this, [this] { send(SensorEvent::powerChanged()); });
     monitor.start();
     updateAppRescan();
     qCDebug(Log::sensors, "Sensors started");

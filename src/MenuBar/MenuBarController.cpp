@@ -5,6 +5,7 @@
 #include "MenuBar/PopoverWindow.h"
 #include "Platform/IconLookup.h"
 #include "Platform/Identity.h"
+#include "Platform/MemoryRelief.h"
 #include "Platform/StatusNotifierItem.h"
 
 #include <QCursor>
@@ -14,7 +15,6 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <malloc.h>
 
 namespace {
 // The heights we hand the panel; it picks the one that fits.
@@ -110,7 +110,7 @@ void MenuBarController::popoverDidClose() {
     sinceClose.start();
     if (onPopoverVisibilityChange) onPopoverVisibilityChange(false);
     // Hand the freed view tree's memory back to the system a little later.
-    QTimer::singleShot(2000, [] { malloc_trim(0); });
+    QTimer::singleShot(2000, [] { MemoryRelief::afterWindowClosed(); });
 }
 
 void MenuBarController::setTitle(const std::optional<QString>& text) {

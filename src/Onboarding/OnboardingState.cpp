@@ -10,7 +10,7 @@ Animation OnboardingState::stepAnimationFor(bool reduceMotion) {
 
 void OnboardingState::next() {
     if (currentStep == Step::ready) {
-        if (onFinish) onFinish();
+        finish();
         return;
     }
     move(+1);

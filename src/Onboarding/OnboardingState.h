@@ -29,8 +29,8 @@ class OnboardingState : public QObject {
     // One step back; nothing on the first step.
     void back();
 
-    // Ends the walkthrough; set by the window controller.
-    std::function<void()> onFinish;
+    // Ends the walkthrough: announces finished(), which the window controller acts on.
+    void finish() { emit finished(); }
 
     // The animation the last step change ran under, for the page transition.
     const Animation& stepAnimation() const { return animation; }
@@ -41,6 +41,7 @@ class OnboardingState : public QObject {
   signals:
     // The step, the direction or the choice differs from before.
     void stateChanged();
+    void finished();
 
   private:
     void move(int by);

@@ -354,7 +354,7 @@ void OnboardingView::showEvent(QShowEvent* event) {
 void OnboardingView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (state.onFinish) state.onFinish();
+        state.finish();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

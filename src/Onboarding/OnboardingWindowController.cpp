@@ -25,8 +25,7 @@ class OnboardingWindowController::Window : public QWidget {
 
 OnboardingWindowController::OnboardingWindowController(std::optional<Shortcut> shortcut,
                                                        std::function<void(bool)> completion)
-    : walkthrough(std::make_unique<OnboardingState>()), completion(std::move(completion)),
-      self(std::make_shared<OnboardingWindowController*>(this)) {
+    : walkthrough(std::make_unique<OnboardingState>()), completion(std::move(completion)) {
     win = std::make_unique<Window>([this] { windowWillClose(); });
     content = new OnboardingView(*walkthrough, shortcut);
     auto* layout = new QVBoxLayout(win.get());
@@ -40,15 +39,14 @@ OnboardingWindowController::OnboardingWindowController(std::optional<Shortcut> s
     auto* close = new QShortcut(QKeySequence::Close, win.get());
     QObject::connect(close, &QShortcut::activated, win.get(), [w = win.get()] { w->close(); });
 
-    walkthrough->onFinish = [weak = std::weak_ptr<OnboardingWindowController*>(self)] {
-        if (const auto controller = weak.lock()) (*controller)->win->close();
-    };
+    // The window is the context: the connection goes when the window does.
+    QObject::connect(walkthrough.get(), &OnboardingState::finished, win.get(),
+                     [w = win.get()] { w->close(); });
 }
 
 OnboardingWindowController::~OnboardingWindowController() {
-    // The state goes with the controller; nothing may call back into it while the window is torn down.
-    walkthrough->onFinish = nullptr;
-    self.reset();
+    // Nothing may call back into the state while the window is torn down.
+    QObject::disconnect(walkthrough.get(), &OnboardingState::finished, nullptr, nullptr);
     win.reset();
 }
 

@@ -41,6 +41,4 @@ class OnboardingWindowController {
     std::function<void(bool)> completion;
     std::unique_ptr<Window> win;
     OnboardingView* content;
-    // What the finish action holds instead of the controller itself.
-    std::shared_ptr<OnboardingWindowController*> self;
 };

@@ -61,9 +61,11 @@ int rank(Service s) {
         return 1;
     case Service::portal:
         return 2;
-    default:
-        return 3;
+    case Service::logind:
+    case Service::x11ScreenSaver:
+        return 3; // not desktop services
     }
+    return 3;
 }
 
 // The portal answers a refused inhibition only with a Response signal on the request's object.
@@ -337,8 +339,9 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
                         QStringLiteral("Response"), watch, SLOT(Response(uint, QVariantMap)));
         break;
     }
-    default:
-        return;
+    case Service::logind:
+    case Service::x11ScreenSaver:
+        return; // not asked here
     }
 
     call(*bus, busName, path, iface, QStringLiteral("Inhibit"), args, autoStart,
@@ -384,7 +387,9 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
              case Service::screenSaver:
                  if (handle) got.push_back(std::move(*handle));
                  return finish(id, Layer::desktop, std::move(got));
-             default:
+             case Service::portal:
+             case Service::logind:
+             case Service::x11ScreenSaver:
                  if (handle) got.push_back(std::move(*handle));
                  return finish(id, Layer::desktop, std::move(got));
              }

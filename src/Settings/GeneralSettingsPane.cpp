@@ -2,13 +2,13 @@
 #include "Settings/GeneralSettingsPane.h"
 
 #include "Blocks/PaneLabel.h"
+#include "Blocks/SwitchToggle.h"
 #include "Engine/AppModel.h"
 #include "Engine/DurationPreset.h"
 #include "Engine/LeftClickAction.h"
 #include "Engine/SettingsStore.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/ShortcutRecorder.h"
-#include "Blocks/SwitchToggle.h"
 #include "Style/Environment.h"
 #include "Style/Symbol.h"
 #include "Style/Theme.h"
@@ -245,8 +245,7 @@ void GeneralSettingsPane::readStore() {
     // Not the desktop's refusal of this key: it lets no app have a shortcut, so another key will not help.
     const bool unavailable = model.isShortcutUnavailable();
     inUse->setVisible(taken || unavailable);
-    static_cast<InUseLabel*>(inUse)->setText(unavailable ? text("Not available on this desktop")
-                                                         : text("Shortcut in use"));
+    static_cast<InUseLabel*>(inUse)->setText(unavailable ? text("Not available") : text("Shortcut in use"));
     if (unavailable)
         shortcut->setFooter(text("This desktop does not let apps set a global shortcut. Its own keyboard "
                                  "settings can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));

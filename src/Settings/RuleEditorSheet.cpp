@@ -3,6 +3,7 @@
 
 #include "Blocks/PaneLabel.h"
 #include "Blocks/SwitchToggle.h"
+#include "Engine/RuleKindDescriptor.h"
 #include "Settings/AppIconView.h"
 #include "Settings/AppPickerSheet.h"
 #include "Settings/PanelHeader.h"
@@ -34,8 +35,10 @@ namespace {
 constexpr int sheetWidth = 480;
 constexpr int symbolSide = 28;
 
-bool isAppKind(Rule::Kind kind) {
-    return kind == Rule::Kind::appsRunning || kind == Rule::Kind::appFrontmost;
+using Section = RuleKindDescriptor::Section;
+
+Section sectionOf(const Rule& rule) {
+    return RuleKindDescriptor::of(rule.kind).section;
 }
 
 // A line across the sheet between the form and the buttons.
@@ -127,26 +130,22 @@ RuleEditorSheet::RuleEditorSheet(Rule rule, bool isNew, std::function<void(const
 }
 
 int RuleEditorSheet::preferredHeight(const Rule& rule) {
-    switch (rule.kind) {
-    case Rule::Kind::appsRunning:
-    case Rule::Kind::appFrontmost:
+    switch (sectionOf(rule)) {
+    case Section::apps:
         return 380 + 34 * int(std::min<qsizetype>(rule.apps.size(), 5));
-    case Rule::Kind::powerAdapter:
-    case Rule::Kind::externalDisplay:
+    case Section::none:
         return 320;
-    case Rule::Kind::network:
-    case Rule::Kind::cpu:
+    case Section::network:
+    case Section::cpu:
         return 440;
-    case Rule::Kind::schedule:
+    case Section::schedule:
         return 500;
     }
     return 320;
 }
 
 bool RuleEditorSheet::isIncomplete(const Rule& rule) {
-    if (isAppKind(rule.kind)) return rule.apps.isEmpty();
-    if (rule.kind == Rule::Kind::schedule) return rule.schedule.weekdays.isEmpty();
-    return false;
+    return !RuleKindDescriptor::of(rule.kind).isComplete(rule);
 }
 
 QString RuleEditorSheet::modeText(PowerSession::Mode mode) {
@@ -187,18 +186,16 @@ void RuleEditorSheet::buildForm() {
 }
 
 QWidget* RuleEditorSheet::kindSection(QWidget* parent) {
-    switch (working.kind) {
-    case Rule::Kind::appsRunning:
-    case Rule::Kind::appFrontmost:
+    switch (sectionOf(working)) {
+    case Section::apps:
         return appsSection(parent);
-    case Rule::Kind::network:
+    case Section::network:
         return networkSection(parent);
-    case Rule::Kind::cpu:
+    case Section::cpu:
         return cpuSection(parent);
-    case Rule::Kind::schedule:
+    case Section::schedule:
         return scheduleSection(parent);
-    case Rule::Kind::powerAdapter:
-    case Rule::Kind::externalDisplay:
+    case Section::none:
         break;
     }
     return nullptr;

@@ -91,14 +91,14 @@ void UserNotifier::postLowPowerHint() {
 }
 
 void UserNotifier::handle(const QString& actionIdentifier) {
-    std::optional<NotificationAction> action;
+    std::optional<NotificationAction> chosen;
     if (actionIdentifier == identifier(".action.extend"))
-        action = NotificationAction::extend;
+        chosen = NotificationAction::extend;
     else if (actionIdentifier == identifier(".action.stop"))
-        action = NotificationAction::stop;
+        chosen = NotificationAction::stop;
     else if (actionIdentifier == defaultActionKey)
-        action = NotificationAction::open;
-    if (action && onAction) onAction(*action);
+        chosen = NotificationAction::open;
+    if (chosen) emit action(*chosen);
 }
 
 void UserNotifier::add(const Request& request) {

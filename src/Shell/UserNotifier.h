@@ -19,7 +19,7 @@ class NotificationServer;
 // Posts the three notifications through the desktop's notification server and turns the user's answer
 // into a NotificationAction. The server has no delayed delivery, so the ending warning waits on our own
 // deadline timer; ids the server gives are kept per request identifier so a new post replaces the old.
-class UserNotifier : public QObject, public NotificationPosting {
+class UserNotifier : public NotificationPosting {
   public:
     using Clock = std::function<QDateTime()>;
 

@@ -54,9 +54,7 @@ class FakeSensors : public Sensors {
         ++samplingCalls;
     }
 
-    void send(const SensorEvent& event) {
-        if (onEvent) onEvent(event);
-    }
+    void send(const SensorEvent& event) { emit sensorEvent(event); }
     void setPower(bool onAC, std::optional<int64_t> level) {
         power = PowerState{onAC, level, false};
         send(SensorEvent::powerChanged());
@@ -76,9 +74,7 @@ class FakeNotifier : public NotificationPosting {
     void cancelEndingWarning() override { ++cancels; }
     void postLowPowerHint() override { ++lowPowerHints; }
 
-    void answer(NotificationAction action) {
-        if (onAction) onAction(action);
-    }
+    void answer(NotificationAction action) { emit this->action(action); }
 };
 
 class FakeHotkeys : public HotkeyRegistering {

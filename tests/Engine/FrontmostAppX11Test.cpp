@@ -87,7 +87,7 @@ TEST(FrontmostAppX11Test, ActivatingAWindowUpdatesTheFrontmostApp) {
     env.useDeviceEvents = false;
     SystemSensors sensors(env);
     std::vector<SensorEvent> events;
-    sensors.onEvent = [&](const SensorEvent& e) { events.push_back(e); };
+    QObject::connect(&sensors, &Sensors::sensorEvent, [&](const SensorEvent& e) { events.push_back(e); });
     sensors.start();
 
     struct Case {

@@ -98,7 +98,8 @@ class SensorSamplingTest : public ::testing::Test {
         env.systemBus = QDBusConnection(QStringLiteral("unconnected"));
         env.sessionBus = QDBusConnection(QStringLiteral("unconnected"));
         sensors = std::make_unique<SystemSensors>(env);
-        sensors->onEvent = [this](const SensorEvent& e) { events.push_back(e); };
+        QObject::connect(sensors.get(), &Sensors::sensorEvent,
+                         [this](const SensorEvent& e) { events.push_back(e); });
     }
     void TearDown() override { QLoggingCategory::setFilterRules(QString()); }
 
@@ -192,7 +193,7 @@ TEST(PowerSourceMonitorTest, WithoutAnySourceOfNoticesTheFirstReadingStaysAndSta
     PowerSourceMonitor monitor(QDBusConnection(QStringLiteral("unconnected")),
                                fixtures + QStringLiteral("/power-laptop"), false);
     int changes = 0;
-    monitor.onChange = [&] { ++changes; };
+    QObject::connect(&monitor, &PowerSourceMonitor::changed, [&] { ++changes; });
     monitor.start();
     EXPECT_EQ(monitor.state(), (PowerState{false, 92, false}));
     EXPECT_FALSE(monitor.isStarted());

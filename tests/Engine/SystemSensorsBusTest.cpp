@@ -38,7 +38,8 @@ class SystemSensorsBusTest : public ::testing::Test {
         env.useX11 = false;
         env.useDeviceEvents = false;
         object = std::make_unique<SystemSensors>(env);
-        object->onEvent = [this](const SensorEvent& e) { events.push_back(e); };
+        QObject::connect(object.get(), &Sensors::sensorEvent,
+                         [this](const SensorEvent& e) { events.push_back(e); });
         object->start();
         return *object;
     }
@@ -256,9 +257,9 @@ TEST_F(SystemSensorsBusTest, AnAppOutsideAppUnitsHoldsItsRuleWhileItRuns) {
     env.useDeviceEvents = false;
     SystemSensors real(env);
     RulesEngine engine(real);
-    real.onEvent = [&](const SensorEvent& e) {
+    QObject::connect(&real, &Sensors::sensorEvent, [&](const SensorEvent& e) {
         if (e.kind == Kind::runningAppsChanged) engine.evaluate();
-    };
+    });
     real.start();
     EXPECT_FALSE(real.isRescanningApps()) << "no app rule: no periodic timer";
 

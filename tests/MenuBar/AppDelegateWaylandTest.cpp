@@ -169,13 +169,16 @@ class AppDelegateWaylandTest : public ::testing::Test {
             new MockService(QStringLiteral("logind"), Bus::System, QStringLiteral("org.freedesktop.login1"));
         watcher = new MockService(test::templatePath(QStringLiteral("status_notifier_watcher")), Bus::Session,
                                   QStringLiteral("org.kde.StatusNotifierWatcher"));
+        startPortal();
+        notifications = new MockService(QStringLiteral("notification_daemon"), Bus::Session,
+                                        QStringLiteral("org.freedesktop.Notifications"));
+    }
+    static void startPortal() {
         portal = new MockService(test::templatePath(QStringLiteral("global_shortcuts")), Bus::Session,
                                  QStringLiteral("org.freedesktop.portal.Desktop"));
         // The same portal offers Inhibit, the desktop's lock where no session manager runs.
         portal->call(portalPath, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddTemplate"),
                      {test::templatePath(QStringLiteral("portal_inhibit")), QVariantMap()});
-        notifications = new MockService(QStringLiteral("notification_daemon"), Bus::Session,
-                                        QStringLiteral("org.freedesktop.Notifications"));
     }
     static void TearDownTestSuite() {
         for (MockService* m : {notifications, portal, watcher, logind})
@@ -484,4 +487,55 @@ TEST_F(AppDelegateWaylandTest, AFirstLaunchOpensTheWalkthroughAndEscapeCompletes
     ASSERT_TRUE(test::waitUntil([] { return ours().isEmpty(); }));
     EXPECT_TRUE(test::waitUntil(
         [] { return readSettings().value(QStringLiteral("vellmora_hasCompletedOnboarding")).toBool(); }));
+}
+
+TEST_F(AppDelegateWaylandTest, WithoutTheShortcutsPortalTheGeneralPaneSaysItIsNotAvailable) {
+    // A desktop whose portal has no GlobalShortcuts, as GNOME before 48.
+    delete portal;
+    portal = nullptr;
+    {
+        App app;
+        launch(app);
+        EXPECT_TRUE(app.waitForLog(QStringLiteral("no X11 display and no shortcuts portal")));
+        EXPECT_FALSE(app.stderrText().contains(QStringLiteral("is taken")));
+        chooseMenuEntry(QStringLiteral("Settings\u2026"));
+        const QString title = QStringLiteral("Vellmora Settings");
+        ASSERT_TRUE(test::waitUntil([&] { return window(title) && window(title)->focused; })) << describe();
+        EXPECT_TRUE(photograph(QStringLiteral("settings-no-shortcut"), window(title)->rect));
+    }
+    startPortal();
+}
+
+TEST_F(AppDelegateWaylandTest, TheToastIsDrawnByTheNotificationServerAndLeavesTheFocusAlone) {
+    // Debian's dunst draws notifications on Wayland, in the top right corner by default.
+    delete notifications;
+    notifications = nullptr;
+    {
+        QProcess dunst;
+        dunst.start(QStringLiteral("dunst"), {});
+        ASSERT_TRUE(dunst.waitForStarted(5000))
+            << "dunst is missing; install the packages in scripts/packages.txt";
+        ASSERT_TRUE(test::waitUntil([] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                QStringLiteral("org.freedesktop.Notifications"));
+        }));
+        Elsewhere other;
+        App app;
+        launch(app);
+        ASSERT_TRUE(test::waitUntil([] { return !portalBinding().first.isEmpty(); }));
+        ASSERT_TRUE(other.takeFocus());
+        portal->emitSignal(portalPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+                           QStringLiteral("Activated"), QStringLiteral("osta{sv}"),
+                           {QVariant::fromValue(QDBusObjectPath(portalBinding().first)),
+                            QStringLiteral("toggle"), qulonglong(1), QVariantMap()});
+        EXPECT_TRUE(photograph(QStringLiteral("toast"), QRect(962, 50, 308, 38)));
+        EXPECT_TRUE(ours().isEmpty()) << describe();
+        const auto focus = focusedView();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus->title, QStringLiteral("Elsewhere")) << describe();
+        dunst.terminate();
+        dunst.waitForFinished(3000);
+    }
+    notifications = new MockService(QStringLiteral("notification_daemon"), Bus::Session,
+                                    QStringLiteral("org.freedesktop.Notifications"));
 }

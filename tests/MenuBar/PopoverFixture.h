@@ -30,9 +30,7 @@ class FakeSensors : public Sensors {
     void start() override {}
     void setNetworkSampling(bool) override {}
     void setCPUSampling(bool) override {}
-    void tell(const SensorEvent& e) {
-        if (onEvent) onEvent(e);
-    }
+    void tell(const SensorEvent& e) { emit sensorEvent(e); }
 
     QSet<QString> apps;
     std::optional<QString> frontmost;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
@@ -19,7 +20,7 @@ TEST(OnboardingStateTest, StepsMoveOneAtATimeAndRecordTheDirection) {
     OnboardingState state;
     state.reduceMotion = [] { return false; };
     int finished = 0;
-    state.onFinish = [&] { ++finished; };
+    QObject::connect(&state, &OnboardingState::finished, [&] { ++finished; });
     EXPECT_EQ(state.step(), Step::welcome);
     EXPECT_TRUE(state.launchAtLogin());
     EXPECT_TRUE(state.isMovingForward());
@@ -146,10 +147,10 @@ TEST(OnboardingStateTest, TheWindowIsAFixedTitledWindowOfTheViewsSize) {
     EXPECT_EQ(controller.state().step(), Step::welcome);
     EXPECT_EQ(controller.view()->size(), QSize(560, 470));
 
-    // Once the controller is gone, a finish still held by someone does nothing.
+    // The state goes with its controller, and with it whatever listened for the finish.
     auto* doomed = new OnboardingWindowController(std::nullopt, [](bool) { FAIL() << "no completion"; });
     doomed->showWindow();
-    const auto onFinish = doomed->state().onFinish;
+    const QPointer<OnboardingState> state = &doomed->state();
     delete doomed;
-    onFinish();
+    EXPECT_TRUE(state.isNull());
 }

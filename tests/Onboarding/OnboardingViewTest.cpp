@@ -205,7 +205,7 @@ TEST(OnboardingViewTest, EscapeOnAnyPageCallsTheFinishAction) {
     for (const Step step : OnboardingState::allSteps) {
         Walkthrough w;
         int finished = 0;
-        w.state.onFinish = [&] { ++finished; };
+        QObject::connect(&w.state, &OnboardingState::finished, [&] { ++finished; });
         while (w.state.step() != step)
             w.state.next();
         press(&w.view, Qt::Key_Escape);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -184,17 +185,26 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
     FakeLoginItem login;
     GeneralSettingsPane pane(*f.model, login.access());
     pane.show();
+    // The width the shortcut's row needs with the in-use mark; the settings window is made for it.
     f.hotkeys.refuse = true;
+    f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option | Shortcut::command));
+    ASSERT_TRUE(f.model->isShortcutInUse());
+    const auto rowWidth = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return pane.shortcutInUseLabel()->parentWidget()->sizeHint().width();
+    };
+    const int inUseWidth = rowWidth();
+
     f.hotkeys.why = HotkeyError::notAvailable;
     f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
     EXPECT_FALSE(f.model->isShortcutInUse());
     ASSERT_TRUE(f.model->isShortcutUnavailable());
     EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
-    EXPECT_EQ(pane.shortcutInUseLabel()->accessibleName(), QStringLiteral("Not available on this desktop"));
+    EXPECT_EQ(pane.shortcutInUseLabel()->accessibleName(), QStringLiteral("Not available"));
     EXPECT_EQ(
         pane.shortcutSection()->footerLabel()->text(),
         QStringLiteral("This desktop does not let apps set a global shortcut. Its own keyboard settings "
                        "can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
-    // The row still fits its section with the longer mark.
-    EXPECT_LE(pane.shortcutInUseLabel()->geometry().right(), pane.shortcutRecorder()->geometry().left());
+    // The mark fits where the in-use one does.
+    EXPECT_LE(rowWidth(), inUseWidth);
 }

@@ -143,7 +143,8 @@ class UserNotifierTest : public ::testing::Test {
         timer = t.get();
         auto n = std::make_unique<UserNotifier>(test::connection(test::Bus::Session), std::move(t),
                                                 [this] { return now; });
-        n->onAction = [this](NotificationAction a) { actions << a; };
+        QObject::connect(n.get(), &NotificationPosting::action,
+                         [this](NotificationAction a) { actions << a; });
         n->registerCategories();
         return n;
     }
