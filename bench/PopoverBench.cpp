@@ -37,7 +37,7 @@ BENCHMARK(BM_PopoverFirstFrameIdle)->Unit(benchmark::kMillisecond);
 void BM_PopoverFirstFrameBusy(benchmark::State& state) {
     popover::Fixture f;
     f.sensors.lowPower = true;
-    f.sensors.tell(SensorEvent::lowPowerModeChanged());
+    f.sensors.send(SensorEvent::lowPowerModeChanged());
     QList<Rule> rules;
     for (int i = 0; i < 7; ++i)
         rules.append(f.displayRule());

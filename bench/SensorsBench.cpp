@@ -4,6 +4,8 @@
 #include "Engine/NetworkCounters.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SystemSensors.h"
+#include "FakeScheduler.h"
+#include "FakeSensors.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/ProcessApps.h"
 
@@ -88,34 +90,15 @@ void runningAppsRefreshOfThisMachine(benchmark::State& state) {
 }
 BENCHMARK(runningAppsRefreshOfThisMachine);
 
-class QuietSensors : public Sensors {
-  public:
-    const QSet<QString>& runningApps() const override { return apps; }
-    const std::optional<QString>& frontmostApp() const override { return frontmost; }
-    bool hasExternalDisplay() const override { return true; }
-    bool isLowPowerModeEnabled() const override { return false; }
-    PowerState powerState() const override { return {}; }
-    void start() override {}
-    void setNetworkSampling(bool) override {}
-    void setCPUSampling(bool) override {}
-    QSet<QString> apps;
-    std::optional<QString> frontmost;
-};
-
-class IdleScheduler : public DeadlineScheduling {
-  public:
-    void schedule(const QDateTime&, std::function<void()>) override {}
-    void cancel() override {}
-};
-
 void evaluate100Rules(benchmark::State& state) {
-    QuietSensors sensors;
+    test::FakeSensors sensors;
+    sensors.display = true;
     for (int i = 0; i < 20; ++i)
         sensors.apps.insert(QStringLiteral("org.example.Running%1").arg(i));
     sensors.frontmost = QStringLiteral("org.example.Running3");
     const QDateTime now = QDateTime(QDate(2026, 3, 25), QTime(10, 0), Qt::UTC);
     RulesEngine engine(
-        sensors, std::make_unique<IdleScheduler>(), [now] { return now; }, QTimeZone("Europe/Berlin"));
+        sensors, std::make_unique<test::FakeScheduler>(), [now] { return now; }, QTimeZone("Europe/Berlin"));
     QList<Rule> rules;
     for (int i = 0; i < 100; ++i) {
         Rule r(Rule::allKinds[static_cast<size_t>(i) % Rule::allKinds.size()]);

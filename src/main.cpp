@@ -4,6 +4,7 @@
 // at quit always runs.
 #include "App/AppComposition.h"
 #include "App/AppDelegate.h"
+#include "App/CommandLine.h"
 #include "Base/Log.h"
 #include "Platform/AutomationBus.h"
 #include "Platform/GraphicalSession.h"
@@ -19,6 +20,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // Help and version need no display.
+    if (const auto done = CommandLine::answerAtOnce(argc, argv)) return *done;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -28,6 +31,7 @@ int main(int argc, char** argv) {
     }
     LogSink::install();
     QApplication app(argc, argv);
+    if (const auto refused = CommandLine::refuseTheRest(QCoreApplication::arguments())) return *refused;
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
     QApplication::setDesktopFileName(QString::fromLatin1(Identity::bundleIdentifier));
     QApplication::setQuitOnLastWindowClosed(false);

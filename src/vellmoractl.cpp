@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 // vellmoractl: the command-line face of Vellmora's three automation actions, over the session bus.
+#include "Base/Version.h"
 #include "Platform/Identity.h"
 #include "Shell/VellmoraShortcuts.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QFile>
 #include <QStringList>
 #include <QTextStream>
 #include <cmath>
 #include <optional>
+#include <sys/stat.h>
 #include <variant>
 
 namespace {
@@ -18,35 +22,39 @@ enum ExitCode { ok = 0, callFailed = 1, usage = 2, noSessionBus = 3 };
 
 constexpr int callTimeoutMs = 30000; // long enough for the bus to start the application first
 
-QString phrases(const VellmoraShortcuts::AppShortcut& shortcut) {
-    QStringList said;
-    for (const char* phrase : shortcut.phrases)
-        if (phrase)
-            said << QStringLiteral("\"%1\"").arg(
-                QString::fromUtf8(phrase).arg(QString::fromLatin1(Identity::appName)));
-    return said.join(QStringLiteral(", "));
-}
-
 QString helpText() {
     const auto& [start, stop, status] = VellmoraShortcuts::appShortcuts;
-    return QStringLiteral(
-               "Usage: vellmoractl start [--minutes N] [--mode display|system]\n"
-               "       vellmoractl stop\n"
-               "       vellmoractl status\n"
-               "\n"
-               "start   %1 (%2)\n"
-               "        --minutes N   Duration in minutes, fractions allowed; 0 or less: until stopped.\n"
-               "                      Leave empty to keep the computer awake until stopped.\n"
-               "        --mode M      display: Display on, keeps the screen on too (the default)\n"
-               "                      system: Display can sleep, keeps the computer awake, lets the screen sleep\n"
-               "        Prints what Vellmora says, e.g. \"Keeping your computer awake for 1 hour, 30 minutes.\"\n"
-               "stop    %3 (%4)\n"
-               "status  %5 (%6); prints true or false\n"
-               "\n"
-               "Exit status: 0 done; 1 the call failed or Vellmora refused it; 2 wrong usage;\n"
-               "3 no session bus.\n")
-        .arg(QString::fromUtf8(start.actionTitle), phrases(start), QString::fromUtf8(stop.actionTitle),
-             phrases(stop), QString::fromUtf8(status.actionTitle), phrases(status));
+    return QStringLiteral("Usage: vellmoractl COMMAND [OPTIONS]\n"
+                          "Keeps this computer awake through Vellmora, over the session bus.\n"
+                          "\n"
+                          "Commands:\n"
+                          "  start [--minutes N] [--mode MODE]\n"
+                          "                 %1.\n"
+                          "                 Opens a manual session in place of any other, starting\n"
+                          "                 Vellmora if it does not run, and prints its answer, e.g.\n"
+                          "                 \"Keeping your computer awake for 1 hour, 30 minutes.\"\n"
+                          "    --minutes N  how long, in minutes, fractions allowed; 0 or less means\n"
+                          "                 until stopped (default: until stopped)\n"
+                          "    --mode MODE  display: the screen stays on too (the default)\n"
+                          "                 system: the computer stays awake, the screen may sleep\n"
+                          "  stop           %2.\n"
+                          "                 Ends every session and pauses the rules that hold now;\n"
+                          "                 does nothing when Vellmora does not run.\n"
+                          "  status         %3.\n"
+                          "                 Prints true or false; false when Vellmora does not run\n"
+                          "                 (asking never starts it).\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help     print this help and exit\n"
+                          "  -V, --version  print the version and exit\n"
+                          "\n"
+                          "Exit status:\n"
+                          "  0  done\n"
+                          "  1  the call failed, or Vellmora refused it\n"
+                          "  2  wrong usage\n"
+                          "  3  no session bus\n")
+        .arg(QString::fromUtf8(start.actionTitle), QString::fromUtf8(stop.actionTitle),
+             QString::fromUtf8(status.actionTitle));
 }
 
 int usageError(const QString& message) {
@@ -61,14 +69,15 @@ struct Command {
 
 // The call the command line asks for, or the usage error's message.
 std::variant<Command, QString> parse(const QStringList& args) {
-    if (args.isEmpty()) return QStringLiteral("no action given");
+    if (args.isEmpty()) return QStringLiteral("no command given");
     const QString action = args.first();
     if (action == QLatin1String("stop") || action == QLatin1String("status")) {
         if (args.size() > 1) return QStringLiteral("%1 takes no options").arg(action);
         return Command{
             action == QLatin1String("stop") ? QStringLiteral("Stop") : QStringLiteral("IsKeepingAwake"), {}};
     }
-    if (action != QLatin1String("start")) return QStringLiteral("unknown action \"%1\"").arg(action);
+    if (action.startsWith(u'-')) return QStringLiteral("unknown option \"%1\"").arg(action);
+    if (action != QLatin1String("start")) return QStringLiteral("unknown command \"%1\"").arg(action);
 
     double minutes = 0;
     QString mode = QStringLiteral("display");
@@ -100,36 +109,77 @@ std::variant<Command, QString> parse(const QStringList& args) {
     return Command{QStringLiteral("Start"), {minutes, mode}};
 }
 
+// The session bus's address, found without libdbus: left to itself, libdbus would "autolaunch" a bus
+// daemon through X11 when the address is not set. Absent when there is no bus.
+std::optional<QString> sessionBusAddress() {
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!address.isEmpty()) return address;
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtimeDir.isEmpty()) return std::nullopt;
+    const QString socket = runtimeDir + QStringLiteral("/bus");
+    struct stat info {};
+    if (::stat(QFile::encodeName(socket).constData(), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return std::nullopt;
+    return QStringLiteral("unix:path=") + socket;
+}
+
+int noBus(const QString& why) {
+    QTextStream(stderr) << "vellmoractl: no session bus to reach Vellmora on (" << why
+                        << "); run it inside your desktop session\n";
+    return noSessionBus;
+}
+
+// Vellmora not running: the name has no owner, and the call was not to start it.
+bool isNotRunning(const QDBusMessage& reply) {
+    return reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Known before the bus thread reads its first message; otherwise it may warn of "an invalid type".
+    qRegisterMetaType<QDBusMessage>();
+    qRegisterMetaType<QDBusError>();
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1 &&
         (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
         QTextStream(stdout) << helpText();
         return ok;
     }
+    if (args.size() == 1 &&
+        (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-V"))) {
+        QTextStream(stdout) << "vellmoractl " << Version::number << "\n";
+        return ok;
+    }
     const auto parsed = parse(args);
     if (const auto* message = std::get_if<QString>(&parsed)) return usageError(*message);
     const auto& command = std::get<Command>(parsed);
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        QTextStream(stderr) << "vellmoractl: no session bus to reach Vellmora on ("
-                            << bus.lastError().message() << "); run it inside your desktop session\n";
-        return noSessionBus;
-    }
+    const std::optional<QString> address = sessionBusAddress();
+    if (!address)
+        return noBus(
+            QStringLiteral("DBUS_SESSION_BUS_ADDRESS is not set and $XDG_RUNTIME_DIR/bus is missing"));
+    QDBusConnection bus = QDBusConnection::connectToBus(*address, QStringLiteral("vellmoractl"));
+    if (!bus.isConnected()) return noBus(bus.lastError().message());
     auto call = QDBusMessage::createMethodCall(
         QString::fromLatin1(Identity::bundleIdentifier), QStringLiteral("/org/vellmora/Vellmora"),
         QStringLiteral("org.vellmora.Vellmora.KeepAwake"), command.method);
     call.setArguments(command.arguments);
+    // Only Start may have the bus start Vellmora; asking or stopping never does.
+    const bool mayStart = command.method == QLatin1String("Start");
+    call.setAutoStartService(mayStart);
     const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
+    QTextStream out(stdout);
     if (reply.type() != QDBusMessage::ReplyMessage) {
+        if (!mayStart && isNotRunning(reply)) {
+            if (command.method == QLatin1String("IsKeepingAwake")) out << "false\n";
+            return ok;
+        }
         QTextStream(stderr) << "vellmoractl: " << reply.errorName() << ": " << reply.errorMessage() << "\n";
         return callFailed;
     }
-    QTextStream out(stdout);
     if (command.method == QLatin1String("Start"))
         out << reply.arguments().value(0).toString() << "\n";
     else if (command.method == QLatin1String("IsKeepingAwake"))

@@ -2,6 +2,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/AppComposition.h"
+#include "App/WindowShortcuts.h"
 
 #include "Base/Log.h"
 #include "Engine/AppModel.h"
@@ -118,7 +119,7 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
         settingsWindowController = std::make_unique<SettingsWindowController>(model, [weak] {
             if (weak) weak->resetAll();
         });
-        settingsWindowController->terminate = [] { QCoreApplication::quit(); };
+        installShortcuts(settingsWindowController->window());
     }
     settingsWindowController->show(pane);
 }
@@ -134,7 +135,16 @@ void AppDelegate::showOnboarding() {
             completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
             if (weak) weak->dropOnboarding();
         });
+    installShortcuts(onboardingWindowController->window());
     presentOnboarding();
+}
+
+void AppDelegate::installShortcuts(QWidget* window) {
+    QPointer<AppDelegate> weak(this);
+    WindowShortcuts::install(window, {[weak] {
+                                          if (weak) weak->openSettings();
+                                      },
+                                      [] { QCoreApplication::quit(); }});
 }
 
 void AppDelegate::presentOnboarding() {

@@ -12,6 +12,7 @@
 class AppComposition;
 class AppModel;
 class OnboardingWindowController;
+class QWidget;
 class SettingsStore;
 class SettingsWindowController;
 class StatusItemController;
@@ -29,7 +30,7 @@ class AppDelegate : public QObject {
     // Opens the popover when no window is visible; false always, as there is no default handling.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
 
-    // The main menu's "Settings…" and "About Vellmora".
+    // The settings window (Ctrl+, on every window of ours), and its About pane.
     void openSettings();
     void openAbout();
 
@@ -54,6 +55,8 @@ class AppDelegate : public QObject {
 
   private:
     void logLaunch();
+    // Ctrl+, Ctrl+W and Ctrl+Q on one of our windows.
+    void installShortcuts(QWidget* window);
     void presentOnboarding();
     void dropOnboarding();
     AppModel& model();

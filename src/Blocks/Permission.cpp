@@ -44,8 +44,8 @@ QString symbolName(Permission permission) {
 
 namespace {
 
-// Notifications are allowed while a notification server is there to show them; nothing on this desktop
-// asks the user first, so a request is answered at once. An X11 desktop gates neither accessibility nor
+// Notifications work while a notification server is there to show them, and cannot be had without one;
+// nothing on this desktop asks the user first, so a request is answered at once. An X11 desktop gates neither accessibility nor
 // screen capture.
 class DesktopPermissions : public PermissionAuthority {
   public:
@@ -54,7 +54,7 @@ class DesktopPermissions : public PermissionAuthority {
         if (permission != Permission::notifications) return done(PermissionStatus::granted);
         DesktopNotificationSettings::isServerPresent(
             QDBusConnection::sessionBus(), context, [done = std::move(done)](bool present) {
-                done(present ? PermissionStatus::granted : PermissionStatus::notDetermined);
+                done(present ? PermissionStatus::granted : PermissionStatus::unavailable);
             });
     }
     void request(Permission, QObject*, std::function<void()> done) override { done(); }

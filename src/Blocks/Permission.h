@@ -12,7 +12,8 @@ enum class Permission { accessibility, screenRecording, notifications };
 inline constexpr std::array<Permission, 3> allPermissions{
     Permission::accessibility, Permission::screenRecording, Permission::notifications};
 
-enum class PermissionStatus { granted, denied, notDetermined };
+// unavailable: no service that could grant it runs (no notification server), so nothing can be asked.
+enum class PermissionStatus { granted, denied, notDetermined, unavailable };
 
 QString rawValue(Permission permission);
 QString title(Permission permission);

@@ -102,6 +102,7 @@ PermissionCard::PermissionCard(Permission permission, const QString& message, bo
 
 QString PermissionCard::badgeText(PermissionStatus status, bool isRequired) {
     if (status == PermissionStatus::granted) return text("Allowed");
+    if (status == PermissionStatus::unavailable) return text("No notification service running");
     return isRequired ? text("Required") : text("Not allowed");
 }
 
@@ -144,9 +145,10 @@ void PermissionCard::readStatus() {
 void PermissionCard::setStatus(PermissionStatus status) {
     shown = status;
     const bool granted = status == PermissionStatus::granted;
-    badgeView->set(badgeText(status, isRequired), granted      ? Theme::success
-                                                  : isRequired ? Theme::danger
-                                                               : Theme::warning);
+    const bool required = isRequired && status != PermissionStatus::unavailable;
+    badgeView->set(badgeText(status, isRequired), granted    ? Theme::success
+                                                  : required ? Theme::danger
+                                                             : Theme::warning);
     badgeView->setAccessibleName(title(permission) + QStringLiteral(": ") + badgeView->label());
     badgeView->show();
     const QString label = buttonText(status);

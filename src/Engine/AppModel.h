@@ -30,7 +30,7 @@ class AppModel : public QObject {
   public:
     using Clock = std::function<QDateTime()>;
 
-    // The clock and the menu-bar ticker are seams for tests; by default the system clock and a
+    // The clock and the panel ticker are seams for tests; by default the system clock and a
     // DeadlineTimer with a leeway of 6 s.
     AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensors& sensors,
              DeadlineScheduling& rulesScheduler, NotificationPosting& notifier, HotkeyRegistering& hotkeys,

@@ -17,11 +17,22 @@
 
 namespace {
 constexpr int symbolSize = 18;
-const QString clockText = QStringLiteral("9:41");
+constexpr int stripWidth = 380;
+
+QString clockText() {
+    return QStringLiteral("14:30");
+}
+
+// The tray icons beside the owl, in the order a panel's tray shows them.
+const QStringList& traySymbols() {
+    static const QStringList names{QStringLiteral("wifi"), QStringLiteral("speaker.wave.2"),
+                                   QStringLiteral("battery.75percent")};
+    return names;
+}
 
 QFont stripFont(bool monospacedDigits = false) {
     QFont font = textFont(TextStyle::body, {QFont::Medium, false, monospacedDigits});
-    font.setPixelSize(17);
+    font.setPixelSize(15);
     return font;
 }
 
@@ -67,10 +78,13 @@ class MenuBarIllustration::OwlItem : public QWidget {
 
 MenuBarIllustration::MenuBarIllustration(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedWidth(stripWidth);
     auto* strip = new QHBoxLayout(this);
-    strip->setContentsMargins(22, 10, 22, 10);
-    strip->setSpacing(14);
-    for (const QString& name : {QStringLiteral("wifi"), QStringLiteral("battery.75percent")}) {
+    strip->setContentsMargins(14, 6, 14, 6);
+    strip->setSpacing(12);
+    // A panel keeps its tray and clock at the end.
+    strip->addStretch(1);
+    for (const QString& name : traySymbols()) {
         auto* symbol = new StripSymbol(name, this);
         symbols << symbol;
         strip->addWidget(symbol, 0, Qt::AlignVCenter);
@@ -79,17 +93,14 @@ MenuBarIllustration::MenuBarIllustration(QWidget* parent) : QWidget(parent) {
     owlItem->setObjectName(QStringLiteral("owl"));
     wakeOwl = owlItem->owl;
     strip->addWidget(owlItem, 0, Qt::AlignVCenter);
-    auto* search = new StripSymbol(QStringLiteral("magnifyingglass"), this);
-    symbols << search;
-    strip->addWidget(search, 0, Qt::AlignVCenter);
-    auto* clock = new PaneLabel(clockText, stripFont(true), true, this);
-    clock->setObjectName(clockText);
+    const QString time = clockText();
+    auto* clock = new PaneLabel(time, stripFont(true), true, this);
+    clock->setObjectName(time);
     strip->addWidget(clock, 0, Qt::AlignVCenter);
 }
 
 QStringList MenuBarIllustration::itemNames() {
-    return {QStringLiteral("wifi"), QStringLiteral("battery.75percent"), QStringLiteral("owl"),
-            QStringLiteral("magnifyingglass"), clockText};
+    return traySymbols() + QStringList{QStringLiteral("owl"), clockText()};
 }
 
 void MenuBarIllustration::showEvent(QShowEvent* event) {
@@ -125,5 +136,6 @@ void MenuBarIllustration::setOpen(bool value) {
 
 void MenuBarIllustration::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    Surface::paint(p, SurfaceStyle::chip, SurfaceShape::capsule(QRectF(rect())), Environment::of(this));
+    // A plain strip: the square-cornered bar of a desktop panel.
+    Surface::paint(p, SurfaceStyle::chip, SurfaceShape{QRectF(rect()), 0}, Environment::of(this));
 }

@@ -7,7 +7,8 @@
 
 class WakeOwl;
 
-// The last page's picture: a strip of menu-bar icons whose owl item wakes up shortly after it appears.
+// The last page's picture: a desktop panel with tray icons, the owl and a clock; the owl wakes up shortly
+// after it appears.
 class MenuBarIllustration : public QWidget {
   public:
     explicit MenuBarIllustration(QWidget* parent = nullptr);
@@ -15,7 +16,7 @@ class MenuBarIllustration : public QWidget {
     bool isOpen() const { return open; }
     WakeOwl* owl() const { return wakeOwl; }
     IllustrationTask& task() { return sequence; }
-    // The strip's items in order: symbol names, "owl" and the clock's text.
+    // The strip's items in order: the tray's symbol names, "owl" and the clock's text.
     static QStringList itemNames();
 
   protected:

@@ -207,10 +207,11 @@ QWidget* OnboardingView::page(Step step) {
             text("Start Vellmora when you log in, and toggle it from anywhere with the keyboard."),
             new SymbolImage(QStringLiteral("power.circle.fill"), 64), launchCard());
     case Step::ready:
+        // A non-breaking hyphen: "Right-click" is never split across lines.
         return new OnboardingPage(
             text("Find it in the panel"),
             text("Click the owl to keep your computer awake; click again to let it sleep. "
-                 "Right-click for the timer, rules and settings."),
+                 "Right‑click for the timer, rules and settings."),
             new MenuBarIllustration, nullptr);
     }
     return nullptr;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/KeyboardLayout.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <memory>
 #include <xcb/xcb.h>
@@ -41,11 +44,58 @@ xkb_context* context() {
     static xkb_context* shared = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     return shared;
 }
+
+// The first layout and variant the system is set to, asked of localed once: a Wayland compositor
+// keeps the layout in effect to itself, and takes the system's as its default.
+std::pair<QString, QString> systemLayout() {
+    static const std::pair<QString, QString> names = [] {
+        const auto read = [](const char* property) {
+            auto get = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.locale1"), QStringLiteral("/org/freedesktop/locale1"),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+            get.setArguments({QStringLiteral("org.freedesktop.locale1"), QString::fromLatin1(property)});
+            const QDBusMessage reply = QDBusConnection::systemBus().call(get, QDBus::Block, 1000);
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return QString();
+            return reply.arguments().first().value<QDBusVariant>().variant().toString().section(u',', 0, 0);
+        };
+        return std::pair(read("X11Layout"), read("X11Variant"));
+    }();
+    return names;
+}
+
+std::optional<QString> keyText(xkb_keymap* keymap, xkb_layout_index_t group, quint32 xKeycode) {
+    // Same layout group, but no modifier held (no Shift, Caps Lock or Num Lock).
+    State plain(xkb_state_new(keymap));
+    if (!plain) return std::nullopt;
+    xkb_state_update_mask(plain.get(), 0, 0, 0, 0, 0, group);
+    char text[64];
+    const int length = xkb_state_key_get_utf8(plain.get(), xKeycode, text, sizeof text);
+    if (length <= 0) return std::nullopt;
+    return QString::fromUtf8(text, qMin<int>(length, sizeof text - 1));
+}
 } // namespace
+
+std::optional<QString> KeyboardLayout::character(quint32 xKeycode, const QString& layout,
+                                                 const QString& variant) {
+    if (!context()) return std::nullopt;
+    const QByteArray layoutName = layout.toUtf8();
+    const QByteArray variantName = variant.toUtf8();
+    const xkb_rule_names names{nullptr, nullptr, layout.isEmpty() ? nullptr : layoutName.constData(),
+                               variant.isEmpty() ? nullptr : variantName.constData(), nullptr};
+    Keymap keymap(xkb_keymap_new_from_names(context(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    if (!keymap) return std::nullopt;
+    return keyText(keymap.get(), 0, xKeycode);
+}
 
 std::optional<QString> KeyboardLayout::character(quint32 xKeycode) {
     xcb_connection_t* c = connection();
-    if (!c || !context()) return std::nullopt;
+    if (!c) {
+        // Without X only a Wayland session has a layout: the compositor's, which starts from the system's.
+        if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return std::nullopt;
+        const auto [layout, variant] = systemLayout();
+        return character(xKeycode, layout, variant);
+    }
+    if (!context()) return std::nullopt;
     if (!xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                      XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
                                      nullptr))
@@ -57,13 +107,6 @@ std::optional<QString> KeyboardLayout::character(quint32 xKeycode) {
     if (!keymap) return std::nullopt;
     State current(xkb_x11_state_new_from_device(keymap.get(), c, device));
     if (!current) return std::nullopt;
-    const xkb_layout_index_t group = xkb_state_serialize_layout(current.get(), XKB_STATE_LAYOUT_EFFECTIVE);
-    // Same layout group, but no modifier held (no Shift, Caps Lock or Num Lock).
-    State plain(xkb_state_new(keymap.get()));
-    if (!plain) return std::nullopt;
-    xkb_state_update_mask(plain.get(), 0, 0, 0, 0, 0, group);
-    char text[64];
-    const int length = xkb_state_key_get_utf8(plain.get(), xKeycode, text, sizeof text);
-    if (length <= 0) return std::nullopt;
-    return QString::fromUtf8(text, qMin<int>(length, sizeof text - 1));
+    return keyText(keymap.get(), xkb_state_serialize_layout(current.get(), XKB_STATE_LAYOUT_EFFECTIVE),
+                   xKeycode);
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SettingsWindowController.h"
 
-#include "Blocks/MainMenu.h"
 #include "Platform/Identity.h"
 #include "Platform/XdgBaseDirectories.h"
 #include "Settings/SettingsView.h"
@@ -9,7 +8,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 
@@ -29,16 +27,10 @@ class SettingsWindowController::Window : public QMainWindow {
     std::function<void()> willHide;
 };
 
-SettingsWindowController::SettingsWindowController(AppModel& model, std::function<void()> onReset)
-    : terminate([] { QCoreApplication::quit(); }) {
+SettingsWindowController::SettingsWindowController(AppModel& model, std::function<void()> onReset) {
     win = std::make_unique<Window>([this] { saveFrame(); });
     content = new SettingsView(nav, model, std::move(onReset), win.get());
     win->setCentralWidget(content);
-    win->setMenuBar(MainMenu::make({[this] { show(SettingsPane::about); }, [this] { show(); },
-                                    [this] {
-                                        if (terminate) terminate();
-                                    }},
-                                   win.get()));
     win->setWindowTitle(QStringLiteral("Vellmora Settings"));
     win->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                         Qt::WindowMinimizeButtonHint);

@@ -26,9 +26,6 @@ class SettingsWindowController {
     // Shows the window on pane, or on the current pane when none is given, and brings it to the front.
     void show(std::optional<SettingsPane> pane = std::nullopt);
 
-    // The main menu's Quit.
-    std::function<void()> terminate;
-
     SettingsNavigation& navigation() { return nav; }
     QMainWindow* window() const;
     SettingsView* view() const { return content; }

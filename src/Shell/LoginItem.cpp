@@ -21,7 +21,7 @@ AutostartEntry mainApp() {
 void setLaunchAtLogin(bool enabled) {
     const AutostartEntry entry = mainApp();
     const auto failure = enabled ? entry.enable() : entry.disable();
-    if (failure) qCCritical(Log::app, "Login item change failed: %s", qUtf8Printable(*failure));
+    if (failure) qCCritical(Log::app, "Could not change the autostart entry: %s", qUtf8Printable(*failure));
     // The autostart entry takes effect without anyone's approval, so there is no settings page to open.
 }
 

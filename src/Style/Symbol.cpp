@@ -32,6 +32,7 @@ const QHash<QString, QStringList>& table() {
         {"bell.badge", {"preferences-system-notifications-symbolic", "notification-symbolic"}},
         {"bell.badge.fill", {"preferences-system-notifications-symbolic", "notification-symbolic"}},
         {"wifi", {"network-wireless-symbolic", "network-wireless"}},
+        {"speaker.wave.2", {"audio-volume-high-symbolic", "audio-volume-high"}},
         {"battery.75percent", {"battery-level-70-symbolic", "battery-good-symbolic", "battery-good"}},
         {"app.badge.checkmark", {"application-x-executable-symbolic", "application-x-executable"}},
         {"macwindow", {"focus-windows-symbolic", "window-new-symbolic", "window-new"}},

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using test::Bus;
@@ -105,6 +106,20 @@ ProgramRun run(const QString& path, const QStringList& args,
 
 ProgramRun vellmoractl(const QStringList& args) {
     return run(ctlProgram, args);
+}
+
+// The first visible window of that title, or empty.
+QString visibleWindow(const QString& title) {
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
+        .out.trimmed()
+        .section(u'\n', 0, 0);
+}
+
+// Raises the window and types the keys into it, as the user would.
+void press(const QString& window, const QString& keys) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                                    QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
 }
 
 QDBusMessage callApp(const QString& path, const QString& interface, const QString& method,
@@ -504,4 +519,36 @@ TEST_F(AppDelegateX11Test, AFirstLaunchOpensTheWalkthroughAndEscapeCompletesIt) 
     }));
     EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Popover shown")));
     EXPECT_TRUE(app.isRunning());
+}
+
+// With no menu bar, the commands are shortcuts of every window of ours, the walkthrough included.
+TEST_F(AppDelegateX11Test, SettingsCloseAndQuitAreShortcutsOfEveryWindow) {
+    QDir(settingsDir()).removeRecursively();
+    App app;
+    waitForLaunch(app);
+    const QString welcome = QStringLiteral("Welcome to Vellmora");
+    const QString settings = QStringLiteral("Vellmora Settings");
+    QString walkthrough;
+    ASSERT_TRUE(test::waitUntil([&] { return !(walkthrough = visibleWindow(welcome)).isEmpty(); }));
+    // The keys go again until they take: the application may still be taking the focus the window
+    // manager just gave.
+    const auto pressUntil = [](const QString& window, const QString& keys,
+                               const std::function<bool()>& done) {
+        return test::waitUntil([&] {
+            if (done()) return true;
+            press(window, keys);
+            return test::waitUntil(done, 500);
+        });
+    };
+
+    ASSERT_TRUE(pressUntil(walkthrough, QStringLiteral("ctrl+comma"), [&] {
+        return !visibleWindow(settings).isEmpty();
+    })) << app.stderrText().toStdString();
+    const QString settingsWindow = visibleWindow(settings);
+    EXPECT_TRUE(pressUntil(settingsWindow, QStringLiteral("ctrl+w"),
+                           [&] { return visibleWindow(settings).isEmpty(); }));
+    EXPECT_FALSE(visibleWindow(welcome).isEmpty()) << "Ctrl+W closes only its own window";
+
+    EXPECT_TRUE(pressUntil(walkthrough, QStringLiteral("ctrl+q"), [&] { return !app.isRunning(); }));
+    EXPECT_TRUE(app.exitedCleanly()) << app.stderrText().toStdString();
 }

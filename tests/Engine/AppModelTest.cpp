@@ -5,6 +5,8 @@
 #include "Engine/RulesEngine.h"
 #include "Engine/Sensors.h"
 #include "Engine/SettingsStore.h"
+#include "FakeScheduler.h"
+#include "FakeSensors.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -20,46 +22,14 @@ namespace {
 using Mode = PowerSession::Mode;
 using Source = PowerSession::Source;
 using Kind = Rule::Kind;
+using test::FakeScheduler;
+using test::FakeSensors;
 
 QTimeZone zone() {
     return QTimeZone::systemTimeZone();
 }
 // Monday 2 March 2026, 09:20 local time.
 const QDateTime t0 = QDateTime(QDate(2026, 3, 2), QTime(9, 20), QTimeZone::systemTimeZone()).toUTC();
-
-class FakeSensors : public Sensors {
-  public:
-    QSet<QString> apps;
-    std::optional<QString> frontmost;
-    bool externalDisplay = false;
-    bool lowPower = false;
-    PowerState power; // on AC, no battery
-    int starts = 0;
-    bool networkSampling = false;
-    bool cpuSampling = false;
-    int samplingCalls = 0;
-
-    const QSet<QString>& runningApps() const override { return apps; }
-    const std::optional<QString>& frontmostApp() const override { return frontmost; }
-    bool hasExternalDisplay() const override { return externalDisplay; }
-    bool isLowPowerModeEnabled() const override { return lowPower; }
-    PowerState powerState() const override { return power; }
-    void start() override { ++starts; }
-    void setNetworkSampling(bool on) override {
-        networkSampling = on;
-        ++samplingCalls;
-    }
-    void setCPUSampling(bool on) override {
-        cpuSampling = on;
-        ++samplingCalls;
-    }
-
-    void send(const SensorEvent& event) { emit sensorEvent(event); }
-    void setPower(bool onAC, std::optional<int64_t> level) {
-        power = PowerState{onAC, level, false};
-        send(SensorEvent::powerChanged());
-    }
-};
 
 class FakeNotifier : public NotificationPosting {
   public:
@@ -113,29 +83,6 @@ class FakeProvider : public PowerAssertionProviding {
         for (const auto& [id, name] : held)
             list << name;
         return list;
-    }
-};
-
-// Never fires by itself: the test moves the clock and fires what is due.
-class FakeScheduler : public DeadlineScheduling {
-  public:
-    std::optional<QDateTime> at;
-    std::function<void()> handler;
-    int schedules = 0;
-
-    void schedule(const QDateTime& when, std::function<void()> fn) override {
-        at = when;
-        handler = std::move(fn);
-        ++schedules;
-    }
-    void cancel() override {
-        at.reset();
-        handler = nullptr;
-    }
-    void fire() {
-        auto fn = std::exchange(handler, nullptr);
-        at.reset();
-        if (fn) fn();
     }
 };
 
@@ -615,7 +562,7 @@ TEST_F(AppModelTest, BatteryGuardTripsOnlyBelowTheThresholdOnBattery) {
 }
 
 TEST_F(AppModelTest, BatteryGuardEndsEverythingOnceBlocksRulesAndClearsOnAC) {
-    sensors.externalDisplay = true;
+    sensors.display = true;
     model->startMonitoring();
     Rule rule(Kind::externalDisplay);
     settings.setRules({rule});

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/RulesEngine.h"
+#include "FakeScheduler.h"
+#include "FakeSensors.h"
 
 #include <QTimeZone>
 #include <cmath>
@@ -7,41 +9,8 @@
 
 namespace {
 
-class FakeSensors : public Sensors {
-  public:
-    const QSet<QString>& runningApps() const override { return apps; }
-    const std::optional<QString>& frontmostApp() const override { return frontmost; }
-    bool hasExternalDisplay() const override { return display; }
-    bool isLowPowerModeEnabled() const override { return false; }
-    PowerState powerState() const override { return power; }
-    bool tellsFrontmostApp() const override { return tellsFrontmost; }
-    void start() override {}
-    void setNetworkSampling(bool on) override { networkCalls.push_back(on); }
-    void setCPUSampling(bool on) override { cpuCalls.push_back(on); }
-
-    QSet<QString> apps;
-    std::optional<QString> frontmost;
-    bool display = false;
-    bool tellsFrontmost = true;
-    PowerState power;
-    std::vector<bool> networkCalls, cpuCalls;
-};
-
-class FakeScheduler : public DeadlineScheduling {
-  public:
-    void schedule(const QDateTime& at, std::function<void()> h) override {
-        pending = at;
-        handler = std::move(h);
-    }
-    void cancel() override {
-        pending.reset();
-        handler = nullptr;
-        ++cancels;
-    }
-    std::optional<QDateTime> pending;
-    std::function<void()> handler;
-    int cancels = 0;
-};
+using test::FakeScheduler;
+using test::FakeSensors;
 
 const QTimeZone berlin("Europe/Berlin");
 
@@ -212,7 +181,7 @@ TEST_F(RulesEngineTest, IncompleteRulesAreNeverSatisfied) {
     for (const Rule& r : {running, front, noDays})
         EXPECT_EQ(engine->status(r), RuleStatus::waiting);
     EXPECT_TRUE(engine->satisfied().isEmpty());
-    EXPECT_EQ(scheduler->pending, std::nullopt);
+    EXPECT_EQ(scheduler->at, std::nullopt);
     EXPECT_GE(scheduler->cancels, 1);
 }
 
@@ -360,18 +329,18 @@ TEST_F(RulesEngineTest, ScheduleOnASaturdayWaitsAndChecksAtTheEnd) {
     const Rule work = scheduleRule({9, 0}, {18, 0}, {2, 3, 4, 5, 6});
     engine->update({work});
     EXPECT_TRUE(engine->activations().isEmpty());
-    EXPECT_EQ(scheduler->pending, local(2026, 3, 28, 18, 0));
+    EXPECT_EQ(scheduler->at, local(2026, 3, 28, 18, 0));
 
     clock = local(2026, 3, 30, 9, 0); // Monday at the start
     engine->evaluate();
     EXPECT_EQ(engine->status(work), RuleStatus::active);
-    EXPECT_EQ(scheduler->pending, local(2026, 3, 30, 18, 0));
+    EXPECT_EQ(scheduler->at, local(2026, 3, 30, 18, 0));
 }
 
 TEST_F(RulesEngineTest, AnAllDayScheduleIsCheckedAtEveryMidnight) {
     clock = local(2026, 3, 25, 12, 0);
     engine->update({scheduleRule({7, 0}, {7, 0}, {4})});
-    EXPECT_EQ(scheduler->pending, local(2026, 3, 26, 0, 0));
+    EXPECT_EQ(scheduler->at, local(2026, 3, 26, 0, 0));
 }
 
 TEST_F(RulesEngineTest, TheTimerGoesToTheEarliestBoundaryAndIsRearmed) {
@@ -379,18 +348,18 @@ TEST_F(RulesEngineTest, TheTimerGoesToTheEarliestBoundaryAndIsRearmed) {
     const Rule early = scheduleRule({8, 30}, {12, 0});
     const Rule later = scheduleRule({9, 0}, {17, 0});
     engine->update({early, later});
-    ASSERT_EQ(scheduler->pending, local(2026, 3, 25, 8, 30));
+    ASSERT_EQ(scheduler->at, local(2026, 3, 25, 8, 30));
 
-    clock = *scheduler->pending;
+    clock = *scheduler->at;
     const int before = changes;
     scheduler->handler();
     EXPECT_EQ(changes, before + 1);
     EXPECT_EQ(engine->status(early), RuleStatus::active);
-    EXPECT_EQ(scheduler->pending, local(2026, 3, 25, 9, 0));
+    EXPECT_EQ(scheduler->at, local(2026, 3, 25, 9, 0));
 
     // With no schedule rule left the timer is cancelled.
     engine->update({});
-    EXPECT_EQ(scheduler->pending, std::nullopt);
+    EXPECT_EQ(scheduler->at, std::nullopt);
 }
 
 TEST(RulesEngineCalendarTest, NextBoundaryAcrossDaylightSavingNights) {
@@ -426,5 +395,5 @@ TEST(RulesEngineCalendarTest, NextBoundaryAcrossDaylightSavingNights) {
 TEST_F(RulesEngineTest, ADaylightSavingNightArmsTheTimerAtTheNextExistingTime) {
     clock = local(2026, 3, 29, 1, 0);
     engine->update({scheduleRule({2, 30}, {6, 0})});
-    EXPECT_EQ(scheduler->pending, QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)); // 03:00 summer time
+    EXPECT_EQ(scheduler->at, QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)); // 03:00 summer time
 }

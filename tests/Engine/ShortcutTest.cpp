@@ -74,6 +74,7 @@ TEST(ShortcutTest, DisplayKeysInTheFixedOrder) {
 
 TEST(ShortcutTest, KeyNamesWithoutALayout) {
     qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
     EXPECT_EQ(Shortcut::specialKeyNames().size(), 36);
     EXPECT_EQ(Shortcut::functionKeyCodes().size(), 20);
     for (quint16 code : Shortcut::functionKeyCodes())

@@ -6,6 +6,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -28,8 +29,10 @@ class SystemSensorsBusTest : public ::testing::Test {
         ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("app.slice")));
     }
 
-    SystemSensors& sensors(const QString& sysTree = QStringLiteral("power-laptop")) {
+    SystemSensors& sensors(const QString& sysTree = QStringLiteral("power-laptop"),
+                           const QStringList& applicationDirs = {}) {
         SystemSensors::Environment env;
+        env.applicationDirs = applicationDirs;
         env.procRoot = temp.filePath(QStringLiteral("proc"));
         env.sysRoot = fixtures + QLatin1Char('/') + sysTree;
         env.etcDir = temp.filePath(QStringLiteral("etc"));
@@ -217,6 +220,24 @@ TEST_F(SystemSensorsBusTest, WithoutAUserManagerTheAppSliceFoldersAreWatched) {
     ASSERT_TRUE(QDir(temp.filePath(QStringLiteral("app.slice"))).rmdir(unit));
     ASSERT_TRUE(waitFor(Kind::runningAppsChanged, 2));
     EXPECT_FALSE(s.runningApps().contains(QStringLiteral("org.example.Bar")));
+}
+
+// The launch reads neither /proc nor the installed entries: an entry installed after the start, before
+// anything asked, still names the process whose program it starts.
+TEST_F(SystemSensorsBusTest, TheInstalledEntriesAreReadWhenTheRunningAppsAreFirstAskedFor) {
+    const QString apps = temp.filePath(QStringLiteral("applications"));
+    ASSERT_TRUE(QDir().mkpath(apps));
+    const QString program = QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath();
+    const QString dir = temp.filePath(QStringLiteral("proc/99"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(QFile::link(program, dir + QStringLiteral("/exe")));
+    auto& s = sensors(QStringLiteral("power-laptop"), {apps});
+
+    QFile entry(apps + QStringLiteral("/org.example.Late.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Late\nExec=" + program.toUtf8() + " --late\n");
+    entry.close();
+    EXPECT_EQ(s.runningApps(), QSet<QString>{QStringLiteral("org.example.Late")});
 }
 
 TEST_F(SystemSensorsBusTest, AllInitialValuesAndASecondStartDoNothing) {

@@ -9,6 +9,8 @@
 #include "Engine/RulesEngine.h"
 #include "Engine/Sensors.h"
 #include "Engine/SettingsStore.h"
+#include "FakeScheduler.h"
+#include "FakeSensors.h"
 #include "Platform/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -19,40 +21,8 @@
 // the notifier and the hot keys; the clock is the fixture's own.
 namespace popover {
 
-class FakeSensors : public Sensors {
-  public:
-    const QSet<QString>& runningApps() const override { return apps; }
-    const std::optional<QString>& frontmostApp() const override { return frontmost; }
-    bool hasExternalDisplay() const override { return display; }
-    bool isLowPowerModeEnabled() const override { return lowPower; }
-    PowerState powerState() const override { return power; }
-    bool tellsFrontmostApp() const override { return tellsFrontmost; }
-    void start() override {}
-    void setNetworkSampling(bool) override {}
-    void setCPUSampling(bool) override {}
-    void tell(const SensorEvent& e) { emit sensorEvent(e); }
-
-    QSet<QString> apps;
-    std::optional<QString> frontmost;
-    bool display = false;
-    bool lowPower = false;
-    bool tellsFrontmost = true;
-    PowerState power;
-};
-
-class FakeScheduler : public DeadlineScheduling {
-  public:
-    void schedule(const QDateTime& at, std::function<void()> h) override {
-        pending = at;
-        handler = std::move(h);
-    }
-    void cancel() override {
-        pending.reset();
-        handler = nullptr;
-    }
-    std::optional<QDateTime> pending;
-    std::function<void()> handler;
-};
+using test::FakeScheduler;
+using test::FakeSensors;
 
 class FakeProvider : public PowerAssertionProviding {
   public:

@@ -102,7 +102,7 @@ TEST(PopoverView, StopPausesTheRulesThatHeld) {
     EXPECT_FALSE(f.power->isActive());
     EXPECT_EQ(f.model->rules().status(f.settings->rules()[0]), RuleStatus::paused);
     // The paused rule does not start keep-awake again on the next evaluation.
-    f.sensors.tell(SensorEvent::displaysChanged());
+    f.sensors.send(SensorEvent::displaysChanged());
     EXPECT_FALSE(f.power->isActive());
     ASSERT_EQ(p.view.rulesList()->shownContent().rows.size(), 1);
     EXPECT_EQ(p.view.rulesList()->shownContent().rows[0].status, RuleStatus::paused);
@@ -228,7 +228,7 @@ TEST(PopoverView, LowPowerBannerOnlyUnderItsThreeConditions) {
         Fixture f;
         f.settings->setRespectLowPowerMode(c.respect);
         f.sensors.lowPower = c.lowPower;
-        f.sensors.tell(SensorEvent::lowPowerModeChanged());
+        f.sensors.send(SensorEvent::lowPowerModeChanged());
         if (c.active) f.model->start(std::nullopt, PowerSession::Source::manual);
         Popover p(f);
         EXPECT_EQ(PopoverView::isPresent(p.view.lowPowerBanner()), c.shown)
@@ -287,12 +287,12 @@ TEST(ActiveRulesListOnTheModel, UnknownBlockedAndPausedRules) {
     f.settings->setBatteryGuardEnabled(true);
     f.settings->setBatteryThreshold(20);
     f.sensors.power = {false, 10, false};
-    f.sensors.tell(SensorEvent::powerChanged());
+    f.sensors.send(SensorEvent::powerChanged());
     ASSERT_TRUE(f.model->rules().isBlocked());
     EXPECT_EQ(list.shownContent().rows[0].status, RuleStatus::blocked);
 
     f.sensors.power = {true, 10, true};
-    f.sensors.tell(SensorEvent::powerChanged());
+    f.sensors.send(SensorEvent::powerChanged());
     EXPECT_EQ(list.shownContent().rows[0].status, RuleStatus::active);
     f.model->stop();
     EXPECT_EQ(list.shownContent().rows[0].status, RuleStatus::paused);
@@ -357,7 +357,7 @@ TEST(PopoverGallery, RendersEveryStateInLightAndDark) {
         {"low-power",
          [](Fixture& f) {
              f.sensors.lowPower = true;
-             f.sensors.tell(SensorEvent::lowPowerModeChanged());
+             f.sensors.send(SensorEvent::lowPowerModeChanged());
              f.model->start(std::optional<double>{}, PowerSession::Mode::system,
                             PowerSession::Source::manual);
          }},

@@ -28,10 +28,11 @@ QPalette paletteFor(Appearance appearance) {
     return palette;
 }
 
-class NotAskedYet : public PermissionAuthority {
+// A session without a notification server.
+class NoNotificationServer : public PermissionAuthority {
   public:
     void currentStatus(Permission, QObject*, std::function<void(PermissionStatus)> done) override {
-        done(PermissionStatus::notDetermined);
+        done(PermissionStatus::unavailable);
     }
     void request(Permission, QObject*, std::function<void()> done) override { done(); }
     void openSettings(Permission) override {}
@@ -55,7 +56,7 @@ void settle(QWidget& view) {
 TEST(OnboardingGalleryTest, EveryPageLightAndDark) {
     const QString folder = QStringLiteral(VELLMORA_BINARY_DIR "/gallery");
     ASSERT_TRUE(QDir().mkpath(folder));
-    NotAskedYet authority;
+    NoNotificationServer authority;
     const Shortcut shortcut(49, Shortcut::control | Shortcut::option | Shortcut::command);
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         for (const OnboardingState::Step step : OnboardingState::allSteps) {

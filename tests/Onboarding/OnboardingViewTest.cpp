@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -90,7 +92,7 @@ TEST(OnboardingViewTest, EachPageShowsItsTextsAndControlsAndTheFooterFollows) {
         {Step::launchAtLogin, "Always within reach",
          "Start Vellmora when you log in, and toggle it from anywhere with the keyboard.", true, "Continue"},
         {Step::ready, "Find it in the panel",
-         "Click the owl to keep your computer awake; click again to let it sleep. Right-click for the timer, "
+         "Click the owl to keep your computer awake; click again to let it sleep. Right‑click for the timer, "
          "rules "
          "and settings.",
          true, "Get Started"},
@@ -134,6 +136,32 @@ TEST(OnboardingViewTest, EachPageShowsItsTextsAndControlsAndTheFooterFollows) {
     QWidget* ready = w.view.page(Step::ready);
     EXPECT_NE(one<MenuBarIllustration>(ready), nullptr);
     EXPECT_EQ(dynamic_cast<OnboardingPage*>(ready)->content(), nullptr);
+    delete ready;
+}
+
+// However narrow the page, "Right-click" is never split across two lines.
+TEST(OnboardingViewTest, TheLastPageNeverBreaksAWordAtItsHyphen) {
+    Walkthrough w(std::nullopt);
+    OnboardingPage* ready = dynamic_cast<OnboardingPage*>(w.view.page(OnboardingState::Step::ready));
+    ASSERT_NE(ready, nullptr);
+    const QLabel* label = nullptr;
+    for (const QLabel* child : ready->findChildren<QLabel*>())
+        if (child->text() == ready->message()) label = child;
+    ASSERT_NE(label, nullptr);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    for (int width = 120; width <= 440; width += 2) {
+        QTextLayout layout(label->text(), label->font());
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const QString text = label->text().mid(line.textStart(), line.textLength()).trimmed();
+            EXPECT_FALSE(text.endsWith(u'-') || text.endsWith(QChar(0x2011)))
+                << width << ": " << text.toStdString();
+        }
+        layout.endLayout();
+    }
     delete ready;
 }
 
@@ -253,9 +281,9 @@ TEST(OnboardingViewTest, TheWelcomePictureFillsOpensAndBlinksOnceEachTimeItIsSho
 }
 
 TEST(OnboardingViewTest, TheMenuBarOwlWakesAfterAMomentOrAtOnceUnderReduceMotion) {
+    // A panel's tray, the owl and the clock.
     EXPECT_EQ(MenuBarIllustration::itemNames(),
-              (QStringList{QStringLiteral("wifi"), QStringLiteral("battery.75percent"), QStringLiteral("owl"),
-                           QStringLiteral("magnifyingglass"), QStringLiteral("9:41")}));
+              (QStringList{"wifi", "speaker.wave.2", "battery.75percent", "owl", "14:30"}));
     for (const bool reduceMotion : {false, true}) {
         Walkthrough w({}, reduceMotion);
         for (int i = 0; i < 3; ++i)

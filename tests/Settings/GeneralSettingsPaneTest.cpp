@@ -2,11 +2,15 @@
 #include "Settings/GeneralSettingsPane.h"
 #include "Blocks/SwitchToggle.h"
 
+#include "Blocks/KeyCapView.h"
 #include "Blocks/PaneLabel.h"
+#include "Settings/SettingsNavigation.h"
 #include "Settings/SettingsSection.h"
+#include "Settings/SettingsView.h"
 #include "Settings/ShortcutRecorder.h"
 #include "SettingsFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -207,4 +211,26 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
                        "can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
     // The mark fits where the in-use one does.
     EXPECT_LE(rowWidth(), inUseWidth);
+}
+
+// The default shortcut's caps (Ctrl, Alt, Super and the key) fit inside the record button, in the
+// settings window's content as it opens.
+TEST(GeneralSettingsPane, theRecordButtonHoldsTheShortcutsCaps) {
+    settings::Fixture f;
+    SettingsNavigation navigation;
+    SettingsView view(navigation, *f.model, [] {});
+    view.resize(680, 480);
+    view.show();
+    QApplication::processEvents();
+    ShortcutRecorder* recorder = nullptr;
+    for (QWidget* child : view.paneView(SettingsPane::general)->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<ShortcutRecorder*>(child)) recorder = found;
+    ASSERT_NE(recorder, nullptr);
+    QWidget* caps = recorder->keyCaps();
+    ASSERT_NE(caps, nullptr);
+    ASSERT_EQ(static_cast<KeyCapView*>(caps)->keys().mid(0, 3), (QStringList{"Ctrl", "Alt", "Super"}));
+    EXPECT_GE(caps->width(), caps->sizeHint().width());
+    const QRect inButton(caps->mapTo(recorder->recordButton(), QPoint(0, 0)), caps->size());
+    EXPECT_TRUE(recorder->recordButton()->rect().contains(inButton))
+        << inButton.right() << " in " << recorder->recordButton()->width();
 }

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QObject>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -20,9 +21,9 @@ std::optional<PermissionStatus> askOnce() {
 
 } // namespace
 
-TEST(NotificationPermission, grantedWhileAServerOwnsTheNameElseNotDetermined) {
+TEST(NotificationPermission, grantedWhileAServerOwnsTheNameElseUnavailable) {
     ASSERT_TRUE(test::servicesRunning());
-    EXPECT_EQ(askOnce(), PermissionStatus::notDetermined);
+    EXPECT_EQ(askOnce(), PermissionStatus::unavailable);
     {
         test::MockService server(QStringLiteral("notification_daemon"), test::Bus::Session,
                                  QStringLiteral("org.freedesktop.Notifications"));
@@ -33,13 +34,18 @@ TEST(NotificationPermission, grantedWhileAServerOwnsTheNameElseNotDetermined) {
         PermissionCard card(Permission::notifications, QStringLiteral("Warns you."), false);
         card.show();
         ASSERT_TRUE(test::waitUntil([&] { return card.status() == PermissionStatus::granted; }, 3000));
+        EXPECT_EQ(card.shownBadgeText(), QStringLiteral("Allowed"));
+        EXPECT_FALSE(card.button()->isVisibleTo(&card));
         server.stop();
-        EXPECT_TRUE(test::waitUntil([&] { return card.status() == PermissionStatus::notDetermined; }, 3000));
+        EXPECT_TRUE(test::waitUntil([&] { return card.status() == PermissionStatus::unavailable; }, 3000));
+        // No button that could do nothing.
+        EXPECT_EQ(card.shownBadgeText(), QStringLiteral("No notification service running"));
+        EXPECT_FALSE(card.button()->isVisibleTo(&card));
     }
     // The request is answered at once and changes nothing.
     QObject context;
     bool answered = false;
     PermissionAuthority::system().request(Permission::notifications, &context, [&] { answered = true; });
     EXPECT_TRUE(answered);
-    EXPECT_EQ(askOnce(), PermissionStatus::notDetermined);
+    EXPECT_EQ(askOnce(), PermissionStatus::unavailable);
 }

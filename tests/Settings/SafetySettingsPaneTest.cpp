@@ -104,6 +104,10 @@ TEST(PermissionCard, buttonRequestsOrOpensTheSettings) {
     EXPECT_EQ(PermissionCard::badgeText(PermissionStatus::denied, true), QStringLiteral("Required"));
     EXPECT_EQ(PermissionCard::buttonText(PermissionStatus::denied), QStringLiteral("Open Settings"));
     EXPECT_EQ(PermissionCard::buttonText(PermissionStatus::granted), QString());
+    // Without a notification server there is nothing to ask for, even where the card requires it.
+    EXPECT_EQ(PermissionCard::badgeText(PermissionStatus::unavailable, true),
+              QStringLiteral("No notification service running"));
+    EXPECT_EQ(PermissionCard::buttonText(PermissionStatus::unavailable), QString());
 }
 
 TEST(SafetySettingsPane, eachControlWritesTheStoreAndShowsItBack) {

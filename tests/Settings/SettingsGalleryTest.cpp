@@ -92,7 +92,7 @@ class FixedAuthority : public PermissionAuthority {
 
 std::unique_ptr<QWidget> controls() {
     static FixedAuthority granted(PermissionStatus::granted);
-    static FixedAuthority denied(PermissionStatus::denied);
+    static FixedAuthority noServer(PermissionStatus::unavailable);
     auto page = std::make_unique<QWidget>();
     auto* column = new QVBoxLayout(page.get());
     column->setContentsMargins(20, 20, 20, 20);
@@ -114,7 +114,7 @@ std::unique_ptr<QWidget> controls() {
     column->addWidget(
         new PermissionCard(Permission::notifications, QStringLiteral("Allowed card."), false, granted));
     column->addWidget(
-        new PermissionCard(Permission::notifications, QStringLiteral("Denied card."), true, denied));
+        new PermissionCard(Permission::notifications, QStringLiteral("No server card."), true, noServer));
     column->addStretch(1);
     return page;
 }

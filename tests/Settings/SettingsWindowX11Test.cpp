@@ -43,7 +43,8 @@ TEST(SettingsWindow, opensOnGeneralThenFollowsTheRequestedPane) {
     EXPECT_EQ(w.view().sidebar()->currentRow(), 0);
     EXPECT_EQ(w.view().titleLabel()->text(), QStringLiteral("General"));
     EXPECT_EQ(w.window().windowTitle(), QStringLiteral("Vellmora Settings"));
-    ASSERT_NE(w.window().menuBar(), nullptr);
+    // A settings window on Linux carries no menu bar.
+    EXPECT_EQ(w.window().findChild<QMenuBar*>(), nullptr);
 
     // Leaving General while recording the shortcut ends the recording and resumes the hot keys.
     ShortcutRecorder* recorder = nullptr;

@@ -249,10 +249,7 @@ TEST_F(AutomationServiceBusTest, VellmoractlReportsUsageAndRefusals) {
 
     const CtlRun help = vellmoractl({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* text :
-         {"Keep Computer Awake", "Stop Keeping Computer Awake", "Is Computer Kept Awake",
-          "\"Keep my computer awake with Vellmora\"", "\"Start Vellmora\"", "\"Stop Vellmora\"",
-          "\"Let my computer sleep with Vellmora\"", "\"Is Vellmora keeping my computer awake\""})
+    for (const char* text : {"Keep Computer Awake", "Stop Keeping Computer Awake", "Is Computer Kept Awake"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(text))) << text;
 }
 
@@ -283,9 +280,12 @@ TEST_F(AutomationServiceBusTest, VellmoractlWithoutABusOrAService) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("no session bus")));
     EXPECT_TRUE(run.out.isEmpty());
 
-    // Nothing owns the name and this bus has no activation file for it.
+    // Nothing owns the name and this bus has no activation file for it: Vellmora does not run.
     QDBusConnection::sessionBus().unregisterService(busName);
     run = vellmoractl({"status"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("false\n"));
+    run = vellmoractl({"start"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")));
 }

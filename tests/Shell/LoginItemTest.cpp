@@ -55,6 +55,8 @@ TEST_F(LoginItemTest, AFailedChangeIsLoggedAndNothingElse) {
 
     test::LogCapture log;
     setLaunchAtLogin(true);
-    EXPECT_EQ(log.countContaining(QStringLiteral("app"), QStringLiteral("Login item change failed: ")), 1);
+    EXPECT_EQ(
+        log.countContaining(QStringLiteral("app"), QStringLiteral("Could not change the autostart entry: ")),
+        1);
     EXPECT_EQ(launchAtLoginStatus(), LoginItemStatus::notRegistered);
 }

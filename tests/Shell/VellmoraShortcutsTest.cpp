@@ -23,22 +23,30 @@ QMap<QString, QMap<QString, QString>> desktopEntry() {
 }
 } // namespace
 
-TEST(VellmoraShortcutsTest, TheDesktopEntryOffersTheThreeActions) {
+// Start and stop are the launcher's actions; the status question is not, as its printed answer would
+// reach no one from a launcher.
+TEST(VellmoraShortcutsTest, TheDesktopEntryOffersStartAndStop) {
     const auto entry = desktopEntry();
     ASSERT_TRUE(entry.contains("Desktop Entry"));
     const QStringList actions = entry["Desktop Entry"]["Actions"].split(u';', Qt::SkipEmptyParts);
-    ASSERT_EQ(actions.size(), 3);
-    QStringList keywords;
-    for (size_t i = 0; i < VellmoraShortcuts::appShortcuts.size(); ++i) {
-        const auto& shortcut = VellmoraShortcuts::appShortcuts[i];
+    ASSERT_EQ(actions.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const auto& shortcut = VellmoraShortcuts::appShortcuts[size_t(i)];
         const auto action = entry["Desktop Action " + actions.at(i)];
-        EXPECT_EQ(action["Name"], QString::fromUtf8(shortcut.shortTitle));
+        EXPECT_EQ(action["Name"], QString::fromUtf8(shortcut.actionTitle));
         EXPECT_TRUE(action["Exec"].endsWith(QStringLiteral("/vellmoractl ") + shortcut.command))
             << action["Exec"].toStdString();
-        for (const char* phrase : shortcut.phrases)
-            if (phrase) keywords << QString::fromUtf8(phrase).arg("Vellmora");
     }
-    EXPECT_EQ(entry["Desktop Entry"]["Keywords"].split(u';', Qt::SkipEmptyParts), keywords);
+    for (const QString& group : entry.keys())
+        EXPECT_FALSE(entry[group].value("Exec").endsWith(QStringLiteral(" status"))) << group.toStdString();
+    // Keywords are single words, as launchers match them.
+    const QStringList keywords = entry["Desktop Entry"]["Keywords"].split(u';', Qt::SkipEmptyParts);
+    EXPECT_GE(keywords.size(), 5);
+    for (const QString& keyword : keywords)
+        EXPECT_FALSE(keyword.contains(u' ')) << keyword.toStdString();
+    EXPECT_TRUE(keywords.contains(QStringLiteral("awake")));
+    EXPECT_FALSE(entry["Desktop Entry"]["Comment"].isEmpty());
+    EXPECT_FALSE(entry["Desktop Entry"]["GenericName"].isEmpty());
 }
 
 TEST(VellmoraShortcutsTest, TitlesMatchTheActions) {

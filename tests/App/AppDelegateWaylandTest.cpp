@@ -366,25 +366,7 @@ class AppDelegateWaylandTest : public ::testing::Test {
         return out;
     }
 
-    static int logindLocks() {
-        const auto reply =
-            logind->call(QStringLiteral("/org/freedesktop/login1"),
-                         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
-        if (reply.isEmpty()) return -1;
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
-        int n = 0;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QString what, who, why, mode;
-            uint uid = 0, pid = 0;
-            arg.beginStructure();
-            arg >> what >> who >> why >> mode >> uid >> pid;
-            arg.endStructure();
-            ++n;
-        }
-        arg.endArray();
-        return n;
-    }
+    static int logindLocks() { return int(logindLockKinds().size()); }
 
     static inline MockService* logind = nullptr;
     static inline MockService* watcher = nullptr;
