@@ -3,6 +3,7 @@
 //   tests/harness/run-with-services -- build/bench/PowerAssertionBench
 #include "Engine/PowerAssertionManager.h"
 #include "Engine/SystemPowerAssertions.h"
+#include "FakeScheduler.h"
 #include "Platform/PowerInhibitor.h"
 #include "TestSupport.h"
 
@@ -21,14 +22,9 @@ struct NullProvider : PowerAssertionProviding {
     void release(uint32_t) override {}
 };
 
-struct NullScheduler : DeadlineScheduling {
-    void schedule(const QDateTime&, std::function<void()>) override {}
-    void cancel() override {}
-};
-
 void ReconcileWithoutPlatformChange(benchmark::State& state) {
     NullProvider provider;
-    NullScheduler scheduler;
+    test::FakeScheduler scheduler;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     PowerAssertionManager manager(provider, scheduler, [now] { return now; });
     std::vector<RuleActivation> rules;
@@ -77,7 +73,7 @@ void StallDuringStartsWithFrozenLogind(benchmark::State& state) {
     test::MockService logind("logind", test::Bus::System, "org.freedesktop.login1");
     PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     SystemPowerAssertions provider(inhibitor);
-    NullScheduler scheduler;
+    test::FakeScheduler scheduler;
     PowerAssertionManager manager(provider, scheduler, [] { return QDateTime::currentDateTimeUtc(); });
     logind.freeze();
     qint64 longestGap = 0;

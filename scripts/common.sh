@@ -20,8 +20,9 @@ vellmora_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
+# Extra arguments go to the configure step.
 vellmora_build() {
-  cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
   cmake --build "$VELLMORA_BUILD" --parallel "$(nproc)"
 }
 

@@ -83,12 +83,13 @@ PortalGlobalShortcuts::~PortalGlobalShortcuts() {
 }
 
 bool PortalGlobalShortcuts::isOffered(const QDBusConnection& bus) {
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(service).value()) return false;
+    if (!bus.isConnected()) return false;
+    // The bus starts the portal when nothing runs it yet, as at an early autostart.
     auto get = QDBusMessage::createMethodCall(
         service, desktopPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({interface, QStringLiteral("version")});
     // The portal answers from its own table; a backend without the interface makes this an error.
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

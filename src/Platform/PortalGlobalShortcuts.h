@@ -28,7 +28,8 @@ class PortalGlobalShortcuts : public QObject {
     explicit PortalGlobalShortcuts(QDBusConnection bus = QDBusConnection::sessionBus());
     ~PortalGlobalShortcuts() override;
 
-    // Whether the session's portal offers global shortcuts; asked of the bus each time.
+    // Whether the session's portal offers global shortcuts; asked of the bus each time, which starts the
+    // portal when it is not running yet (this waits for it).
     static bool isOffered(const QDBusConnection& bus = QDBusConnection::sessionBus());
 
     // The portal's trigger text ("CTRL+ALT+LOGO+w") for an evdev key code and a hot-key modifier mask

@@ -74,7 +74,7 @@ void KeyRecorder::stop() {
 void KeyRecorder::handle(quint16 keyCode, quint64 modifierBits) {
     const quint64 held = modifierBits & Shortcut::modifierMask;
     if (held == 0) {
-        if (keyCode == deleteKey || keyCode == forwardDeleteKey) return finish(std::nullopt);
+        if (keyCode == backspaceKey || keyCode == deleteKey) return finish(std::nullopt);
         if (keyCode == escapeKey) return stop();
     }
     const bool functionKey = Shortcut::functionKeyCodes().contains(keyCode);

@@ -33,8 +33,8 @@ class KeyRecorder : public QObject {
     // The refusal sound; replaceable so tests can count it.
     std::function<void()> beep;
 
-    static constexpr quint16 deleteKey = 51;
-    static constexpr quint16 forwardDeleteKey = 117;
+    static constexpr quint16 backspaceKey = 51;
+    static constexpr quint16 deleteKey = 117;
     static constexpr quint16 escapeKey = 53;
 
   signals:

@@ -36,7 +36,7 @@ struct Lock {
     bool operator==(const Lock&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Lock& l) {
+[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const Lock& l) {
     return os << qPrintable(l.what) << "|" << qPrintable(l.who) << "|" << qPrintable(l.why);
 }
 

@@ -22,7 +22,7 @@ struct Inhibitor {
     bool operator==(const Inhibitor&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Inhibitor& i) {
+[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const Inhibitor& i) {
     return os << qPrintable(i.what) << "|" << qPrintable(i.who) << "|" << qPrintable(i.why) << "|"
               << qPrintable(i.mode);
 }
@@ -117,7 +117,8 @@ TEST(AppModelBusTest, BatteryGuardEndsTheLockNotifiesAndBlocksRulesUntilACReturn
     ASSERT_TRUE(test::waitUntil([&] { return !notifiedBodies(notifications).isEmpty(); }, 3000));
     EXPECT_EQ(
         notifiedBodies(notifications),
-        QStringList{"The battery is at 19 %, so your computer can sleep again. Rules resume when you plug in."});
+        QStringList{
+            "The battery is at 19 %, so your computer can sleep again. Rules resume when you plug in."});
 
     upower.setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
                        false);

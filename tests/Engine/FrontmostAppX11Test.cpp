@@ -44,7 +44,7 @@ class Windows {
     uint32_t atom(const char* name) {
         auto reply = xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
-        const uint32_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        const uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
         free(reply);
         return value;
     }

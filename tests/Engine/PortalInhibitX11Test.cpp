@@ -16,28 +16,6 @@ using test::MockService;
 
 namespace {
 
-// A program of the portal, started for the test and stopped with it.
-struct PortalProcess {
-    QProcess process;
-    PortalProcess(const QString& program, const QString& busName) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(program, {QStringLiteral("--replace")});
-        process.waitForStarted(5000);
-        auto* daemon = QDBusConnection::sessionBus().interface();
-        test::waitUntil([&] { return daemon->isServiceRegistered(busName).value(); }, 10000);
-    }
-    ~PortalProcess() {
-        process.terminate();
-        if (!process.waitForFinished(3000)) process.kill();
-        process.waitForFinished(1000);
-    }
-    bool running() const { return process.state() == QProcess::Running; }
-};
-
 int screenSaverLocks(const MockService& ss) {
     const auto reply =
         ss.call("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ListInhibitors");
@@ -77,8 +55,8 @@ struct PortalInhibitX11Test : ::testing::Test {
     static inline const QString portalProgram = QStringLiteral("/usr/libexec/xdg-desktop-portal");
     MockService logind{"logind", Bus::System, "org.freedesktop.login1"};
     MockService screenSaver{test::templatePath("screensaver"), Bus::Session, "org.freedesktop.ScreenSaver"};
-    PortalProcess backend{backendProgram, QStringLiteral("org.freedesktop.impl.portal.desktop.gtk")};
-    PortalProcess frontend{portalProgram, QStringLiteral("org.freedesktop.portal.Desktop")};
+    test::DesktopProgram backend{backendProgram, QStringLiteral("org.freedesktop.impl.portal.desktop.gtk")};
+    test::DesktopProgram frontend{portalProgram, QStringLiteral("org.freedesktop.portal.Desktop")};
     test::LogCapture log;
     PowerInhibitor inhibitor{QDBusConnection::systemBus(), QDBusConnection::sessionBus()};
     SystemPowerAssertions provider{inhibitor};

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/PowerAssertionManager.h"
+#include "FakeScheduler.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,26 +33,11 @@ struct RecordingProvider : PowerAssertionProviding {
     }
 };
 
-struct ManualScheduler : DeadlineScheduling {
-    std::optional<QDateTime> at;
-    std::function<void()> handler;
-    int cancels = 0;
-    void schedule(const QDateTime& when, std::function<void()> h) override {
-        at = when;
-        handler = std::move(h);
-    }
-    void cancel() override {
-        at.reset();
-        handler = nullptr;
-        ++cancels;
-    }
-};
-
 const QDateTime t0 = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
 
 struct Fixture : ::testing::Test {
     RecordingProvider provider;
-    ManualScheduler scheduler;
+    test::FakeScheduler scheduler;
     QDateTime clock = t0;
     PowerAssertionManager manager{provider, scheduler, [this] { return clock; }};
     int changes = 0;
@@ -244,7 +230,7 @@ TEST_F(Fixture, ExtendInItsFourCases) {
     };
     for (const auto& c : cases) {
         RecordingProvider p;
-        ManualScheduler s;
+        test::FakeScheduler s;
         PowerAssertionManager m(p, s, [] { return t0; });
         int changed = 0;
         QObject::connect(&m, &PowerAssertionManager::changed, [&] { ++changed; });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/PowerAssertionManager.h"
 #include "Engine/SystemPowerAssertions.h"
+#include "FakeScheduler.h"
 #include "Platform/PowerInhibitor.h"
 #include "TestSupport.h"
 
@@ -113,11 +114,6 @@ int warnings(const test::LogCapture& log, const QString& fragment) {
     return n;
 }
 
-struct Never : DeadlineScheduling {
-    void schedule(const QDateTime&, std::function<void()>) override {}
-    void cancel() override {}
-};
-
 PowerSession manual(PowerSession::Mode mode) {
     return PowerSession{QUuid::createUuid(),          mode, "Manual", QDateTime::currentDateTimeUtc(), {},
                         PowerSession::Source::manual, {}};
@@ -127,7 +123,7 @@ PowerSession manual(PowerSession::Mode mode) {
 struct Stack {
     PowerInhibitor inhibitor{QDBusConnection::systemBus(), QDBusConnection::sessionBus()};
     SystemPowerAssertions provider{inhibitor};
-    Never deadline;
+    test::FakeScheduler deadline;
     PowerAssertionManager manager{provider, deadline, [] { return QDateTime::currentDateTimeUtc(); }};
 
     void start(PowerSession::Mode mode) {

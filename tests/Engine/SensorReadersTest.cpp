@@ -305,7 +305,9 @@ TEST(DrmConnectorsTest, ConnectorTypesAndPlacement) {
     for (const auto& c : cases) {
         const auto type = DrmConnectors::connectorType(QString::fromUtf8(c.folder));
         EXPECT_EQ(type, c.type) << c.folder;
-        if (type) EXPECT_EQ(DrmConnectors::placement(*type), c.placement) << c.folder;
+        if (type) {
+            EXPECT_EQ(DrmConnectors::placement(*type), c.placement) << c.folder;
+        }
     }
 }
 

@@ -299,7 +299,9 @@ void editByHand(const QString& path, const QByteArray& bytes, EditBy how) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
     file.close();
-    if (how == EditBy::rename) ASSERT_EQ(::rename(qPrintable(target), qPrintable(path)), 0);
+    if (how == EditBy::rename) {
+        ASSERT_EQ(::rename(qPrintable(target), qPrintable(path)), 0);
+    }
 }
 } // namespace
 

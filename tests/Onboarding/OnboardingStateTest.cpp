@@ -123,7 +123,9 @@ TEST(OnboardingStateTest, EveryWayOfClosingCompletesOnceWithTheSwitchsValue) {
         QApplication::processEvents();
         EXPECT_EQ(calls, std::vector<bool>{!e.switchOff}) << e.how;
         EXPECT_TRUE(controller.isComplete()) << e.how;
-        if (e.stepsForward != 1) EXPECT_FALSE(controller.window()->isVisible()) << e.how;
+        if (e.stepsForward != 1) {
+            EXPECT_FALSE(controller.window()->isVisible()) << e.how;
+        }
 
         // A second close request or finish does not complete again.
         controller.window()->show();

@@ -116,7 +116,7 @@ TEST(GeneralSettingsPane, theThreeSwitchesAreThePaintedSwitch) {
 TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
     settings::Fixture f;
     {
-        FakeLoginItem login{LoginItemStatus::enabled};
+        FakeLoginItem login{LoginItemStatus::enabled, {}};
         GeneralSettingsPane pane(*f.model, login.access());
         pane.show();
         EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
@@ -130,7 +130,7 @@ TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
         EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
     }
     {
-        FakeLoginItem login{LoginItemStatus::requiresApproval};
+        FakeLoginItem login{LoginItemStatus::requiresApproval, {}};
         GeneralSettingsPane pane(*f.model, login.access());
         pane.show();
         EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
@@ -145,7 +145,7 @@ TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
     }
     {
         // A registration that fails: the switch falls back to the status.
-        FakeLoginItem login{LoginItemStatus::notRegistered};
+        FakeLoginItem login{LoginItemStatus::notRegistered, {}};
         LoginItemAccess failing = login.access();
         failing.setLaunchAtLogin = [&](bool on) { login.changes.push_back(on); };
         GeneralSettingsPane pane(*f.model, failing);

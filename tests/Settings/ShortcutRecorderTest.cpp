@@ -55,18 +55,18 @@ TEST(ShortcutRecorder, recordsAcceptsClearsCancelsOrRejectsEachPress) {
     const Case cases[] = {
         {"Ctrl+Alt+Super+K", kKey, all, std::optional(Shortcut(kKey, chord)), false},
         {"K alone beeps", kKey, Qt::NoModifier, std::nullopt, true},
-        {"shift-K beeps", kKey, Qt::ShiftModifier, std::nullopt, true},
+        {"Shift+K beeps", kKey, Qt::ShiftModifier, std::nullopt, true},
         {"F5 alone", f5Key, Qt::NoModifier, std::optional(Shortcut(f5Key, 0)), false},
-        {"shift-F5", f5Key, Qt::ShiftModifier, std::optional(Shortcut(f5Key, Shortcut::shift)), false},
-        {"delete clears", KeyRecorder::deleteKey, Qt::NoModifier,
+        {"Shift+F5", f5Key, Qt::ShiftModifier, std::optional(Shortcut(f5Key, Shortcut::shift)), false},
+        {"Backspace clears", KeyRecorder::backspaceKey, Qt::NoModifier,
          std::optional<std::optional<Shortcut>>(std::in_place, std::nullopt), false},
-        {"forward delete clears", KeyRecorder::forwardDeleteKey, Qt::NoModifier,
+        {"Delete clears", KeyRecorder::deleteKey, Qt::NoModifier,
          std::optional<std::optional<Shortcut>>(std::in_place, std::nullopt), false},
-        {"escape cancels", KeyRecorder::escapeKey, Qt::NoModifier, std::nullopt, false},
-        {"command-escape", KeyRecorder::escapeKey, Qt::MetaModifier,
+        {"Esc cancels", KeyRecorder::escapeKey, Qt::NoModifier, std::nullopt, false},
+        {"Super+Esc", KeyRecorder::escapeKey, Qt::MetaModifier,
          std::optional(Shortcut(KeyRecorder::escapeKey, Shortcut::command)), false},
-        {"command-delete", KeyRecorder::deleteKey, Qt::MetaModifier,
-         std::optional(Shortcut(KeyRecorder::deleteKey, Shortcut::command)), false},
+        {"Super+Backspace", KeyRecorder::backspaceKey, Qt::MetaModifier,
+         std::optional(Shortcut(KeyRecorder::backspaceKey, Shortcut::command)), false},
     };
     HotkeyCenter& hotkeys = HotkeyCenter::shared();
     for (const Case& c : cases) {

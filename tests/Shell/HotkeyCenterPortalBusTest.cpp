@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The hot-key service without an X display, against a GlobalShortcuts portal on a private session bus.
-#include "Shell/HotkeyCenter.h"
 #include "Platform/PortalGlobalShortcuts.h"
+#include "Shell/HotkeyCenter.h"
 #include "TestSupport.h"
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QFile>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -122,3 +123,19 @@ TEST_F(HotkeyCenterPortalBusTest, WithoutThePortalTheShortcutIsNotAvailable) {
 }
 
 } // namespace
+
+// Last: from here on the bus can start a portal.
+TEST_F(HotkeyCenterPortalBusTest, APortalTheBusStartsOnDemandIsOffered) {
+    const QString dir = qEnvironmentVariable("VELLMORA_TEST_SERVICE_DIR");
+    ASSERT_FALSE(dir.isEmpty()) << "run under run-with-services --service-dir";
+    QFile file(dir + QStringLiteral("/org.freedesktop.portal.Desktop.service"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/sh -c "
+               "'DBUS_SESSION_BUS_ADDRESS=$DBUS_STARTER_ADDRESS exec /usr/bin/python3 -m dbusmock --session "
+               "--template " +
+               test::templatePath(QStringLiteral("global_shortcuts")).toUtf8() + "'\n");
+    file.close();
+    const bool offered = PortalGlobalShortcuts::isOffered();
+    file.remove(); // a later run starts without it
+    EXPECT_TRUE(offered);
+}

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Engine/DeadlineScheduling.h"
+#include "FakeScheduler.h"
 #include "Platform/NotificationServer.h"
 #include "Shell/UserNotifier.h"
 #include "TestSupport.h"
@@ -96,28 +96,6 @@ startServer(const QString& capabilities = QStringLiteral("actions body persisten
                                                QJsonObject{{QStringLiteral("capabilities"), capabilities}});
 }
 
-// Records what the notifier schedules instead of waiting for it.
-class RecordingTimer : public DeadlineScheduling {
-  public:
-    void schedule(const QDateTime& at, std::function<void()> handler) override {
-        pending = at;
-        fn = std::move(handler);
-    }
-    void cancel() override {
-        pending.reset();
-        fn = nullptr;
-        ++cancels;
-    }
-    void fire() {
-        auto f = std::move(fn);
-        pending.reset();
-        if (f) f();
-    }
-    std::optional<QDateTime> pending;
-    std::function<void()> fn;
-    int cancels = 0;
-};
-
 const QStringList endingButtons{QStringLiteral("default"), QString(),
                                 id(".action.extend"),      QStringLiteral("Extend 30 m"),
                                 id(".action.stop"),        QStringLiteral("Stop now")};
@@ -139,7 +117,7 @@ class UserNotifierTest : public ::testing::Test {
 
     // A notifier with a recording timer and a fixed clock.
     std::unique_ptr<UserNotifier> makeNotifier() {
-        auto t = std::make_unique<RecordingTimer>();
+        auto t = std::make_unique<test::FakeScheduler>();
         timer = t.get();
         auto n = std::make_unique<UserNotifier>(test::connection(test::Bus::Session), std::move(t),
                                                 [this] { return now; });
@@ -154,7 +132,7 @@ class UserNotifierTest : public ::testing::Test {
     }
 
     QDateTime now = QDateTime(QDate(2026, 1, 15), QTime(13, 20), Qt::UTC);
-    RecordingTimer* timer = nullptr;
+    test::FakeScheduler* timer = nullptr;
     QList<NotificationAction> actions;
 };
 
@@ -253,8 +231,8 @@ TEST_F(UserNotifierTest, EndingWarningIsDueFiveMinutesBeforeTheEndAndNamesTheEnd
     auto notifier = makeNotifier();
     const QDateTime end = now.addSecs(600); // 13:30 UTC, 14:30 in Berlin
     notifier->scheduleEndingWarning(end);
-    ASSERT_TRUE(timer->pending);
-    EXPECT_EQ(*timer->pending, end.addSecs(-300));
+    ASSERT_TRUE(timer->at);
+    EXPECT_EQ(*timer->at, end.addSecs(-300));
     EXPECT_TRUE(log.contains("notifications", "Ending warning scheduled in 300 s"));
     test::spin(100);
     EXPECT_TRUE(notifyCalls(*mock).isEmpty()); // nothing shows before it is due
@@ -311,9 +289,9 @@ TEST_F(UserNotifierTest, WarningOnlyWhenAtLeastASecondAhead) {
         const QDateTime end = now.addMSecs(qint64(c.secondsToEnd * 1000));
         notifier->scheduleEndingWarning(end);
         SCOPED_TRACE(c.secondsToEnd);
-        EXPECT_EQ(timer->pending.has_value(), c.loggedDistance.has_value());
+        EXPECT_EQ(timer->at.has_value(), c.loggedDistance.has_value());
         if (c.loggedDistance) {
-            EXPECT_EQ(*timer->pending, end.addSecs(-300));
+            EXPECT_EQ(*timer->at, end.addSecs(-300));
             EXPECT_TRUE(log.contains(
                 "notifications", QStringLiteral("Ending warning scheduled in %1 s").arg(*c.loggedDistance)));
         } else {
@@ -333,12 +311,12 @@ TEST_F(UserNotifierTest, RescheduleLeavesOneWarningForTheNewEndAndTakesDownTheDe
     const QDateTime later = now.addSecs(1200);
     notifier->scheduleEndingWarning(later);
     ASSERT_TRUE(test::waitUntil([&] { return closedIds(*mock) == QList<uint>{1}; }));
-    ASSERT_TRUE(timer->pending);
-    EXPECT_EQ(*timer->pending, later.addSecs(-300));
+    ASSERT_TRUE(timer->at);
+    EXPECT_EQ(*timer->at, later.addSecs(-300));
 
     // An end too close removes the pending one as well and schedules nothing.
     notifier->scheduleEndingWarning(now.addSecs(240));
-    EXPECT_FALSE(timer->pending);
+    EXPECT_FALSE(timer->at);
     test::spin(200);
     EXPECT_EQ(notifyCalls(*mock).size(), 1);
     EXPECT_EQ(closedIds(*mock), QList<uint>{1}); // the delivered one was closed once, not again
@@ -353,7 +331,7 @@ TEST_F(UserNotifierTest, CancelRemovesPendingAndDelivered) {
     test::spin(100);
     notifier->scheduleEndingWarning(now.addSecs(900));
     notifier->cancelEndingWarning();
-    EXPECT_FALSE(timer->pending);
+    EXPECT_FALSE(timer->at);
     ASSERT_TRUE(test::waitUntil([&] { return closedIds(*mock) == QList<uint>{1}; }));
 
     // Cancelled while the post was still on its way: it is taken down when its id arrives.

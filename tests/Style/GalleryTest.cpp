@@ -224,7 +224,9 @@ TEST(GalleryTest, RendersEveryComponentInEachAppearanceAndSetting) {
         const QPointF leftEdge(surfaceRect(2).left() + 0.25, surfaceRect(2).center().y());
         const QColor edge = at(image, leftEdge);
         const QColor inside = at(image, leftEdge + QPointF(3, 0));
-        if (v.env.increaseContrast) EXPECT_GT(std::abs(qGray(edge.rgb()) - qGray(inside.rgb())), 40);
+        if (v.env.increaseContrast) {
+            EXPECT_GT(std::abs(qGray(edge.rgb()) - qGray(inside.rgb())), 40);
+        }
 
         // The accent button's fill, left of its label.
         const QColor accent = at(image, QPointF(16 + 4 + 8, 140 + 2 + 15));

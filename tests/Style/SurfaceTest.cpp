@@ -64,8 +64,9 @@ TEST(SurfaceTest, ContrastBorderLiesInsideTheShapeAndTheEdgeDoesNotGrow) {
             const QColor edgeWithout = without.pixelColor(10, 30);
             EXPECT_NE(edgeWith, edgeWithout) << int(style);
             const bool tinted = style != SurfaceStyle::panel && style != SurfaceStyle::hud;
-            if (tinted && !reduceTransparency)
+            if (tinted && !reduceTransparency) {
                 EXPECT_GT(edgeWith.alpha(), edgeWithout.alpha() + 60) << int(style);
+            }
             // Two points in, the content is untouched by the border.
             EXPECT_EQ(with.pixelColor(13, 30), without.pixelColor(13, 30)) << int(style);
         }

@@ -115,6 +115,24 @@ void MockService::setProperty(const QString& path, const QString& interface, con
          {interface, property, QVariant::fromValue(QDBusVariant(value))});
 }
 
+DesktopProgram::DesktopProgram(const QString& program, const QString& busName, const QString& desktop) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, {QStringLiteral("--replace")});
+    process.waitForStarted(5000);
+    auto* daemon = QDBusConnection::sessionBus().interface();
+    waitUntil([&] { return daemon->isServiceRegistered(busName).value(); }, 10000);
+}
+
+DesktopProgram::~DesktopProgram() {
+    process.terminate();
+    if (!process.waitForFinished(3000)) process.kill();
+    process.waitForFinished(1000);
+}
+
 namespace {
 QList<LogCapture::Line> captured;
 QtMessageHandler previous = nullptr;

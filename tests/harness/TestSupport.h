@@ -60,6 +60,21 @@ class MockService {
     std::unique_ptr<QProcess> process;
 };
 
+// A program of the desktop (a portal, its backend …) started for a test, with the desktop it would see,
+// and stopped with the object; it is ready once it owns busName on the session bus.
+class DesktopProgram {
+  public:
+    DesktopProgram(const QString& program, const QString& busName,
+                   const QString& desktop = QStringLiteral("GNOME"));
+    ~DesktopProgram();
+    DesktopProgram(const DesktopProgram&) = delete;
+    DesktopProgram& operator=(const DesktopProgram&) = delete;
+    bool running() const { return process.state() == QProcess::Running; }
+
+  private:
+    QProcess process;
+};
+
 // Records every Qt message while alive.
 class LogCapture {
   public:

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// Debian's own xdg-desktop-portal with its GTK backend, as on GNOME before 48: it runs, but its backend
+// has no global shortcuts, so the portal does not offer them.
+#include "Platform/PortalGlobalShortcuts.h"
+#include "TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(PortalGlobalShortcutsX11Test, APortalWhoseBackendHasNoShortcutsDoesNotOfferThem) {
+    ASSERT_TRUE(test::servicesRunning());
+    const QString backendProgram = QStringLiteral("/usr/libexec/xdg-desktop-portal-gtk");
+    const QString portalProgram = QStringLiteral("/usr/libexec/xdg-desktop-portal");
+    ASSERT_TRUE(QFile::exists(backendProgram)) << "install xdg-desktop-portal-gtk";
+    ASSERT_TRUE(QFile::exists(portalProgram)) << "install xdg-desktop-portal";
+    EXPECT_FALSE(PortalGlobalShortcuts::isOffered()); // no portal at all
+    test::DesktopProgram backend(backendProgram, QStringLiteral("org.freedesktop.impl.portal.desktop.gtk"));
+    test::DesktopProgram portal(portalProgram, QStringLiteral("org.freedesktop.portal.Desktop"));
+    ASSERT_TRUE(backend.running());
+    ASSERT_TRUE(portal.running());
+    // It answers for what its backend does have.
+    auto get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get.setArguments({QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("version")});
+    ASSERT_EQ(QDBusConnection::sessionBus().call(get, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(PortalGlobalShortcuts::isOffered());
+}
