@@ -6,6 +6,7 @@
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
 #include "Style/Environment.h"
+#include "Style/FocusRing.h"
 #include "Style/Motion.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
@@ -84,11 +85,8 @@ class ChevronButton : public QAbstractButton {
         const QPixmap glyph =
             Symbol::pixmap(QStringLiteral("chevron.right"), side, colour, devicePixelRatioF());
         p.drawPixmap(QPointF(r.left() + w + 3, r.center().y() - side / 2.0), glyph);
-        if (hasFocus()) {
-            p.setPen(QPen(Theme::accent(env.appearance), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
-        }
+        if (hasFocus())
+            paintFocusRing(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, env.appearance);
     }
 
   private:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/DurationChips.h"
 
+#include "Shell/TimeTexts.h"
 #include "Style/OptionTrack.h"
 
 #include <QCoreApplication>
@@ -46,17 +47,15 @@ QString DurationChips::Option::label() const {
         return text("15 min");
     case DurationPreset::minutes30:
         return text("30 min");
-    case DurationPreset::hour1:
-        return text("1 hour");
-    case DurationPreset::hours2:
-        return text("2 hours");
-    case DurationPreset::hours4:
-        return text("4 hours");
     case DurationPreset::indefinite:
         // The infinity sign stands for the symbol: the chip track draws text.
         return QStringLiteral("\u221E");
+    case DurationPreset::hour1:
+    case DurationPreset::hours2:
+    case DurationPreset::hours4:
+        break; // short enough in full
     }
-    return {};
+    return durationPresetName(preset);
 }
 
 QString DurationChips::Option::spokenName() const {
@@ -68,21 +67,7 @@ QString DurationChips::Option::spokenName() const {
     case Kind::preset:
         break;
     }
-    switch (preset) {
-    case DurationPreset::minutes15:
-        return text("15 minutes");
-    case DurationPreset::minutes30:
-        return text("30 minutes");
-    case DurationPreset::hour1:
-        return text("1 hour");
-    case DurationPreset::hours2:
-        return text("2 hours");
-    case DurationPreset::hours4:
-        return text("4 hours");
-    case DurationPreset::indefinite:
-        return text("Until stopped");
-    }
-    return {};
+    return durationPresetName(preset);
 }
 
 DurationChips::DurationChips(const DurationChoice& selection, const DurationChoice& untilChoice,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/PopoverView.h"
 
+#include "Blocks/Divider.h"
+#include "Blocks/PaneLabel.h"
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
@@ -10,6 +12,7 @@
 #include "MenuBar/GlassGroup.h"
 #include "Shell/TimeTexts.h"
 #include "Style/Environment.h"
+#include "Style/FocusRing.h"
 #include "Style/Motion.h"
 #include "Style/OptionTrack.h"
 #include "Style/PrimaryActionButton.h"
@@ -45,46 +48,6 @@ bool reducesMotion(const QWidget* w) {
     return Environment::of(w).reduceMotion;
 }
 
-// A plain label in a text style and the primary or secondary foreground, following the appearance.
-class StyledLabel : public QLabel {
-  public:
-    StyledLabel(const QString& s, const QFont& font, bool secondary, QWidget* parent)
-        : QLabel(s, parent), secondary(secondary) {
-        setFont(font);
-        setTextFormat(Qt::PlainText);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent* e) override {
-        const Appearance a = Environment::of(this).appearance;
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, secondary ? Theme::secondary(a) : Theme::labelColor(a));
-        setPalette(pal);
-        QLabel::paintEvent(e);
-    }
-
-  private:
-    bool secondary;
-};
-
-// A hairline across the column.
-class Divider : public QWidget {
-  public:
-    explicit Divider(int paddingAbove, QWidget* parent) : QWidget(parent), above(paddingAbove) {
-        setFixedHeight(1 + above);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(QRectF(0, above, width(), 1), Theme::hairline(Environment::of(this).appearance));
-    }
-
-  private:
-    int above;
-};
-
 // The footer's borderless buttons: a symbol and a title in the callout font, secondary style.
 class FooterButton : public QAbstractButton {
   public:
@@ -115,11 +78,8 @@ class FooterButton : public QAbstractButton {
         p.setFont(textFont(TextStyle::callout));
         p.setPen(colour);
         p.drawText(r.adjusted(iconSide + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (hasFocus()) {
-            p.setPen(QPen(Theme::accent(env.appearance), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
-        }
+        if (hasFocus())
+            paintFocusRing(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 5, env.appearance);
     }
 
   private:
@@ -464,7 +424,7 @@ QWidget* PopoverView::buildUntilRow() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 4, 0);
-    layout->addWidget(new StyledLabel(text("Keep awake until"), textFont(TextStyle::callout), false, row));
+    layout->addWidget(new PaneLabel(text("Keep awake until"), TextStyle::callout, false, row));
     layout->addStretch(1);
     timeField = new QTimeEdit(row);
     timeField->setDisplayFormat(clockTimeFormat());
@@ -487,7 +447,7 @@ QWidget* PopoverView::buildCustomRow() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(12);
-    layout->addWidget(new StyledLabel(text("Length"), textFont(TextStyle::callout), false, row));
+    layout->addWidget(new PaneLabel(text("Length"), TextStyle::callout, false, row));
     layout->addStretch(1);
     auto stepper = [row](int maximum, int step, const QString& unit) {
         auto* box = new StepperField(row);

@@ -9,6 +9,7 @@
 #include "Engine/SettingsStore.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/ShortcutRecorder.h"
+#include "Shell/TimeTexts.h"
 #include "Style/Environment.h"
 #include "Style/Symbol.h"
 #include "Style/Theme.h"
@@ -27,24 +28,6 @@ namespace {
 
 QString text(const char* key) {
     return QCoreApplication::translate("GeneralSettingsPane", key);
-}
-
-QString durationTitle(DurationPreset preset) {
-    switch (preset) {
-    case DurationPreset::minutes15:
-        return text("15 minutes");
-    case DurationPreset::minutes30:
-        return text("30 minutes");
-    case DurationPreset::hour1:
-        return text("1 hour");
-    case DurationPreset::hours2:
-        return text("2 hours");
-    case DurationPreset::hours4:
-        return text("4 hours");
-    case DurationPreset::indefinite:
-        return text("Until stopped");
-    }
-    return {};
 }
 
 SwitchToggle* makeSwitch(const QString& label, QWidget* parent) {
@@ -160,7 +143,7 @@ SettingsSection* GeneralSettingsPane::buildKeepAwakeSection() {
     auto* section = new SettingsSection(text("Keep awake"), std::nullopt, this);
     duration = new QComboBox(this);
     for (DurationPreset preset : allDurationPresets)
-        duration->addItem(durationTitle(preset), static_cast<int>(preset));
+        duration->addItem(durationPresetName(preset), static_cast<int>(preset));
     QObject::connect(duration, &QComboBox::activated, this, [this](int index) {
         model.settings().setDefaultDuration(static_cast<DurationPreset>(duration->itemData(index).toInt()));
     });

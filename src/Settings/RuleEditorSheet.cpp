@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/RuleEditorSheet.h"
 
+#include "Blocks/Divider.h"
 #include "Blocks/PaneLabel.h"
 #include "Blocks/SwitchToggle.h"
 #include "Engine/RuleKindDescriptor.h"
@@ -40,17 +41,6 @@ using Section = RuleKindDescriptor::Section;
 Section sectionOf(const Rule& rule) {
     return RuleKindDescriptor::of(rule.kind).section;
 }
-
-// A line across the sheet between the form and the buttons.
-class Divider : public QWidget {
-  public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), Theme::hairline(Environment::of(this).appearance));
-    }
-};
 
 // The kind's symbol beside the header, in the accent colour; decoration only.
 class KindSymbol : public QWidget {
@@ -105,7 +95,7 @@ RuleEditorSheet::RuleEditorSheet(Rule rule, bool isNew, std::function<void(const
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
-    layout->addWidget(new Divider(this));
+    layout->addWidget(new Divider(0, this));
 
     auto* bar = new QHBoxLayout();
     bar->setContentsMargins(16, 16, 16, 16);

@@ -174,7 +174,7 @@ HotkeyCenter::Outcome HotkeyCenter::registerWithSystem(const Shortcut& shortcut,
 void HotkeyCenter::bindPortal() {
     QList<PortalGlobalShortcuts::Binding> bindings;
     for (const auto& [id, trigger] : portalBindings)
-        bindings.push_back({portalNames[id], QStringLiteral("Toggle keep-awake"), trigger});
+        bindings.push_back({portalNames[id], QObject::tr("Toggle keep-awake"), trigger});
     portal->bind(bindings);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Shell/TimeTexts.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -40,4 +41,23 @@ QString countdownText(double seconds) {
 
 QString clockTimeText(const QDateTime& instant, const QLocale& locale) {
     return locale.toString(instant.toLocalTime().time(), clockTimeFormat(locale));
+}
+
+QString durationPresetName(DurationPreset preset) {
+    const auto tr = [](const char* text) { return QCoreApplication::translate("TimeTexts", text); };
+    switch (preset) {
+    case DurationPreset::minutes15:
+        return tr("15 minutes");
+    case DurationPreset::minutes30:
+        return tr("30 minutes");
+    case DurationPreset::hour1:
+        return tr("1 hour");
+    case DurationPreset::hours2:
+        return tr("2 hours");
+    case DurationPreset::hours4:
+        return tr("4 hours");
+    case DurationPreset::indefinite:
+        return tr("Until stopped");
+    }
+    return {};
 }

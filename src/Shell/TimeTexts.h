@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Engine/DurationPreset.h"
 #include "Engine/TimeOfDay.h"
 
 #include <QDateTime>
@@ -14,3 +15,7 @@ QString countdownText(double seconds);
 
 // An instant's clock time as the locale writes it, hour and minute only (see clockTimeFormat).
 QString clockTimeText(const QDateTime& instant, const QLocale& locale = QLocale());
+
+// A preset's length in words ("15 minutes", "Until stopped"): the default-duration picker's items and
+// the spoken names of the duration chips.
+QString durationPresetName(DurationPreset preset);

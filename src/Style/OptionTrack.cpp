@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Style/OptionTrack.h"
 
+#include "Style/FocusRing.h"
 #include "Style/Motion.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
@@ -40,12 +41,7 @@ class OptionTrackCell : public QAbstractButton {
         const FittedLine line = fitLine(text(), cellFont(isChecked()), area.width(), 0.85);
         p.setFont(line.font);
         p.drawText(area, Qt::AlignCenter, line.text);
-        if (hasFocus()) {
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(Theme::accent(env.appearance), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-        }
+        if (hasFocus()) paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 6, env.appearance);
     }
 };
 

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QWidget>
+
+// A hairline across a column, with room above it when asked.
+class Divider : public QWidget {
+  public:
+    explicit Divider(int paddingAbove = 0, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int above;
+};

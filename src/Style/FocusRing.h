@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Style/Environment.h"
+
+#include <QRectF>
+
+class QPainter;
+
+// The keyboard focus ring of the controls drawn here rather than by the widget style: an accent line
+// 1.5 points wide along a rounded rectangle.
+void paintFocusRing(QPainter& painter, const QRectF& rect, double radius, Appearance appearance);
