@@ -20,15 +20,17 @@ vellmora_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-# Extra arguments go to the configure step.
+# Configure and build $VELLMORA_BUILD; extra arguments go to the configure step, and VELLMORA_TARGETS
+# names the targets to build (all when unset). The test, run, sanitizer and fuzz builds all come from here.
 vellmora_build() {
   cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-  cmake --build "$VELLMORA_BUILD" --parallel "$(nproc)"
+  local targets=()
+  [ -z "${VELLMORA_TARGETS:-}" ] || targets=(--target ${VELLMORA_TARGETS})
+  cmake --build "$VELLMORA_BUILD" --parallel "$(nproc)" "${targets[@]}"
 }
 
 # Only the two programs, Release, in their own folder: what running needs and nothing the tests need.
 vellmora_build_programs() {
   VELLMORA_BUILD=${VELLMORA_RUN_BUILD:-$VELLMORA_ROOT/build-run}
-  cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$VELLMORA_BUILD" --parallel "$(nproc)" --target vellmora vellmoractl
+  VELLMORA_TARGETS="vellmora vellmoractl" vellmora_build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 }

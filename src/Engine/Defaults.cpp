@@ -11,11 +11,12 @@ UserDefaults& Defaults::standardStore() {
     return store;
 }
 
-QList<Rule> Defaults::decoded(const DefaultsKey<QList<Rule>>& key) const {
+QList<Rule> Defaults::decoded(const DefaultsKey<QList<Rule>>& key, bool* unreadable) const {
     // A JSON array in the file; older files hold the same JSON as base64 data.
     const QVariant object = storage->object(key.name);
     std::optional<QList<Rule>> rules;
     QString error;
+    if (unreadable) *unreadable = false;
     if (object.typeId() == QMetaType::QByteArray)
         rules = Rule::decodeList(object.toByteArray(), &error);
     else if (object.typeId() == QMetaType::QJsonValue && object.value<QJsonValue>().isArray())
@@ -24,6 +25,7 @@ QList<Rule> Defaults::decoded(const DefaultsKey<QList<Rule>>& key) const {
         return key.defaultValue;
     if (!rules) {
         qCCritical(Log::app, "Unreadable setting %s: %s", qPrintable(key.name), qPrintable(error));
+        if (unreadable) *unreadable = true;
         return key.defaultValue;
     }
     return *rules;

@@ -44,7 +44,8 @@ class Defaults {
     void set(DurationPreset preset, const QString& key) { write(preset, key); }
 
     // The stored rule list, or the key's default when none is stored or it does not decode (logged).
-    QList<Rule> decoded(const DefaultsKey<QList<Rule>>& key) const;
+    // unreadable, when given, tells whether something was stored that did not decode.
+    QList<Rule> decoded(const DefaultsKey<QList<Rule>>& key, bool* unreadable = nullptr) const;
     void encode(const QList<Rule>& rules, const DefaultsKey<QList<Rule>>& key);
 
     // Removes every key that begins with "vellmora_"; other keys stay.

@@ -4,7 +4,9 @@
 #include "Base/Log.h"
 #include "Platform/UdevMonitor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr uint upowerBatteryType = 2;
@@ -12,7 +14,9 @@ constexpr uint upowerCharging = 1;
 
 std::optional<int64_t> level(std::optional<int64_t> now, std::optional<int64_t> full) {
     if (!now || !full || *full <= 0 || *now < 0) return std::nullopt;
-    return *now * 100 / *full;
+    // The files hold any 64-bit number; times 100 it needs more room.
+    const __int128 percent = static_cast<__int128>(*now) * 100 / *full;
+    return static_cast<int64_t>(std::min<__int128>(percent, std::numeric_limits<int64_t>::max()));
 }
 } // namespace
 
@@ -64,10 +68,12 @@ PowerState PowerSourceMonitor::stateFromUPower(const UPowerClient::Reading& r) {
     PowerState s;
     s.isOnACPower = !r.onBattery;
     if (!r.isPresent || r.type != upowerBatteryType) return s;
-    if (r.energyFull > 0 && r.energy >= 0 && std::isfinite(r.energy) && std::isfinite(r.energyFull)) {
+    // Beyond this a reading does not fit the 64-bit arithmetic (µWh, whole percent).
+    constexpr double largest = 9.0e18;
+    if (r.energyFull > 0 && r.energy >= 0 && r.energy * 1e6 < largest && r.energyFull * 1e6 < largest) {
         // In whole µWh, so the integer arithmetic of raw capacities applies.
         s.batteryLevel = level(std::llround(r.energy * 1e6), std::llround(r.energyFull * 1e6));
-    } else if (r.percentage >= 0 && std::isfinite(r.percentage)) {
+    } else if (r.percentage >= 0 && r.percentage < largest) {
         s.batteryLevel = static_cast<int64_t>(r.percentage);
     }
     s.isCharging = r.state == upowerCharging;

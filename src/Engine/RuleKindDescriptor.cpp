@@ -79,6 +79,21 @@ bool RuleKindDescriptor::isComplete(const Rule& rule) const {
     return true;
 }
 
+bool RuleKindDescriptor::canHoldWith(const Sensors& sensors) const {
+    switch (sensor) {
+    case Sensor::frontmostApp:
+        return sensors.tellsFrontmostApp();
+    case Sensor::runningApps:
+    case Sensor::powerSource:
+    case Sensor::displays:
+    case Sensor::networkSamples:
+    case Sensor::cpuSamples:
+    case Sensor::clock:
+        return true;
+    }
+    return true;
+}
+
 std::optional<qint64> RuleKindDescriptor::threshold(const Rule& rule) const {
     switch (section) {
     case Section::network:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/Rule.h"
+#include "Engine/Sensors.h"
 
 #include <optional>
 
@@ -31,6 +32,8 @@ struct RuleKindDescriptor {
 
     // Whether the rule has what its condition needs (apps, weekdays) to be tested at all.
     bool isComplete(const Rule& rule) const;
+    // Whether these sensors give what the condition is decided from; a desktop may not tell every one.
+    bool canHoldWith(const Sensors& sensors) const;
     // The threshold a sampled kind compares against.
     std::optional<qint64> threshold(const Rule& rule) const;
 

@@ -212,7 +212,7 @@ RuleStatus RulesEngine::status(const Rule& rule) const {
         std::any_of(ruleList.begin(), ruleList.end(), [&](const Rule& r) { return r.id == rule.id; });
     if (!known) return RuleStatus::disabled;
     // It can never hold here, so it is not waiting for anything.
-    if (rule.kind == Rule::Kind::appFrontmost && !sensors.tellsFrontmostApp()) return RuleStatus::disabled;
+    if (!descriptorOf(rule).canHoldWith(sensors)) return RuleStatus::disabled;
     if (!satisfiedIDs.contains(rule.id)) return RuleStatus::waiting;
     if (blocked) return RuleStatus::blocked;
     if (suppressedIDs.contains(rule.id)) return RuleStatus::paused;

@@ -66,7 +66,7 @@ bool SettingsStore::readSettings(const QStringList& only) {
     read(tintIconWhenActive_, key(tintIconWhenActiveKey),
          store.boolean(key(tintIconWhenActiveKey)).value_or(true));
     if (only.isEmpty() || only.contains(rulesKey().name))
-        read(rules_, rulesKey().name, store.decoded(rulesKey()));
+        read(rules_, rulesKey().name, store.decoded(rulesKey(), &rulesUnreadable));
     read(batteryGuardEnabled_, key(batteryGuardEnabledKey),
          store.boolean(key(batteryGuardEnabledKey)).value_or(true));
     read(batteryThreshold_, key(batteryThresholdKey), store.integer(key(batteryThresholdKey)).value_or(20));
@@ -135,8 +135,22 @@ void SettingsStore::setHasCompletedOnboarding(bool value) {
     write(hasCompletedOnboarding_, value, key(hasCompletedOnboardingKey));
 }
 
+void SettingsStore::keepUnreadableRules() {
+    // A list that did not decode is what the user wrote; a copy of the file keeps it before ours replaces it.
+    if (!rulesUnreadable) return;
+    rulesUnreadable = false;
+    const auto kept = store.store().keepCopy();
+    if (kept)
+        qCWarning(Log::app, "The unreadable %s is replaced; the settings file as it was is kept as %s",
+                  qPrintable(rulesKey().name), qPrintable(*kept));
+    else
+        qCWarning(Log::app, "The unreadable %s is replaced; the settings file could not be copied",
+                  qPrintable(rulesKey().name));
+}
+
 void SettingsStore::setRules(const QList<Rule>& value) {
     takeExternalEdits();
+    keepUnreadableRules();
     const bool changed = rules_ != value;
     rules_ = value;
     store.encode(rules_, rulesKey());
@@ -145,6 +159,7 @@ void SettingsStore::setRules(const QList<Rule>& value) {
 
 void SettingsStore::editRules(const std::function<void(QList<Rule>&)>& edit) {
     takeExternalEdits();
+    keepUnreadableRules();
     edit(rules_);
     store.encode(rules_, rulesKey());
     finishWrite(true);

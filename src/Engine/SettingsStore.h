@@ -105,19 +105,22 @@ class SettingsStore : public QObject {
     void readExternalEdit(const QStringList& keys);
     void takeExternalEdits();
     void logSetAside(const UserDefaults::SetAside& aside) const;
+    void keepUnreadableRules();
 
     Defaults store;
     std::array<QMetaObject::Connection, 2> watches;
-    DurationPreset defaultDuration_;
-    PowerSession::Mode mode_;
-    LeftClickAction leftClickAction_;
-    bool showTimeInMenuBar_;
-    bool tintIconWhenActive_;
+    // Initialised, since the first read compares with the fields.
+    DurationPreset defaultDuration_ = DurationPreset::indefinite;
+    PowerSession::Mode mode_ = PowerSession::Mode::display;
+    LeftClickAction leftClickAction_ = LeftClickAction::toggle;
+    bool showTimeInMenuBar_ = true;
+    bool tintIconWhenActive_ = true;
     QList<Rule> rules_;
-    bool batteryGuardEnabled_;
-    qint64 batteryThreshold_;
-    bool respectLowPowerMode_;
-    bool warnBeforeEnd_;
+    bool rulesUnreadable = false; // something is stored under the rules' key that did not decode
+    bool batteryGuardEnabled_ = true;
+    qint64 batteryThreshold_ = 20;
+    bool respectLowPowerMode_ = true;
+    bool warnBeforeEnd_ = true;
     QString shortcutRawValue_;
-    bool hasCompletedOnboarding_;
+    bool hasCompletedOnboarding_ = false;
 };

@@ -215,6 +215,12 @@ std::optional<QString> AutostartEntry::write(const QByteArray& data) const {
 
 std::optional<QString> AutostartEntry::enable() const {
     if (status() == Status::notFound) return QStringLiteral("%1 is not installed").arg(executable);
+    // GLib looks for the program named by Exec before it turns "%%" back into "%", so such a path can
+    // never start; say so rather than write an entry the session will not load.
+    if (executable.contains(u'%'))
+        return QStringLiteral("%1 cannot be started at login: autostart entries cannot name a program whose "
+                              "path holds \"%\"")
+            .arg(executable);
     return write(contents());
 }
 

@@ -22,7 +22,7 @@ class AutostartEntry {
     Status status() const;
 
     // Write our entry, replacing whatever had the name, in one atomic step. Absent on success,
-    // else the reason.
+    // else the reason (naming the path when no entry can name the program).
     std::optional<QString> enable() const;
     // Remove our entry; where a system-wide entry of ours would still start us, hide it for this
     // user instead. Someone else's entry is left as it is.

@@ -153,6 +153,12 @@ UserDefaults::SetAside UserDefaults::keepAside(const QString& reason) {
     return SetAside{reason, QString()};
 }
 
+std::optional<QString> UserDefaults::keepCopy() const {
+    const QString copy = asideName(path);
+    if (!QFile::copy(path, copy)) return std::nullopt;
+    return copy;
+}
+
 QVariant UserDefaults::object(const QString& key) const {
     const auto it = values.constFind(key);
     if (it == values.constEnd()) return {};

@@ -193,7 +193,8 @@ QWidget* RuleEditorSheet::kindSection(QWidget* parent) {
 
 QWidget* RuleEditorSheet::appsSection(QWidget* parent) {
     std::optional<QString> footer;
-    if (working.kind == Rule::Kind::appFrontmost && !tellsFrontmost)
+    if (RuleKindDescriptor::of(working.kind).sensor == RuleKindDescriptor::Sensor::frontmostApp &&
+        !tellsFrontmost)
         footer = tr("This desktop does not tell apps which app is in front, so this rule cannot hold here.");
     auto* section = new SettingsSection(tr("Apps"), footer, parent);
     appsGroup = section;

@@ -2,6 +2,7 @@
 #include "Settings/RulesSettingsPane.h"
 
 #include "Engine/AppModel.h"
+#include "Engine/RuleKindDescriptor.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
 #include "Settings/AppPickerSheet.h"
@@ -147,7 +148,7 @@ void RulesSettingsPane::rebuild() {
                     if (r.id == id) r.isEnabled = on;
                 model.settings().setRules(stored);
             });
-        if (rule.kind == Rule::Kind::appFrontmost && !model.sensors().tellsFrontmostApp())
+        if (!RuleKindDescriptor::of(rule.kind).canHoldWith(model.sensors()))
             row->setNote(tr("This desktop does not tell which app is in front"));
         group->addRow(row);
         ruleRows.append(row);

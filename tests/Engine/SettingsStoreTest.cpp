@@ -373,3 +373,29 @@ TEST_F(SettingsStoreTest, AFileBrokenByHandDuringARunIsKeptAsideBeforeTheNextWri
     EXPECT_EQ(log.countContaining("app", "Unreadable settings file"), 1);
     EXPECT_EQ(fileObject(), (QJsonObject{{"vellmora_batteryThreshold", 30}, {"vellmora_mode", "system"}}));
 }
+
+TEST_F(SettingsStoreTest, AnUnreadableRuleListIsKeptInACopyBeforeARuleEditReplacesIt) {
+    // A typo in a hand-written list: the store starts without rules, and the first rule edit would
+    // otherwise throw the user's text away.
+    const QByteArray file = R"({"vellmora_rules":[{"kind":"cpu"},{"kind":"cpuu"}],"vellmora_mode":"system"})";
+    writeBytes(file);
+    SettingsStore& s = start();
+    EXPECT_TRUE(s.rules().isEmpty());
+    s.setMode(PowerSession::Mode::display);
+    EXPECT_TRUE(QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"}).isEmpty());
+
+    test::LogCapture log;
+    s.editRules([](QList<Rule>& rules) { rules.append(Rule(Rule::Kind::schedule)); });
+    const QStringList kept = QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"});
+    ASSERT_EQ(kept.size(), 1);
+    const QJsonObject copy = [&] {
+        QFile f(dir.filePath("vellmora/" + kept.first()));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }();
+    EXPECT_EQ(copy.value("vellmora_rules"), QJsonDocument::fromJson(file).object().value("vellmora_rules"));
+    EXPECT_EQ(log.countContaining("app", "is kept as"), 1);
+    EXPECT_EQ(fileObject().value("vellmora_rules").toArray().size(), 1);
+    // Only once: the list now stored is ours and reads.
+    s.setRules({});
+    EXPECT_EQ(QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"}).size(), 1);
+}

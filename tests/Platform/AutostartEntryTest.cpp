@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,7 +92,7 @@ TEST_F(AutostartEntryTest, ExecValueQuotesAndEscapesAsDesktopEntriesRequire) {
 
 TEST_F(AutostartEntryTest, WrittenEntriesPassTheDesktopFileValidator) {
     for (const QString relative :
-         {"bin/vellmora", "My Apps/$v/100%/it's/vellmora", "say \"hi\"/back\\slash/`x`/vellmora"}) {
+         {"bin/vellmora", "My Apps/$v/it's/vellmora", "say \"hi\"/back\\slash/`x`/vellmora"}) {
         SCOPED_TRACE(relative.toStdString());
         const QString program = install(relative);
         ASSERT_EQ(entry(program).enable(), std::nullopt);
@@ -101,6 +102,63 @@ TEST_F(AutostartEntryTest, WrittenEntriesPassTheDesktopFileValidator) {
             << "desktop-file-validate (desktop-file-utils) is needed";
         EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
         EXPECT_EQ(entry(program).status(), AutostartEntry::Status::enabled);
+    }
+}
+
+namespace {
+// Loads a desktop entry with GLib, as the desktop's session does, and launches it; the program it starts
+// writes its own path ($0) to the marker file. Prints what GLib refused, if it did.
+const char* glibLaunch = R"(
+import sys, gi
+gi.require_version('Gio', '2.0')
+from gi.repository import Gio
+try:
+    info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
+except TypeError:
+    sys.exit('GLib refused to load the entry')
+info.launch([], None)
+)";
+} // namespace
+
+TEST_F(AutostartEntryTest, GLibLoadsAndLaunchesTheEntryForTrickyPaths) {
+    for (const QString relative :
+         {"plain/vellmora", "two words/vellmora", "$HOME and ${x}/vellmora", "say \"hi\"/vellmora",
+          "it's/vellmora", "back\\slash\\/vellmora", "`tick`/vellmora", "a;b&c|d>e<f*?/vellmora",
+          "#hash ~tilde (paren)/vellmora", "tab\there/vellmora", "eq=ual/vellmora", "ünï cödé/vellmora",
+          "new\nline/vellmora"}) {
+        SCOPED_TRACE(relative.toStdString());
+        const QString program = root.filePath(relative);
+        const QString marker = root.filePath("ran");
+        QFile::remove(marker);
+        writeFile(program, "#!/bin/sh\nprintf '%s' \"$0\" > \"$VELLMORA_TEST_MARKER\"\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_EQ(entry(program).enable(), std::nullopt);
+
+        QProcess python;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELLMORA_TEST_MARKER", marker);
+        python.setProcessEnvironment(env);
+        python.start("/usr/bin/python3", {"-c", glibLaunch, userEntry()});
+        ASSERT_TRUE(python.waitForFinished(20000)) << "python3-gi is needed";
+        ASSERT_EQ(python.exitCode(), 0)
+            << python.readAllStandardError().toStdString() << readAll(userEntry()).toStdString();
+        // The launched program runs on its own; its marker names the path it was started as.
+        for (int i = 0; i < 200 && readAll(marker).isEmpty(); ++i)
+            QThread::msleep(50);
+        EXPECT_EQ(QString::fromUtf8(readAll(marker)), program);
+    }
+}
+
+TEST_F(AutostartEntryTest, APathNoEntryCanNameIsAClearErrorNamingIt) {
+    // GLib looks for the program before it turns "%%" back into "%", so no Exec value names such a path.
+    for (const QString relative : {"100%/vellmora", "50% off/vellmora"}) {
+        SCOPED_TRACE(relative.toStdString());
+        const QString program = install(relative);
+        const auto error = entry(program).enable();
+        ASSERT_NE(error, std::nullopt);
+        EXPECT_TRUE(error->contains(program)) << error->toStdString();
+        EXPECT_FALSE(QFile::exists(userEntry()));
+        EXPECT_EQ(entry(program).status(), AutostartEntry::Status::notRegistered);
     }
 }
 

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Build everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and run the whole
+# suite there. Any report stops the test that made it, so the run fails on the first fault.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+vellmora_install_packages
+VELLMORA_BUILD=${VELLMORA_ASAN_BUILD:-$VELLMORA_ROOT/build-asan}
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+vellmora_build -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd "$VELLMORA_BUILD"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
