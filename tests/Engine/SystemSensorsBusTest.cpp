@@ -227,7 +227,8 @@ TEST_F(SystemSensorsBusTest, WithoutAUserManagerTheAppSliceFoldersAreWatched) {
 TEST_F(SystemSensorsBusTest, TheInstalledEntriesAreReadWhenTheRunningAppsAreFirstAskedFor) {
     const QString apps = temp.filePath(QStringLiteral("applications"));
     ASSERT_TRUE(QDir().mkpath(apps));
-    const QString program = QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath();
+    // Not an interpreter: those name no app by themselves.
+    const QString program = QFileInfo(QStringLiteral("/bin/sleep")).canonicalFilePath();
     const QString dir = temp.filePath(QStringLiteral("proc/99"));
     ASSERT_TRUE(QDir().mkpath(dir));
     ASSERT_TRUE(QFile::link(program, dir + QStringLiteral("/exe")));
