@@ -91,11 +91,7 @@ void AppDelegate::logLaunch() {
 
 void AppDelegate::applicationWillTerminate() {
     if (!statusItemController) return;
-    AppModel& model = this->model();
-    model.rules().suppressActive();
-    model.power().setManualSession(std::nullopt);
-    model.power().setRuleSessions({});
-    model.power().reconcile();
+    model().stop();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {

@@ -94,16 +94,7 @@ void AppModel::toggle(PowerSession::Source source) {
 
 void AppModel::openManualSession(std::optional<QDateTime> end, PowerSession::Mode mode,
                                  PowerSession::Source source) {
-    PowerSession session;
-    session.id = QUuid::createUuid();
-    session.mode = mode;
-    session.reason = QStringLiteral("Manual");
-    session.start = clock();
-    session.end = std::move(end);
-    session.source = source;
-    powerManager.setManualSession(std::move(session));
-    qCInfo(Log::power, "Manual session started (%s)", qPrintable(PowerSession::rawValue(source)));
-    powerManager.reconcile();
+    powerManager.startManualSession(clock(), std::move(end), mode, source);
 }
 
 void AppModel::start(std::optional<DurationChoice> choice, PowerSession::Source source) {
@@ -125,9 +116,7 @@ void AppModel::start(std::optional<double> seconds, PowerSession::Mode mode, Pow
 
 void AppModel::stop() {
     rulesEngine->suppressActive();
-    powerManager.setManualSession(std::nullopt);
-    powerManager.setRuleSessions({});
-    powerManager.reconcile();
+    powerManager.endAllSessions();
 }
 
 void AppModel::select(const DurationChoice& choice) {
@@ -229,9 +218,7 @@ void AppModel::checkBatteryGuard() {
     emit stateChanged(); // the guard is updated in place on every check
     rulesEngine->setBlocked(guard.isTripped);
     if (wasActive && newTrip) {
-        powerManager.setManualSession(std::nullopt);
-        powerManager.setRuleSessions({});
-        powerManager.reconcile();
+        powerManager.endAllSessions();
         userNotifier.postBatteryStop(static_cast<int>(state.batteryLevel.value_or(0)));
         qCInfo(Log::power, "Battery guard ended all sessions");
     }

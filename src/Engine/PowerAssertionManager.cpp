@@ -135,25 +135,32 @@ void PowerAssertionManager::setRuleActivations(const std::vector<RuleActivation>
     reconcile();
 }
 
+void PowerAssertionManager::startManualSession(const QDateTime& start, std::optional<QDateTime> end,
+                                               PowerSession::Mode mode, PowerSession::Source source) {
+    PowerSession session;
+    session.id = QUuid::createUuid();
+    session.mode = mode;
+    session.reason = QStringLiteral("Manual");
+    session.start = start;
+    session.end = std::move(end);
+    session.source = source;
+    setManualSession(std::move(session));
+    qCInfo(Log::power, "Manual session started (%s)", qPrintable(PowerSession::rawValue(source)));
+    reconcile();
+}
+
+void PowerAssertionManager::endAllSessions() {
+    setManualSession(std::nullopt);
+    setRuleSessions({});
+    reconcile();
+}
+
 void PowerAssertionManager::extend(double seconds, PowerSession::Mode mode) {
     const QDateTime t = now();
     const auto later = [&](const QDateTime& from) {
         return from.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
     };
-    if (!manual) {
-        PowerSession session;
-        session.id = QUuid::createUuid();
-        session.mode = mode;
-        session.reason = QStringLiteral("Manual");
-        session.start = t;
-        session.end = later(t);
-        session.source = PowerSession::Source::manual;
-        setManualSession(std::move(session));
-        qCInfo(Log::power, "Manual session started (%s)",
-               qPrintable(PowerSession::rawValue(PowerSession::Source::manual)));
-        reconcile();
-        return;
-    }
+    if (!manual) return startManualSession(t, later(t), mode, PowerSession::Source::manual);
     PowerSession session = *manual;
     if (session.end) session.end = later(std::max(t, *session.end));
     setManualSession(std::move(session));

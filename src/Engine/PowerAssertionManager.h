@@ -41,6 +41,11 @@ class PowerAssertionManager : public QObject {
     bool isLockPending() const { return lockState == LockState::pending; }
 
     void reconcile();
+    // A new manual session in place of any other, announced in the log, then reconcile().
+    void startManualSession(const QDateTime& start, std::optional<QDateTime> end, PowerSession::Mode mode,
+                            PowerSession::Source source);
+    // No session any more, manual or rule, then reconcile(): the lock is released.
+    void endAllSessions();
     void setRuleActivations(const std::vector<RuleActivation>& activations);
     void extend(double seconds, PowerSession::Mode mode);
     void setEnd(std::optional<QDateTime> end);

@@ -63,7 +63,6 @@ class SystemSensors final : public Sensors {
     void setCPUSampling(bool on) override;
     void setAppScanning(bool on) override;
 
-    PowerSourceMonitor& powerMonitor() { return monitor; }
     bool isNetworkSampling() const { return networkTimer.isRunning(); }
     bool isCPUSampling() const { return cpuTimer.isRunning(); }
     bool isRescanningApps() const { return appTimer.isRunning(); }

@@ -54,7 +54,6 @@ class MenuBarController : public QObject {
     void setToolTip(const QString& text);
 
     StatusNotifierItem& item() { return *notifierItem; }
-    bool usesLegacyTrayIcon() const { return legacy != nullptr; }
 
     // Where the popover opens: the item's last known position, else the panel nearest the pointer.
     QPoint anchor() const;

@@ -111,9 +111,8 @@ void StatusItemController::refresh() {
 void StatusItemController::draw(const Label& label) {
     ++redraws;
     const bool awake = label.isActive;
-    const std::optional<QColor> tint = label.isActive && label.isTinted
-                                           ? std::optional(Theme::accentNSColor(panelAppearance()))
-                                           : std::nullopt;
+    const std::optional<QColor> tint =
+        label.isActive && label.isTinted ? std::optional(Theme::accent(panelAppearance())) : std::nullopt;
     // Untinted, hosts that recolour symbolic icons paint the themed owl in the panel's own colour.
     bar->setIcon(
         [awake, tint](int height, double dpr) { return WakeOwl::panelImage(awake, tint, height, dpr); },

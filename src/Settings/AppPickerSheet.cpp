@@ -118,7 +118,6 @@ AppPickerSheet::AppPickerSheet(QList<AppRef> chosen, std::function<void(const QL
     auto* other = new QPushButton(tr("Other App\u2026"), this);
     other->setAutoDefault(false);
     connect(other, &QPushButton::clicked, this, [this] { chooseOtherApps(); });
-    otherApp = other;
     bar->addWidget(other);
     bar->addStretch(1);
     addClosingButtons(bar, tr("Done"), [this] { this->onDone(picked); });

@@ -45,7 +45,6 @@ class AppPickerSheet : public SettingsSheet {
     static bool contains(const QList<AppRef>& list, const QString& bundleID);
 
     QLineEdit* searchField() const { return search; }
-    QAbstractButton* otherAppButton() const { return otherApp; }
     QList<QAbstractButton*> rowButtons() const { return rows; }
     QWidget* progressIndicator() const;
     EmptyState* emptyState() const { return empty; }
@@ -77,5 +76,4 @@ class AppPickerSheet : public SettingsSheet {
     QList<QAbstractButton*> rows;
     QProgressBar* progress = nullptr;
     EmptyState* empty = nullptr;
-    QAbstractButton* otherApp = nullptr;
 };

@@ -33,7 +33,6 @@ class GeneralSettingsPane : public QWidget {
     void refreshLoginItemState();
     std::optional<QString> loginItemFooter() const;
     bool launchAtLogin() const { return launchAtLoginValue; }
-    bool needsApproval() const { return needsApprovalValue; }
 
     QAbstractButton* launchAtLoginSwitch() const { return launchSwitch; }
     QPushButton* openLoginItemsButton() const { return openLoginItems; }

@@ -142,9 +142,6 @@ QString RuleEditorSheet::modeText(PowerSession::Mode mode) {
     return mode == PowerSession::Mode::display ? tr("Display on") : tr("Display can sleep");
 }
 
-QString RuleEditorSheet::networkText(qint64 threshold) {
-    return tr("%1 KB/s").arg(threshold);
-}
 QString RuleEditorSheet::cpuText(qint64 threshold) {
     return tr("%1 %").arg(threshold);
 }

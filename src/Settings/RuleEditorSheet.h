@@ -38,13 +38,11 @@ class RuleEditorSheet : public SettingsSheet {
     static int preferredHeight(const Rule& rule);
     static bool isIncomplete(const Rule& rule);
     static QString modeText(PowerSession::Mode mode);
-    static QString networkText(qint64 threshold);
     static QString cpuText(qint64 threshold);
 
     void removeApp(const AppRef& app);
     // Opens the app picker over the editor; its "Done" replaces the rule's apps.
     AppPickerSheet* chooseApps();
-    AppPickerSheet* appPicker() const { return picker; }
     bool isPickingApps() const { return !picker.isNull(); }
 
     QPushButton* deleteButton() const { return remove; }

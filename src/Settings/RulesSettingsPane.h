@@ -54,7 +54,6 @@ class RulesSettingsPane : public QWidget {
     QMenu* addRuleMenu() const { return menu; }
     SettingsSection* section() const { return group; }
     // Where the editor's app picker looks; the standard folders unless a test says otherwise.
-    void setAppSources(InstalledApps::Sources sources) { appSources = std::move(sources); }
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -14,10 +14,6 @@ QString tr(const char* context, const char* text) {
 
 namespace KeepAwakeModes {
 
-QString typeCaption() {
-    return tr("KeepAwakeMode", "Keep Awake Mode");
-}
-
 QString rawValue(KeepAwakeMode mode) {
     return mode == KeepAwakeMode::display ? QStringLiteral("display") : QStringLiteral("system");
 }
@@ -28,17 +24,6 @@ std::optional<KeepAwakeMode> fromRawValue(const QString& raw) {
     return std::nullopt;
 }
 
-QString caption(KeepAwakeMode mode) {
-    return mode == KeepAwakeMode::display ? tr("KeepAwakeMode", "Display on")
-                                          : tr("KeepAwakeMode", "Display can sleep");
-}
-
-QString subtitle(KeepAwakeMode mode) {
-    return mode == KeepAwakeMode::display
-               ? tr("KeepAwakeMode", "Keeps the screen on too")
-               : tr("KeepAwakeMode", "Keeps the computer awake, lets the screen sleep");
-}
-
 PowerSession::Mode sessionMode(KeepAwakeMode mode) {
     return mode == KeepAwakeMode::display ? PowerSession::Mode::display : PowerSession::Mode::system;
 }
@@ -47,15 +32,6 @@ PowerSession::Mode sessionMode(KeepAwakeMode mode) {
 
 QString StartKeepAwakeIntent::title() {
     return tr("StartKeepAwakeIntent", "Keep Computer Awake");
-}
-QString StartKeepAwakeIntent::durationTitle() {
-    return tr("StartKeepAwakeIntent", "Duration");
-}
-QString StartKeepAwakeIntent::durationDescription() {
-    return tr("StartKeepAwakeIntent", "Leave empty to keep the computer awake until stopped.");
-}
-QString StartKeepAwakeIntent::modeTitle() {
-    return tr("StartKeepAwakeIntent", "Mode");
 }
 
 QString StartKeepAwakeIntent::perform(KeepAwakeControlling& model) const {

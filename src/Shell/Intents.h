@@ -13,11 +13,8 @@ enum class KeepAwakeMode { display, system };
 
 namespace KeepAwakeModes {
 inline constexpr std::array<KeepAwakeMode, 2> allCases{KeepAwakeMode::display, KeepAwakeMode::system};
-QString typeCaption();
 QString rawValue(KeepAwakeMode mode);
 std::optional<KeepAwakeMode> fromRawValue(const QString& raw);
-QString caption(KeepAwakeMode mode);
-QString subtitle(KeepAwakeMode mode);
 PowerSession::Mode sessionMode(KeepAwakeMode mode);
 } // namespace KeepAwakeModes
 
@@ -27,9 +24,6 @@ struct StartKeepAwakeIntent {
     KeepAwakeMode mode = KeepAwakeMode::display;
 
     static QString title();
-    static QString durationTitle();
-    static QString durationDescription();
-    static QString modeTitle();
 
     // Starts the session and returns the dialog.
     QString perform(KeepAwakeControlling& model) const;

@@ -25,11 +25,6 @@ void Motion::animate(const QVariant& from, const QVariant& target, bool reduceMo
     start();
 }
 
-void Motion::animateTo(const QVariant& target, bool reduceMotion) {
-    const QVariant from = state() == Running || currentValue().isValid() ? currentValue() : target;
-    animate(from.isValid() ? from : target, target, reduceMotion);
-}
-
 QVariant Motion::interpolated(const QVariant& from, const QVariant& to, qreal progress) const {
     return QVariantAnimation::interpolated(from, to, active.progress(progress));
 }

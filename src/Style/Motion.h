@@ -15,9 +15,8 @@ class Motion : public QVariantAnimation {
     static Animation defaultSpring();
     static Animation resolved(const std::optional<Animation>& requested, bool reduceMotion);
 
-    // Animates from the current value (or from) to target with the resolved animation.
+    // Animates from `from` to target with the resolved animation.
     void animate(const QVariant& from, const QVariant& target, bool reduceMotion);
-    void animateTo(const QVariant& target, bool reduceMotion);
 
     const Animation& activeAnimation() const { return active; }
 

@@ -15,7 +15,6 @@ class PrimaryActionButton : public QAbstractButton {
     explicit PrimaryActionButton(const QString& text, PrimaryActionButtonStyle style = {},
                                  QWidget* parent = nullptr);
 
-    const PrimaryActionButtonStyle& buttonStyle() const { return style; }
     void setButtonStyle(const PrimaryActionButtonStyle& style);
     double pressedAmount() const { return pressed; }
     // The capsule within the widget: the widget keeps a small margin so the capsule's shadow is not cut.

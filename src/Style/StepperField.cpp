@@ -10,9 +10,10 @@ StepperField::StepperField(QWidget* parent) : QSpinBox(parent) {
 }
 
 int StepperField::snapped(int value) const {
-    const int step = std::max(1, singleStep());
-    const double steps = std::round(double(value - minimum()) / step);
-    return std::clamp(minimum() + int(steps) * step, minimum(), maximum());
+    // In 64 bits: a typed number near the ends of int would overflow on the way to the clamp.
+    const qint64 step = std::max(1, singleStep());
+    const qint64 steps = std::llround(double(qint64(value) - minimum()) / double(step));
+    return int(std::clamp(minimum() + steps * step, qint64(minimum()), qint64(maximum())));
 }
 
 std::optional<int> StepperField::typedNumber(const QString& text) const {

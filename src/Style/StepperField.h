@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QSpinBox>
+#include <optional>
 
 // A numeric stepper that also takes a typed number: a typed value lands on the nearest step inside the
 // range (a number past the range is clamped rather than refused), while a value set by the program is

@@ -13,9 +13,6 @@ bool dark(Appearance a) {
 QColor accent(Appearance a) {
     return dark(a) ? QColor(0xFF, 0xB8, 0x30) : QColor(0xF2, 0xA0, 0x0C);
 }
-QColor accentNSColor(Appearance a) {
-    return accent(a);
-}
 QColor onAccent() {
     return QColor::fromRgbF(0, 0, 0, 0.84f);
 }

@@ -12,8 +12,6 @@
 namespace Theme {
 
 QColor accent(Appearance appearance);
-// The accent for the status item; our accent is always present, so the orange fallback never shows.
-QColor accentNSColor(Appearance appearance);
 QColor onAccent();
 QLinearGradient iconGradient(const QPointF& top, const QPointF& bottom);
 QColor subtleFill(Appearance appearance);

@@ -348,21 +348,8 @@ class AppDelegateWaylandTest : public ::testing::Test {
 
     static QStringList logindLockKinds() {
         QStringList out;
-        const auto reply =
-            logind->call(QStringLiteral("/org/freedesktop/login1"),
-                         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
-        if (reply.isEmpty()) return out;
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QString what, who, why, mode;
-            uint uid = 0, pid = 0;
-            arg.beginStructure();
-            arg >> what >> who >> why >> mode >> uid >> pid;
-            arg.endStructure();
-            out << what;
-        }
-        arg.endArray();
+        for (const auto& i : test::logindInhibitors(*logind))
+            out << i.what;
         return out;
     }
 

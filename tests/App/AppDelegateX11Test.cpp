@@ -17,8 +17,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 using test::Bus;
@@ -184,26 +184,13 @@ class AppDelegateX11Test : public ::testing::Test {
         file.write(QJsonDocument(values).toJson());
     }
 
-    // logind's ListInhibitors(): a(ssssuu) what, who, why, mode, uid, pid.
     static std::vector<Lock> logindLocks() {
         std::vector<Lock> out;
-        const auto reply =
-            logind->call(QStringLiteral("/org/freedesktop/login1"),
-                         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
-        if (reply.isEmpty()) return out;
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QString what, who, why, mode;
-            uint uid = 0, pid = 0;
-            arg.beginStructure();
-            arg >> what >> who >> why >> mode >> uid >> pid;
-            arg.endStructure();
-            out.push_back({what, who, why});
-        }
-        arg.endArray();
+        for (const auto& i : test::logindInhibitors(*logind))
+            out.push_back({i.what, i.who, i.why});
         return out;
     }
+
     static bool locksAre(const std::vector<Lock>& expected) {
         return test::waitUntil([&] { return logindLocks() == expected; }, 5000);
     }

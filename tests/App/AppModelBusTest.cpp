@@ -17,36 +17,7 @@ namespace {
 const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString upowerPath = QStringLiteral("/org/freedesktop/UPower");
 
-struct Inhibitor {
-    QString what, who, why, mode;
-    bool operator==(const Inhibitor&) const = default;
-};
-
-[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const Inhibitor& i) {
-    return os << qPrintable(i.what) << "|" << qPrintable(i.who) << "|" << qPrintable(i.why) << "|"
-              << qPrintable(i.mode);
-}
-
-// ListInhibitors(): a(ssssuu) what, who, why, mode, uid, pid.
-std::vector<Inhibitor> inhibitors(const test::MockService& logind) {
-    std::vector<Inhibitor> out;
-    const auto reply =
-        logind.call(QStringLiteral("/org/freedesktop/login1"),
-                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
-    if (reply.isEmpty()) return out;
-    const QDBusArgument arg = reply.first().value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        Inhibitor i;
-        uint uid = 0, pid = 0;
-        arg.beginStructure();
-        arg >> i.what >> i.who >> i.why >> i.mode >> uid >> pid;
-        arg.endStructure();
-        out.push_back(i);
-    }
-    arg.endArray();
-    return out;
-}
+using Inhibitor = test::LogindInhibitor;
 
 // The body of every Notify call the server has had, oldest first (GetCalls: a(tsav)).
 QStringList notifiedBodies(const test::MockService& server) {
@@ -101,7 +72,7 @@ TEST(AppModelBusTest, BatteryGuardEndsTheLockNotifiesAndBlocksRulesUntilACReturn
 
     model.toggle(PowerSession::Source::manual);
     const std::vector<Inhibitor> manualLock{{"idle:sleep", "Vellmora", "Vellmora: Manual", "block"}};
-    EXPECT_TRUE(test::waitUntil([&] { return inhibitors(logind) == manualLock; }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return test::logindInhibitors(logind) == manualLock; }, 3000));
     // A rule that holds on AC power; it opens a session of its own.
     model.settings().setRules({Rule(Rule::Kind::powerAdapter)});
     ASSERT_EQ(model.power().ruleSessions().size(), 1u);
@@ -109,8 +80,8 @@ TEST(AppModelBusTest, BatteryGuardEndsTheLockNotifiesAndBlocksRulesUntilACReturn
     test::LogCapture log;
     upower.setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
                        true);
-    EXPECT_TRUE(test::waitUntil([&] { return inhibitors(logind).empty(); }, 5000))
-        << inhibitors(logind).size();
+    EXPECT_TRUE(test::waitUntil([&] { return test::logindInhibitors(logind).empty(); }, 5000))
+        << test::logindInhibitors(logind).size();
     EXPECT_FALSE(model.power().isActive());
     EXPECT_TRUE(model.batteryGuard().isTripped);
     EXPECT_TRUE(model.rules().isBlocked());
@@ -125,10 +96,10 @@ TEST(AppModelBusTest, BatteryGuardEndsTheLockNotifiesAndBlocksRulesUntilACReturn
     EXPECT_TRUE(test::waitUntil([&] { return !model.rules().isBlocked(); }, 5000));
     EXPECT_FALSE(model.batteryGuard().isTripped);
     const std::vector<Inhibitor> ruleLock{{"idle:sleep", "Vellmora", "Vellmora: On power adapter", "block"}};
-    EXPECT_TRUE(test::waitUntil([&] { return inhibitors(logind) == ruleLock; }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return test::logindInhibitors(logind) == ruleLock; }, 3000));
     EXPECT_EQ(notifiedBodies(notifications).size(), 1);
     EXPECT_EQ(log.count("power", "Battery guard ended all sessions"), 1);
 
     model.stop(); // as at quit
-    EXPECT_TRUE(test::waitUntil([&] { return inhibitors(logind).empty(); }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return test::logindInhibitors(logind).empty(); }, 3000));
 }

@@ -11,7 +11,6 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusPendingCall>
 #include <gtest/gtest.h>
 
@@ -36,22 +35,7 @@ QString answer(const QDBusPendingCall& call) {
 }
 
 int logindLocks(const test::MockService& logind) {
-    const auto reply =
-        logind.call("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "ListInhibitors");
-    if (reply.isEmpty()) return -1;
-    const QDBusArgument arg = reply.first().value<QDBusArgument>();
-    int n = 0;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QString what, who, why, mode;
-        uint uid = 0, pid = 0;
-        arg.beginStructure();
-        arg >> what >> who >> why >> mode >> uid >> pid;
-        arg.endStructure();
-        ++n;
-    }
-    arg.endArray();
-    return n;
+    return int(test::logindInhibitors(logind).size());
 }
 
 struct LockHonestyBusTest : ::testing::Test {

@@ -16,35 +16,8 @@ using test::MockService;
 
 namespace {
 
-struct Inhibitor {
-    QString what, who, why, mode;
-    bool operator==(const Inhibitor&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Inhibitor& i) {
-    return os << qPrintable(i.what) << "|" << qPrintable(i.who) << "|" << qPrintable(i.why) << "|"
-              << qPrintable(i.mode);
-}
-
-// logind's ListInhibitors(): a(ssssuu) what, who, why, mode, uid, pid.
-std::vector<Inhibitor> logindInhibitors(const MockService& logind) {
-    std::vector<Inhibitor> out;
-    const auto reply =
-        logind.call("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "ListInhibitors");
-    if (reply.isEmpty()) return out;
-    const QDBusArgument arg = reply.first().value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QString what, who, why, mode;
-        uint uid = 0, pid = 0;
-        arg.beginStructure();
-        arg >> what >> who >> why >> mode >> uid >> pid;
-        arg.endStructure();
-        out.push_back({what, who, why, mode});
-    }
-    arg.endArray();
-    return out;
-}
+using Inhibitor = test::LogindInhibitor;
+using test::logindInhibitors;
 
 bool listIs(const MockService& logind, const std::vector<Inhibitor>& expected) {
     return test::waitUntil([&] { return logindInhibitors(logind) == expected; }, 5000);

@@ -221,7 +221,7 @@ TEST(RuleEditorSheetTest, ATypedThresholdCountsWhenReturnConfirmsAndLandsOnAStep
     const struct {
         const char* typed;
         qint64 saved;
-    } cases[] = {{"450", 450}, {"20", 50}, {"123", 100}, {"99999", 10000}};
+    } cases[] = {{"450", 450}, {"20", 50}, {"123", 100}, {"99999", 10000}, {"2147483647", 10000}};
     for (const auto& c : cases) {
         Editor e(ruleOf(Rule::Kind::network), false);
         e.sheet.activateWindow();

@@ -130,8 +130,7 @@ class Sheet : public QWidget {
         double x = bar.left() + 10;
         for (auto [awake, tint] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
             WakeOwl::MenuBarImage image = WakeOwl::menuBarImage(
-                awake, tint ? std::optional<QColor>(Theme::accentNSColor(env.appearance)) : std::nullopt, 15,
-                dpr);
+                awake, tint ? std::optional<QColor>(Theme::accent(env.appearance)) : std::nullopt, 15, dpr);
             QImage drawn = image.image;
             if (image.isTemplate) { // a template takes the bar's own ink
                 QPainter tp(&drawn);

@@ -170,8 +170,8 @@ QImage over(const QImage& picture, QColor background) {
 // more; a good part of the owl stands out; and the awake and the sleeping owl differ visibly.
 TEST(OwlGlyphTest, PanelPictureReadsOnDarkAndLightPanels) {
     const QColor panels[] = {QColor(0x2b, 0x2b, 0x2b), QColor(0xf2, 0xf2, 0xf2)};
-    const std::optional<QColor> tints[] = {std::nullopt, Theme::accentNSColor(Appearance::light),
-                                           Theme::accentNSColor(Appearance::dark)};
+    const std::optional<QColor> tints[] = {std::nullopt, Theme::accent(Appearance::light),
+                                           Theme::accent(Appearance::dark)};
     for (int height : {16, 22, 24, 32}) {
         for (const std::optional<QColor>& tint : tints) {
             for (const QColor& panel : panels) {

@@ -33,7 +33,6 @@ TEST(ThemeTest, TextOnTheAccentIsReadableInBothAppearances) {
         // Amber: red over green over blue.
         EXPECT_GT(accent.red(), accent.green());
         EXPECT_GT(accent.green(), accent.blue());
-        EXPECT_EQ(Theme::accentNSColor(a), accent);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QThread>
 #include <csignal>
+#include <ostream>
 #include <sys/types.h>
 
 namespace test {
@@ -113,6 +115,32 @@ void MockService::setProperty(const QString& path, const QString& interface, con
                               const QVariant& value) const {
     call(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
          {interface, property, QVariant::fromValue(QDBusVariant(value))});
+}
+
+std::ostream& operator<<(std::ostream& os, const LogindInhibitor& i) {
+    return os << qPrintable(i.what) << "|" << qPrintable(i.who) << "|" << qPrintable(i.why) << "|"
+              << qPrintable(i.mode);
+}
+
+// ListInhibitors(): a(ssssuu) what, who, why, mode, uid, pid.
+std::vector<LogindInhibitor> logindInhibitors(const MockService& logind) {
+    std::vector<LogindInhibitor> out;
+    const auto reply =
+        logind.call(QStringLiteral("/org/freedesktop/login1"),
+                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        LogindInhibitor i;
+        uint uid = 0, pid = 0;
+        arg.beginStructure();
+        arg >> i.what >> i.who >> i.why >> i.mode >> uid >> pid;
+        arg.endStructure();
+        out.push_back(i);
+    }
+    arg.endArray();
+    return out;
 }
 
 DesktopProgram::DesktopProgram(const QString& program, const QString& busName, const QString& desktop) {

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <iosfwd>
 #include <memory>
+#include <vector>
 
 namespace test {
 
@@ -59,6 +61,16 @@ class MockService {
     Bus which;
     std::unique_ptr<QProcess> process;
 };
+
+// One of logind's inhibitor locks, as its ListInhibitors() lists them.
+struct LogindInhibitor {
+    QString what, who, why, mode;
+    bool operator==(const LogindInhibitor&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const LogindInhibitor& i);
+
+// Every lock the logind mock holds now (none when it does not answer).
+std::vector<LogindInhibitor> logindInhibitors(const MockService& logind);
 
 // A program of the desktop (a portal, its backend …) started for a test, with the desktop it would see,
 // and stopped with the object; it is ready once it owns busName on the session bus.
