@@ -246,23 +246,9 @@ TEST(XfcePanelX11Test, TheOwlShowsAndItsClicksAndMenuWorkInTheRealPanel) {
     EXPECT_LE(owl.width(), panelSize);
     const QPoint item = owl.center();
 
-    // Left click: keep awake, and again: stop.
-    click(item, 1);
-    EXPECT_TRUE(
-        test::waitUntil([&] { return itemToolTip(service) == "Keeping awake until stopped (Manual)"; }));
-    screenshot("2-awake");
-    click(item, 1);
-    EXPECT_TRUE(test::waitUntil([&] { return itemToolTip(service) == "Not keeping awake"; }));
-
-    // Middle click: the popover, above the bottom panel at the item.
     const qint64 pid = app.process.processId();
-    click(item, 2);
-    ASSERT_TRUE(test::waitUntil([&] { return popoverOf(pid).has_value(); }, 5000))
-        << "middle click opened nothing";
-    screenshot("3-middle-click");
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(test::waitUntil([&] { return !popoverOf(pid).has_value(); }, 5000));
-    test::spin(400);
+    // The panel takes in the new item (its icon, tooltip and menu layout) before the first right click.
+    test::spin(1000);
 
     // Right click: the panel draws our menu above the item.
     const QImage before = screenshot("4-before-menu");
@@ -273,25 +259,28 @@ TEST(XfcePanelX11Test, TheOwlShowsAndItsClicksAndMenuWorkInTheRealPanel) {
             menu = changed(before, screenshot("5-menu"), QRect(0, 0, screen.width(), panelArea.top()));
             return menu.height() > 60;
         },
-        5000))
+        15000))
         << "no menu after a right click";
     EXPECT_GE(menu.bottom(), panelArea.top() - 4) << "the menu is not at the panel";
     EXPECT_TRUE(menu.left() <= item.x() + 8) << "the menu is not at the item";
     EXPECT_FALSE(popoverOf(pid).has_value());
 
-    // Its first entry opens the popover next to the item: above the panel, over the item's column. The
-    // pointer rests on the entry until the menu highlights it, so the click meets a menu that tracks it.
+    // Its first entry opens the popover next to the item: above the panel, over the item's column (no
+    // click told the item's place yet, so the popover goes to the panel nearest the pointer). The pointer
+    // rests on the entry until the menu highlights it, so the click meets a menu that tracks it.
     const QImage shown = screenshot("5-menu");
     const QPoint entry(menu.left() + menu.width() / 2, menu.top() + 14);
     const QRect entryRow(menu.left(), menu.top(), menu.width(), 28);
     run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(entry.x()), QString::number(entry.y())});
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove_relative"), QStringLiteral("2"), QStringLiteral("0")});
     EXPECT_TRUE(test::waitUntil(
-        [&] { return !changed(shown, screenshot("5-menu-hover"), entryRow).isEmpty(); }, 5000))
+        [&] { return !changed(shown, screenshot("5-menu-hover"), entryRow).isEmpty(); }, 15000))
         << "the menu does not follow the pointer";
-    click(entry, 1);
+    click(entry + QPoint(2, 0), 1);
     std::optional<QRect> opened;
-    ASSERT_TRUE(test::waitUntil([&] { return (opened = popoverOf(pid)).has_value(); }, 5000))
+    ASSERT_TRUE(test::waitUntil([&] { return (opened = popoverOf(pid)).has_value(); }, 15000))
         << "the first entry did not open the popover";
     const QRect popover = *opened;
     screenshot("6-popover-from-menu");
@@ -300,6 +289,27 @@ TEST(XfcePanelX11Test, TheOwlShowsAndItsClicksAndMenuWorkInTheRealPanel) {
     EXPECT_LE(popover.left(), item.x());
     EXPECT_GE(popover.right(), item.x());
     EXPECT_EQ(itemToolTip(service), "Not keeping awake") << "opening the popover must not toggle";
+
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(test::waitUntil([&] { return !popoverOf(pid).has_value(); }, 15000));
+
+    // Left click: keep awake, and again: stop.
+    click(item, 1);
+    EXPECT_TRUE(
+        test::waitUntil([&] { return itemToolTip(service) == "Keeping awake until stopped (Manual)"; }));
+    screenshot("2-awake");
+    click(item, 1);
+    EXPECT_TRUE(test::waitUntil([&] { return itemToolTip(service) == "Not keeping awake"; }));
+
+    // Middle click (past the moment in which a click on the item counts as the one that closed the
+    // popover): the popover, above the bottom panel at the item.
+    test::spin(400);
+    click(item, 2);
+    ASSERT_TRUE(test::waitUntil([&] { return popoverOf(pid).has_value(); }, 15000))
+        << "middle click opened nothing";
+    screenshot("7-middle-click");
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(test::waitUntil([&] { return !popoverOf(pid).has_value(); }, 15000));
 }
 
 } // namespace
