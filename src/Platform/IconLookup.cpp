@@ -10,9 +10,7 @@
 namespace IconLookup {
 
 bool isInstalled(const QString& name, const QStringList& dataDirs) {
-    const QStringList dirs =
-        dataDirs.isEmpty() ? QStringList{XdgBaseDirectories::dataHome()} + XdgBaseDirectories::dataDirs()
-                           : dataDirs;
+    const QStringList dirs = dataDirs.isEmpty() ? XdgBaseDirectories::dataLocations() : dataDirs;
     for (const QString& dir : dirs) {
         const QDir hicolor(dir + QStringLiteral("/icons/hicolor"));
         if (!hicolor.exists()) continue;
