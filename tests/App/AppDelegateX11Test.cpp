@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -43,7 +44,7 @@ struct Lock {
 // One running vellmora; stopped (and, if it hangs, killed) when the object goes.
 class App {
   public:
-    explicit App(const QProcessEnvironment& extra = {}) {
+    explicit App(const QProcessEnvironment& extra = {}, const QString& path = program) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("app.info=true;ui.debug=true"));
         for (const QString& key : extra.keys())
@@ -51,7 +52,7 @@ class App {
         process.setProcessEnvironment(env);
         QObject::connect(&process, &QProcess::readyReadStandardError,
                          [this] { log += QString::fromUtf8(process.readAllStandardError()); });
-        process.start(program, {});
+        process.start(path, {});
         process.waitForStarted(5000);
     }
     ~App() {
@@ -256,6 +257,36 @@ TEST_F(AppDelegateX11Test, LaunchRegistersTheStatusItemAndLogsHowLongItTook) {
     const QString item = nameOwner(appName) + sniPath;
     EXPECT_TRUE(test::waitUntil([&] { return registeredItems().contains(item); }))
         << registeredItems().join(u' ').toStdString();
+}
+
+// A host that prefers the icon name (LXQt) draws nothing for a name it cannot find, so the item names
+// an icon only where its file is: in the build's icon tree, and not for a program copied out of it.
+TEST_F(AppDelegateX11Test, TheItemNamesOnlyAnIconThePanelCanFind) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString copy = elsewhere.filePath(QStringLiteral("vellmora"));
+    ASSERT_TRUE(QFile::copy(program, copy));
+    for (const QString& path : {program, copy}) {
+        SCOPED_TRACE(path.toStdString());
+        App app({}, path);
+        waitForLaunch(app);
+        auto property = [](const char* name) {
+            const QDBusMessage reply =
+                callApp(sniPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                        {sniInterface, QString::fromLatin1(name)});
+            return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+        };
+        const QString name = property("IconName");
+        const QString themePath = property("IconThemePath");
+        if (path == program) {
+            EXPECT_FALSE(name.isEmpty()) << "the build draws the icon tree";
+        }
+        if (!name.isEmpty()) {
+            EXPECT_TRUE(QFile::exists(themePath + QStringLiteral("/hicolor/symbolic/apps/") + name +
+                                      QStringLiteral(".svg")))
+                << name.toStdString() << " is not under \"" << themePath.toStdString() << '"';
+        }
+    }
 }
 
 TEST_F(AppDelegateX11Test, ActivatingTheItemTogglesTheManualLock) {
