@@ -28,15 +28,15 @@ PowerSourceMonitor::~PowerSourceMonitor() = default;
 void PowerSourceMonitor::start() {
     if (started) return;
     current = readState();
-    upower.onChange = [this] { refresh(); };
+    connect(&upower, &UPowerClient::changed, this, [this] { refresh(); });
     bool watching = upower.watch();
     if (watchDevices) {
         if (!devices) {
             devices = std::make_unique<UdevMonitor>("power_supply");
             // UPower reports the same changes itself; the kernel's events matter only when it is absent.
-            devices->onEvent = [this] {
+            connect(devices.get(), &UdevMonitor::deviceChanged, this, [this] {
                 if (fromSysfs) refresh();
-            };
+            });
         }
         watching = devices->start() || watching;
     }

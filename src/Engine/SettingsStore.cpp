@@ -25,15 +25,8 @@ SettingsStore::SettingsStore(Defaults defaults) : store(defaults) {
     if (const auto& aside = store.store().setAside()) logSetAside(*aside);
     readSettings({});
     UserDefaults* file = &store.store();
-    watches = {QObject::connect(file, &UserDefaults::externalChange,
-                                [this](const QStringList& keys) { readExternalEdit(keys); }),
-               QObject::connect(file, &UserDefaults::keptAside,
-                                [this](const UserDefaults::SetAside& aside) { logSetAside(aside); })};
-}
-
-SettingsStore::~SettingsStore() {
-    for (const auto& connection : watches)
-        QObject::disconnect(connection);
+    connect(file, &UserDefaults::externalChange, this, &SettingsStore::readExternalEdit);
+    connect(file, &UserDefaults::keptAside, this, &SettingsStore::logSetAside);
 }
 
 void SettingsStore::logSetAside(const UserDefaults::SetAside& aside) const {

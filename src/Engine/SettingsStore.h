@@ -10,11 +10,9 @@
 #include "Engine/Shortcut.h"
 
 #include <QList>
-#include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -41,9 +39,6 @@ class SettingsStore : public QObject {
     // Edits made to the file by hand are read in as they happen and before every write: both signals
     // report them as any change.
     explicit SettingsStore(Defaults defaults);
-    ~SettingsStore() override;
-    SettingsStore(const SettingsStore&) = delete;
-    SettingsStore& operator=(const SettingsStore&) = delete;
 
     const Defaults& defaults() const { return store; }
 
@@ -108,7 +103,6 @@ class SettingsStore : public QObject {
     void keepUnreadableRules();
 
     Defaults store;
-    std::array<QMetaObject::Connection, 2> watches;
     // Initialised, since the first read compares with the fields.
     DurationPreset defaultDuration_ = DurationPreset::indefinite;
     PowerSession::Mode mode_ = PowerSession::Mode::display;

@@ -6,6 +6,7 @@
 #include "Platform/ClockSetWatcher.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/DrmConnectors.h"
+#include "Platform/GraphicalSession.h"
 #include "Platform/InotifyWatcher.h"
 #include "Platform/PowerProfilesClient.h"
 #include "Platform/ProcessApps.h"
@@ -35,8 +36,7 @@ SystemSensors::Environment SystemSensors::Environment::standard() {
     e.applicationDirs = DesktopEntries::standardDirs();
     // Under Wayland the X server is XWayland, whose active window covers X11 clients only: no answer at
     // all is better than a wrong one.
-    e.useX11 = qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland") &&
-               qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    e.useX11 = !GraphicalSession::isWayland();
     return e;
 }
 
@@ -134,26 +134,27 @@ std::optional<QString> SystemSensors::readFrontmostApp() const {
 
 void SystemSensors::observeApplications() {
     units = std::make_unique<SystemdUserUnits>(env.sessionBus);
-    units->onUnitChanged = [this](const QString& unit, bool added) {
+    connect(units.get(), &SystemdUserUnits::unitChanged, this, [this](const QString& unit, bool added) {
         if (!AppUnit::parse(unit)) return;
         refreshRunningApps(added ? std::nullopt : std::optional<QString>(unit));
         send(SensorEvent::runningAppsChanged());
-    };
+    });
     // Without a user manager the app units still show as folders of the app.slice cgroup.
     if (!units->start()) observeCgroups();
 }
 
 void SystemSensors::observeCgroups() {
     cgroups = std::make_unique<InotifyWatcher>();
-    cgroups->onEvent = [this](const QString& folder, const QString& name, uint32_t mask) {
-        if (name.endsWith(QLatin1String(".slice")) && (mask & IN_CREATE)) {
-            cgroups->addWatch(folder + QLatin1Char('/') + name, IN_CREATE | IN_DELETE | IN_ONLYDIR);
-            return;
-        }
-        if (!AppUnit::parse(name)) return;
-        refreshRunningApps(mask & IN_DELETE ? std::optional<QString>(name) : std::nullopt);
-        send(SensorEvent::runningAppsChanged());
-    };
+    connect(cgroups.get(), &InotifyWatcher::entryChanged, this,
+            [this](const QString& folder, const QString& name, uint32_t mask) {
+                if (name.endsWith(QLatin1String(".slice")) && (mask & IN_CREATE)) {
+                    cgroups->addWatch(folder + QLatin1Char('/') + name, IN_CREATE | IN_DELETE | IN_ONLYDIR);
+                    return;
+                }
+                if (!AppUnit::parse(name)) return;
+                refreshRunningApps(mask & IN_DELETE ? std::optional<QString>(name) : std::nullopt);
+                send(SensorEvent::runningAppsChanged());
+            });
     const uint32_t mask = IN_CREATE | IN_DELETE | IN_ONLYDIR;
     if (!cgroups->addWatch(env.appSliceDir, mask)) {
         qCWarning(Log::sensors, "No event source for running applications");
@@ -165,15 +166,15 @@ void SystemSensors::observeCgroups() {
 
 void SystemSensors::observeFrontmost() {
     if (!x11) return;
-    x11->onActiveWindowChanged = [this] {
+    connect(x11.get(), &X11ActiveWindow::activeWindowChanged, this, [this] {
         frontmostStale = true;
         send(SensorEvent::frontmostAppChanged());
-    };
+    });
 }
 
 void SystemSensors::observeWake() {
     sleep = std::make_unique<SleepWatcher>(env.systemBus);
-    sleep->onResume = [this] { send(SensorEvent::clockChanged()); };
+    connect(sleep.get(), &SleepWatcher::resumed, this, [this] { send(SensorEvent::clockChanged()); });
     sleep->start();
 }
 
@@ -188,26 +189,28 @@ void SystemSensors::observeDisplays() {
     });
     drm = std::make_unique<UdevMonitor>("drm");
     // A dock sends a burst of events; one re-test after the burst is enough.
-    drm->onEvent = [this] { displayDebounce->start(); };
+    connect(drm.get(), &UdevMonitor::deviceChanged, this, [this] { displayDebounce->start(); });
     if (!drm->start()) qCWarning(Log::sensors, "Display events unavailable");
 }
 
 void SystemSensors::observeClock() {
     if (env.useClockSetEvents) {
         clockSet = std::make_unique<ClockSetWatcher>();
-        clockSet->onClockSet = [this] { send(SensorEvent::clockChanged()); };
+        connect(clockSet.get(), &ClockSetWatcher::clockSet, this,
+                [this] { send(SensorEvent::clockChanged()); });
         clockSet->start();
     }
     timeZone = std::make_unique<TimeZoneWatcher>(env.etcDir, env.systemBus);
-    timeZone->onChange = [this] { send(SensorEvent::clockChanged()); };
+    connect(timeZone.get(), &TimeZoneWatcher::zoneChanged, this,
+            [this] { send(SensorEvent::clockChanged()); });
     timeZone->start();
 }
 
 void SystemSensors::observeLowPowerMode() {
-    powerProfiles->onChange = [this] {
+    connect(powerProfiles.get(), &PowerProfilesClient::changed, this, [this] {
         lowPowerMode = readLowPowerMode();
         send(SensorEvent::lowPowerModeChanged());
-    };
+    });
     powerProfiles->watch();
 }
 

@@ -96,5 +96,5 @@ void AccessibilitySettings::recompute() {
     motionReduced = motion;
     contrastIncreased = contrast;
     qCInfo(Log::ui, "Accessibility settings: reduce motion %d, increase contrast %d", motion, contrast);
-    if (onChange) onChange();
+    emit changed();
 }

@@ -25,11 +25,12 @@ class AccessibilitySettings : public QObject {
     // True once the first read has answered (or failed).
     bool isLoaded() const { return loaded; }
 
-    // Told when any of the three values changes.
-    std::function<void()> onChange;
-
   private slots:
     void settingChanged(const QString& ns, const QString& key, const QDBusVariant& value);
+
+  signals:
+    // Any of the three values changed.
+    void changed();
 
   private:
     void readAll();

@@ -41,5 +41,5 @@ void ClockSetWatcher::onReadable() {
     const bool cancelled = n < 0 && errno == ECANCELED;
     if (n < 0 && !cancelled) return;
     arm();
-    if (cancelled && onClockSet) onClockSet();
+    if (cancelled) emit clockSet();
 }

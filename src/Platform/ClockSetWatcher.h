@@ -15,7 +15,9 @@ class ClockSetWatcher : public QObject {
     ~ClockSetWatcher() override;
 
     bool start();
-    std::function<void()> onClockSet;
+
+  signals:
+    void clockSet();
 
   private:
     bool arm();

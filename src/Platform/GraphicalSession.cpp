@@ -26,4 +26,9 @@ bool isAvailable(const QProcessEnvironment& environment, const QStringList& argu
     return false;
 }
 
+bool isWayland(const QProcessEnvironment& environment) {
+    return !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty() ||
+           environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
+}
+
 } // namespace GraphicalSession

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/IconLookup.h"
 
+#include "Platform/XdgBaseDirectories.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace IconLookup {
 
 bool isInstalled(const QString& name, const QStringList& dataDirs) {
-    const QStringList dirs = dataDirs.isEmpty()
-                                 ? QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)
-                                 : dataDirs;
+    const QStringList dirs = dataDirs.isEmpty() ? XdgBaseDirectories::dataLocations() : dataDirs;
     for (const QString& dir : dirs) {
         const QDir hicolor(dir + QStringLiteral("/icons/hicolor"));
         if (!hicolor.exists()) continue;

@@ -85,15 +85,15 @@ void NotificationServer::capabilities(std::function<void(const QStringList&)> do
 }
 
 void NotificationServer::actionInvoked(uint id, const QString& actionKey) {
-    if (onActionInvoked) onActionInvoked(id, actionKey);
+    emit invoked(id, actionKey);
 }
 
 void NotificationServer::notificationClosed(uint id, uint reason) {
-    if (onNotificationClosed) onNotificationClosed(id, reason);
+    emit closed(id, reason);
 }
 
 void NotificationServer::ownerChanged() {
     ++serverGeneration;
     knownCapabilities.reset();
-    if (onServerChanged) onServerChanged();
+    emit serverChanged();
 }

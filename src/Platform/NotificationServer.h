@@ -34,11 +34,12 @@ class NotificationServer : public QObject {
     // The server's capabilities, asked once per server; empty without a server.
     void capabilities(std::function<void(const QStringList&)> done);
 
-    // Signals of the current server; ids belong to that server only.
-    std::function<void(uint32_t id, const QString& actionKey)> onActionInvoked;
-    std::function<void(uint32_t id, uint32_t reason)> onNotificationClosed;
+  signals:
+    // The current server's own signals; ids belong to that server only.
+    void invoked(uint32_t id, const QString& actionKey);
+    void closed(uint32_t id, uint32_t reason);
     // The server went away or another took its place: every id it gave is void.
-    std::function<void()> onServerChanged;
+    void serverChanged();
 
   private slots:
     void actionInvoked(uint id, const QString& actionKey);

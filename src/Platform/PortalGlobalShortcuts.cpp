@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/PortalGlobalShortcuts.h"
 
+#include "Base/Log.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -9,13 +11,10 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QLoggingCategory>
 #include <memory>
 #include <xkbcommon/xkbcommon.h>
 
 namespace {
-Q_LOGGING_CATEGORY(hotkeyLog, "hotkey", QtInfoMsg)
-
 const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString desktopPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
@@ -123,7 +122,7 @@ void PortalGlobalShortcuts::createSession() {
     call(QStringLiteral("CreateSession"), {options}, [this](uint code, const QVariantMap& results) {
         creating = false;
         if (code != 0) {
-            qCInfo(hotkeyLog, "The desktop refused a global shortcuts session (%u)", code);
+            qCInfo(Log::hotkey, "The desktop refused a global shortcuts session (%u)", code);
             if (onRefused) onRefused(desired);
             return;
         }
@@ -150,11 +149,11 @@ void PortalGlobalShortcuts::bindShortcuts() {
              if (boundSession != session) return; // replaced meanwhile
              if (code == 0) {
                  for (const Binding& b : asked)
-                     qCDebug(hotkeyLog, "The desktop bound shortcut %s", qPrintable(b.trigger));
+                     qCDebug(Log::hotkey, "The desktop bound shortcut %s", qPrintable(b.trigger));
                  return;
              }
              for (const Binding& b : asked)
-                 qCInfo(hotkeyLog, "The desktop did not bind shortcut %s", qPrintable(b.trigger));
+                 qCInfo(Log::hotkey, "The desktop did not bind shortcut %s", qPrintable(b.trigger));
              if (onRefused) onRefused(asked);
          });
 }
@@ -184,7 +183,7 @@ QString PortalGlobalShortcuts::call(const QString& method, const QList<QVariant>
                 w->deleteLater();
                 const QDBusPendingReply<QDBusObjectPath> reply = *w;
                 if (!reply.isError()) return;
-                qCInfo(hotkeyLog, "The portal's %s failed: %s", qPrintable(method),
+                qCInfo(Log::hotkey, "The portal's %s failed: %s", qPrintable(method),
                        qPrintable(reply.error().message()));
                 const auto found = pending.find(token);
                 if (found == pending.end()) return;

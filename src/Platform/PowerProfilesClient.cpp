@@ -44,12 +44,10 @@ void PowerProfilesClient::watch() {
                     SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
         auto* watcher =
             new QDBusServiceWatcher(name.service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
-            if (onChange) onChange();
-        });
+        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { emit changed(); });
     }
 }
 
 void PowerProfilesClient::propertiesChanged(const QString&, const QVariantMap&, const QStringList&) {
-    if (onChange) onChange();
+    emit changed();
 }

@@ -15,13 +15,15 @@ class PowerProfilesClient : public QObject {
 
     // Absent when neither name answers.
     std::optional<QString> activeProfile() const;
-    // Calls onChange on every PropertiesChanged under either name, and when a daemon appears or goes.
+    // Emits changed() on every PropertiesChanged under either name, and when a daemon appears or goes.
     void watch();
-    std::function<void()> onChange;
 
   private slots:
     void propertiesChanged(const QString& interface, const QVariantMap& changed,
                            const QStringList& invalidated);
+
+  signals:
+    void changed();
 
   private:
     QDBusConnection bus;

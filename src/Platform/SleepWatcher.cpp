@@ -12,5 +12,5 @@ bool SleepWatcher::start() {
 }
 
 void SleepWatcher::prepareForSleep(bool start) {
-    if (!start && onResume) onResume();
+    if (!start) emit resumed();
 }

@@ -11,10 +11,12 @@ class SleepWatcher : public QObject {
   public:
     explicit SleepWatcher(QDBusConnection systemBus, QObject* parent = nullptr);
     bool start();
-    std::function<void()> onResume;
 
   private slots:
     void prepareForSleep(bool start);
+
+  signals:
+    void resumed();
 
   private:
     QDBusConnection bus;

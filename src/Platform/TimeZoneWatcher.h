@@ -10,17 +10,19 @@ class InotifyWatcher;
 
 // Time-zone changes: /etc/localtime or /etc/timezone replaced (inotify on the folder, since the link is
 // swapped by rename), or timedated's PropertiesChanged. The C library re-reads the zone (tzset) before
-// onChange runs.
+// zoneChanged() is emitted.
 class TimeZoneWatcher : public QObject {
     Q_OBJECT
   public:
     TimeZoneWatcher(QString etcDir, QDBusConnection systemBus, QObject* parent = nullptr);
     bool start();
-    std::function<void()> onChange;
 
   private slots:
     void propertiesChanged(const QString& interface, const QVariantMap& changed,
                            const QStringList& invalidated);
+
+  signals:
+    void zoneChanged();
 
   private:
     void changed();

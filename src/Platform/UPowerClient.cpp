@@ -48,12 +48,10 @@ bool UPowerClient::watch() {
         bus.connect(service, path, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                     SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
     watcher = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
-        if (onChange) onChange();
-    });
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { emit changed(); });
     return true;
 }
 
 void UPowerClient::propertiesChanged(const QString&, const QVariantMap&, const QStringList&) {
-    if (onChange) onChange();
+    emit changed();
 }

@@ -27,14 +27,16 @@ class UPowerClient : public QObject {
 
     // Absent when UPower does not answer.
     std::optional<Reading> read() const;
-    // Calls onChange on every PropertiesChanged of the daemon or the display device, and when the
+    // Emits changed() on every PropertiesChanged of the daemon or the display device, and when the
     // daemon appears or goes. False without a system bus.
     bool watch();
-    std::function<void()> onChange;
 
   private slots:
     void propertiesChanged(const QString& interface, const QVariantMap& changed,
                            const QStringList& invalidated);
+
+  signals:
+    void changed();
 
   private:
     QDBusConnection bus;

@@ -35,5 +35,5 @@ void UdevMonitor::onReadable() {
         udev_device_unref(device);
         any = true;
     }
-    if (any && onEvent) onEvent();
+    if (any) emit deviceChanged();
 }

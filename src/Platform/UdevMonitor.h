@@ -17,7 +17,10 @@ class UdevMonitor : public QObject {
     ~UdevMonitor() override;
 
     bool start();
-    std::function<void()> onEvent;
+
+  signals:
+    // Something in the subsystem was added, removed or changed.
+    void deviceChanged();
 
   private:
     void onReadable();

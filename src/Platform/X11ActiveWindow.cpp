@@ -113,9 +113,9 @@ void X11ActiveWindow::onReadable() {
             notifier->setEnabled(false);
             return;
         }
-        if (!changed || !onActiveWindowChanged) return;
-        // The handler's queries may read further events into xcb's queue, where the socket notifier
+        if (!changed) return;
+        // A listener's queries may read further events into xcb's queue, where the socket notifier
         // no longer sees them: go round until none is left.
-        onActiveWindowChanged();
+        emit activeWindowChanged();
     }
 }

@@ -32,7 +32,9 @@ class X11ActiveWindow : public QObject {
     bool start();
     // The active window's hints now; absent when there is none.
     std::optional<Hints> activeWindow();
-    std::function<void()> onActiveWindowChanged;
+
+  signals:
+    void activeWindowChanged();
 
   private:
     void onReadable();

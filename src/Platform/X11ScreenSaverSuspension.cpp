@@ -1,23 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/X11ScreenSaverSuspension.h"
 
+#include "Platform/GraphicalSession.h"
+
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
-
-namespace {
-bool isWaylandSession() {
-    const char* type = std::getenv("XDG_SESSION_TYPE");
-    return std::getenv("WAYLAND_DISPLAY") || (type && std::strcmp(type, "wayland") == 0);
-}
-} // namespace
 
 Result<std::unique_ptr<X11ScreenSaverSuspension>> X11ScreenSaverSuspension::begin() {
     const auto fail = [](const char* why) { return Error{QString::fromLatin1(why)}; };
     // Under Wayland an X display is XWayland's, whose screen saver blanks nothing.
-    if (!std::getenv("DISPLAY") || isWaylandSession()) return fail("no X11 display");
+    if (!std::getenv("DISPLAY") || GraphicalSession::isWayland()) return fail("no X11 display");
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);

@@ -38,4 +38,8 @@ QStringList dataDirs() {
     return list("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
 }
 
+QStringList dataLocations() {
+    return QStringList{dataHome()} + dataDirs();
+}
+
 } // namespace XdgBaseDirectories

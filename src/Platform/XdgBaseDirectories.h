@@ -16,5 +16,7 @@ QStringList configDirs();
 QString dataHome();
 // $XDG_DATA_DIRS, else /usr/local/share and /usr/share; most important first.
 QStringList dataDirs();
+// The data home followed by the data dirs: where installed data is looked for, most important first.
+QStringList dataLocations();
 
 } // namespace XdgBaseDirectories

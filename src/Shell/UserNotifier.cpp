@@ -31,10 +31,12 @@ UserNotifier::UserNotifier(QDBusConnection sessionBus, std::unique_ptr<DeadlineS
     : server(std::make_unique<NotificationServer>(std::move(sessionBus))),
       warningTimer(timer ? std::move(timer) : std::make_unique<DeadlineTimer>(std::chrono::milliseconds(0))),
       now(clock ? std::move(clock) : [] { return QDateTime::currentDateTimeUtc(); }) {
-    server->onActionInvoked = [this](uint32_t id, const QString& key) { actionInvoked(id, key); };
-    server->onNotificationClosed = [this](uint32_t id, uint32_t) { notificationClosed(id); };
+    connect(server.get(), &NotificationServer::invoked, this,
+            [this](uint32_t id, const QString& key) { actionInvoked(id, key); });
+    connect(server.get(), &NotificationServer::closed, this,
+            [this](uint32_t id, uint32_t) { notificationClosed(id); });
     // A new server knows none of the old ids; posting goes on against it.
-    server->onServerChanged = [this] { idByRequest.clear(); };
+    connect(server.get(), &NotificationServer::serverChanged, this, [this] { idByRequest.clear(); });
 }
 
 UserNotifier::~UserNotifier() = default;

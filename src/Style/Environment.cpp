@@ -61,5 +61,5 @@ void Environment::follow(AccessibilitySettings& settings) {
         Environment::set(qApp, e);
     };
     apply();
-    settings.onChange = apply;
+    QObject::connect(&settings, &AccessibilitySettings::changed, qApp, apply);
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "Style/Symbol.h"
 
+#include "Platform/XdgBaseDirectories.h"
+
+#include <QFileInfo>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStandardPaths>
 #include <functional>
 
 namespace {
@@ -236,15 +238,14 @@ bool hasDrawnGlyph(const QString& symbolName) {
 void prepareIconTheme() {
     static const bool prepared = [] {
         QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& dir :
-             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                       QStandardPaths::LocateDirectory))
-            if (!paths.contains(dir)) paths << dir;
+        bool hasAdwaita = false;
+        for (const QString& data : XdgBaseDirectories::dataLocations()) {
+            const QString dir = data + QStringLiteral("/icons");
+            if (QFileInfo(dir).isDir() && !paths.contains(dir)) paths << dir;
+            hasAdwaita = hasAdwaita || QFileInfo::exists(dir + QStringLiteral("/Adwaita/index.theme"));
+        }
         QIcon::setThemeSearchPaths(paths);
         if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
-        const bool hasAdwaita = !QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                        QStringLiteral("icons/Adwaita/index.theme"))
-                                     .isEmpty();
         const QString fallback = QIcon::fallbackThemeName();
         if (hasAdwaita && (fallback.isEmpty() || fallback == QLatin1String("hicolor")))
             QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));

@@ -26,7 +26,7 @@ struct Loaded {
     AccessibilitySettings settings{test::connection(test::Bus::Session)};
     int changes = 0;
     Loaded() {
-        settings.onChange = [this] { ++changes; };
+        QObject::connect(&settings, &AccessibilitySettings::changed, [this] { ++changes; });
         test::waitUntil([this] { return settings.isLoaded(); });
     }
 };

@@ -59,3 +59,14 @@ TEST(GraphicalSessionTest, TheApplicationWithoutADisplayExplainsAndFails) {
     EXPECT_EQ(app.readAllStandardError(), QByteArray(GraphicalSession::missingMessage) + '\n');
     EXPECT_TRUE(app.readAllStandardOutput().isEmpty());
 }
+
+TEST(GraphicalSessionTest, EitherTheWaylandDisplayOrTheSessionTypeMakesAWaylandSession) {
+    const std::vector<std::pair<QProcessEnvironment, bool>> cases{
+        {environment({{"DISPLAY", ":0"}}), false},
+        {environment({{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", ""}, {"XDG_SESSION_TYPE", "x11"}}), false},
+        {environment({{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}), true},
+        {environment({{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "wayland"}}), true},
+    };
+    for (const auto& [env, wayland] : cases)
+        EXPECT_EQ(GraphicalSession::isWayland(env), wayland) << env.toStringList().join(' ').toStdString();
+}

@@ -69,6 +69,8 @@ TEST(XdgBaseDirectoriesTest, RelativeEntriesOfTheListsAreDroppedAndAnEmptyListFa
     EXPECT_EQ(DesktopEntries::standardDirs(),
               (QStringList{home + "/.local/share/applications", "/opt/a/share/applications",
                            "/usr/share/applications"}));
+    EXPECT_EQ(XdgBaseDirectories::dataLocations(),
+              (QStringList{home + "/.local/share", "/opt/a/share", "/usr/share"}));
     EXPECT_EQ(XdgBaseDirectories::configDirs(), QStringList{"/etc/xdg"});
     EXPECT_EQ(AutostartEntry::systemDirectories(), QStringList{"/etc/xdg/autostart"});
     Environment unset{{"XDG_DATA_DIRS", nullptr}};
