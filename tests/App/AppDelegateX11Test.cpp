@@ -14,7 +14,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -281,10 +283,17 @@ TEST_F(AppDelegateX11Test, TheItemNamesOnlyAnIconThePanelCanFind) {
         if (path == program) {
             EXPECT_FALSE(name.isEmpty()) << "the build draws the icon tree";
         }
+        // Where the panel looks: the item's theme path, then the installed hicolor themes (a package
+        // installed on this machine counts).
+        QStringList roots{themePath};
+        for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+            roots << dir + QStringLiteral("/icons");
+        const bool found = std::any_of(roots.begin(), roots.end(), [&](const QString& root) {
+            return !root.isEmpty() && QFile::exists(root + QStringLiteral("/hicolor/symbolic/apps/") + name +
+                                                    QStringLiteral(".svg"));
+        });
         if (!name.isEmpty()) {
-            EXPECT_TRUE(QFile::exists(themePath + QStringLiteral("/hicolor/symbolic/apps/") + name +
-                                      QStringLiteral(".svg")))
-                << name.toStdString() << " is not under \"" << themePath.toStdString() << '"';
+            EXPECT_TRUE(found) << name.toStdString() << " is in none of " << roots.join(u' ').toStdString();
         }
     }
 }
