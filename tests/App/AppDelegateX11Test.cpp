@@ -85,26 +85,11 @@ class App {
     QString log;
 };
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using test::ProgramRun;
 
 ProgramRun run(const QString& path, const QStringList& args,
                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(path, args);
-    if (!p.waitForStarted(5000)) return {};
-    test::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000);
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished(2000);
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(path, args, env);
 }
 
 ProgramRun vellmoractl(const QStringList& args) {
@@ -200,23 +185,9 @@ class AppDelegateX11Test : public ::testing::Test {
 
     // Our gnome-session template keeps a lock until it is given back: it does not watch its callers.
     static int sessionLocks() {
-        const auto reply =
-            session->call(QStringLiteral("/org/gnome/SessionManager"),
-                          QStringLiteral("org.gnome.SessionManager"), QStringLiteral("ListInhibitors"));
-        if (reply.isEmpty()) return -1;
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
-        int n = 0;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            uint cookie = 0, flags = 0;
-            QString app, reason;
-            arg.beginStructure();
-            arg >> cookie >> app >> reason >> flags;
-            arg.endStructure();
-            ++n;
-        }
-        arg.endArray();
-        return n;
+        const auto held = test::sessionInhibitors(*session, QStringLiteral("/org/gnome/SessionManager"),
+                                                  QStringLiteral("org.gnome.SessionManager"));
+        return held ? int(held->size()) : -1;
     }
 
     static QStringList registeredItems() {
