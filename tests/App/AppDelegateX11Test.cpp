@@ -43,46 +43,19 @@ struct Lock {
     return os << qPrintable(l.what) << "|" << qPrintable(l.who) << "|" << qPrintable(l.why);
 }
 
-// One running vellmora; stopped (and, if it hangs, killed) when the object goes.
-class App {
+QProcessEnvironment appEnvironment(const QProcessEnvironment& extra) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("app.info=true;ui.debug=true"));
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
+    return env;
+}
+
+// One running vellmora.
+class App : public test::RunningProgram {
   public:
-    explicit App(const QProcessEnvironment& extra = {}, const QString& path = program) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("app.info=true;ui.debug=true"));
-        for (const QString& key : extra.keys())
-            env.insert(key, extra.value(key));
-        process.setProcessEnvironment(env);
-        QObject::connect(&process, &QProcess::readyReadStandardError,
-                         [this] { log += QString::fromUtf8(process.readAllStandardError()); });
-        process.start(path, {});
-        process.waitForStarted(5000);
-    }
-    ~App() {
-        if (process.state() == QProcess::NotRunning) return;
-        process.terminate();
-        if (!test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5000)) process.kill();
-        process.waitForFinished(2000);
-    }
-
-    bool isRunning() const { return process.state() == QProcess::Running; }
-    qint64 pid() const { return process.processId(); }
-    const QString& stderrText() const { return log; }
-    bool waitForLog(const QString& fragment, int ms = 10000) {
-        return test::waitUntil([&] { return log.contains(fragment); }, ms);
-    }
-    bool signalAndWait(int signal) {
-        ::kill(pid_t(process.processId()), signal);
-        return test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
-    }
-    int exitCode() const { return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1; }
-    bool exitedCleanly() const {
-        return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
-
-  private:
-    QProcess process;
-    QString log;
+    explicit App(const QProcessEnvironment& extra = {}, const QString& path = program)
+        : RunningProgram(path, appEnvironment(extra)) {}
 };
 
 using test::ProgramRun;
