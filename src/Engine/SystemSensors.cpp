@@ -73,6 +73,7 @@ void SystemSensors::start() {
 
     connect(&monitor, &PowerSourceMonitor::changed, this, [this] { send(SensorEvent::powerChanged()); });
     monitor.start();
+    updateAppRescan();
     qCDebug(Log::sensors, "Sensors started");
 }
 
@@ -140,7 +141,8 @@ void SystemSensors::observeApplications() {
         send(SensorEvent::runningAppsChanged());
     });
     // Without a user manager the app units still show as folders of the app.slice cgroup.
-    if (!units->start()) observeCgroups();
+    appUnitEvents = units->start();
+    if (!appUnitEvents) observeCgroups();
 }
 
 void SystemSensors::observeCgroups() {
@@ -157,9 +159,11 @@ void SystemSensors::observeCgroups() {
             });
     const uint32_t mask = IN_CREATE | IN_DELETE | IN_ONLYDIR;
     if (!cgroups->addWatch(env.appSliceDir, mask)) {
-        qCWarning(Log::sensors, "No event source for running applications");
+        qCInfo(Log::sensors,
+               "No app unit events; running applications are read from /proc while a rule needs them");
         return;
     }
+    appUnitEvents = true;
     for (const QString& slice : QDir(env.appSliceDir).entryList({QStringLiteral("*.slice")}, QDir::Dirs))
         cgroups->addWatch(env.appSliceDir + QLatin1Char('/') + slice, mask);
 }
@@ -236,6 +240,31 @@ void SystemSensors::setCPUSampling(bool on) {
         lastCPU.reset();
     }
     qCDebug(Log::sensors, "CPU sampling %s", on ? "on" : "off");
+}
+
+void SystemSensors::setAppScanning(bool on) {
+    appRuleEnabled = on;
+    updateAppRescan();
+}
+
+void SystemSensors::updateAppRescan() {
+    // Apps started from a terminal, by a launcher that makes no app unit, or with no user manager at all
+    // come and go without a notice; only reading /proc again finds them.
+    const bool covered = appUnitEvents && processes && processes->lastScanAllInAppUnits();
+    const bool needed = isStarted && appRuleEnabled && !covered;
+    if (needed == appTimer.isRunning()) return;
+    if (needed)
+        appTimer.start(appRescanInterval, [this] { rescanApps(); });
+    else
+        appTimer.stop();
+    qCDebug(Log::sensors, "Running-app rescan %s", needed ? "on" : "off");
+}
+
+void SystemSensors::rescanApps() {
+    const QSet<QString> before = runningApps();
+    refreshRunningApps();
+    if (runningApps() != before) send(SensorEvent::runningAppsChanged());
+    updateAppRescan();
 }
 
 void SystemSensors::sampleNetwork() {

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QImage>
+#include <QMetaType>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -22,6 +26,20 @@ class NotificationServer : public QObject {
         QString body;
         QStringList actions; // key, label, key, label …
         QVariantMap hints;
+        QString appIcon;        // an icon name of the theme; empty for none
+        QImage image;           // sent as image data when there is no icon name to give
+        int expireTimeout = -1; // milliseconds; -1 the server's default, 0 until the user acts
+    };
+    // The "image-data" hint's form (iiibiiay): 8-bit RGBA rows.
+    struct ImageData {
+        int width = 0;
+        int height = 0;
+        int rowStride = 0;
+        bool hasAlpha = true;
+        int bitsPerSample = 8;
+        int channels = 4;
+        QByteArray data;
+        static ImageData from(const QImage& image);
     };
 
     explicit NotificationServer(QDBusConnection bus, QObject* parent = nullptr);
@@ -54,3 +72,7 @@ class NotificationServer : public QObject {
     std::vector<std::function<void(const QStringList&)>> waitingForCapabilities;
     uint64_t serverGeneration = 0;
 };
+
+QDBusArgument& operator<<(QDBusArgument& argument, const NotificationServer::ImageData& image);
+const QDBusArgument& operator>>(const QDBusArgument& argument, NotificationServer::ImageData& image);
+Q_DECLARE_METATYPE(NotificationServer::ImageData)

@@ -54,7 +54,10 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString IconThemePath READ iconThemePath)
     Q_PROPERTY(QList<StatusNotifierItem::Pixmap> IconPixmap READ iconPixmap)
     Q_PROPERTY(QString OverlayIconName READ emptyText)
+    Q_PROPERTY(QList<StatusNotifierItem::Pixmap> OverlayIconPixmap READ noPixmaps)
     Q_PROPERTY(QString AttentionIconName READ emptyText)
+    Q_PROPERTY(QList<StatusNotifierItem::Pixmap> AttentionIconPixmap READ noPixmaps)
+    Q_PROPERTY(QString AttentionMovieName READ emptyText)
     Q_PROPERTY(StatusNotifierItem::ToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
     Q_PROPERTY(QDBusObjectPath Menu READ menu)
@@ -69,6 +72,8 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     QString title() const { return QString::fromLatin1(Identity::appName); }
     QString status() const { return StatusNotifierItem::statusText(item->status); }
     QString emptyText() const { return {}; }
+    // Hosts ask for these too (LXQt logs every one that is missing).
+    QList<StatusNotifierItem::Pixmap> noPixmaps() const { return {}; }
     QString iconName() const { return item->iconName; }
     QString iconThemePath() const { return item->iconThemePath; }
     QList<StatusNotifierItem::Pixmap> iconPixmap() const { return item->icon; }
@@ -110,11 +115,7 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
   private:
     // Qt keeps the call's context on the exported object, not on its adaptor.
     bool allowed() {
-        if (!item->calledFromDBus() || BusCaller::isCurrentUser(item->connection(), item->message()))
-            return true;
-        item->sendErrorReply(QDBusError::AccessDenied,
-                             QStringLiteral("Only the session's user may use this item"));
-        return false;
+        return BusCaller::admits(*item, QStringLiteral("Only the session's user may use this item"));
     }
 
     StatusNotifierItem* item;

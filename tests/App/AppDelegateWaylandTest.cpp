@@ -118,31 +118,16 @@ bool photograph(const QString& name, const QRect& rect) {
     });
 }
 
-class App {
-  public:
-    App() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"),
-                   QStringLiteral("app.info=true;ui.debug=true;hotkey.debug=true"));
-        process.setProcessEnvironment(env);
-        QObject::connect(&process, &QProcess::readyReadStandardError,
-                         [this] { log += QString::fromUtf8(process.readAllStandardError()); });
-        process.start(program, {});
-        process.waitForStarted(5000);
-    }
-    ~App() {
-        process.terminate();
-        if (!test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5000)) process.kill();
-        process.waitForFinished(2000);
-    }
-    bool waitForLog(const QString& fragment, int ms = 10000) {
-        return test::waitUntil([&] { return log.contains(fragment); }, ms);
-    }
-    const QString& stderrText() const { return log; }
+QProcessEnvironment appEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("app.info=true;ui.debug=true;hotkey.debug=true"));
+    return env;
+}
 
-  private:
-    QProcess process;
-    QString log;
+class App : public test::RunningProgram {
+  public:
+    App() : RunningProgram(program, appEnvironment()) {}
 };
 
 // A window of another app, to take the focus from ours.

@@ -229,6 +229,39 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QPr
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
+RunningProgram::RunningProgram(const QString& program, const QProcessEnvironment& env) {
+    process.setProcessEnvironment(env);
+    QObject::connect(&process, &QProcess::readyReadStandardError,
+                     [this] { log += QString::fromUtf8(process.readAllStandardError()); });
+    process.start(program, {});
+    process.waitForStarted(5000);
+}
+
+RunningProgram::~RunningProgram() {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5000)) process.kill();
+    process.waitForFinished(2000);
+}
+
+bool RunningProgram::waitForLog(const QString& fragment, int ms) {
+    return waitUntil([&] { return log.contains(fragment); }, ms);
+}
+
+bool RunningProgram::signalAndWait(int signal) {
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    return waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
+}
+
+int RunningProgram::exitCode() const {
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool RunningProgram::exitedCleanly() const {
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
 DesktopProgram::DesktopProgram(const QString& program, const QString& busName, const QString& desktop) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);

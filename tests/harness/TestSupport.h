@@ -108,6 +108,30 @@ ProgramRun runProgram(const QString& program, const QStringList& args,
                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
                       int timeoutMs = 30000);
 
+// One program running for a test, with its standard error collected; stopped (and, if it hangs,
+// killed) when the object goes.
+class RunningProgram {
+  public:
+    RunningProgram(const QString& program, const QProcessEnvironment& env);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool isRunning() const { return process.state() == QProcess::Running; }
+    qint64 pid() const { return process.processId(); }
+    const QString& stderrText() const { return log; }
+    bool waitForLog(const QString& fragment, int ms = 10000);
+    // Sends the signal and waits for the program to end.
+    bool signalAndWait(int signal);
+    // -1 unless it ended normally.
+    int exitCode() const;
+    bool exitedCleanly() const;
+
+  private:
+    QProcess process;
+    QString log;
+};
+
 // A program of the desktop (a portal, its backend …) started for a test, with the desktop it would see,
 // and stopped with the object; it is ready once it owns busName on the session bus.
 class DesktopProgram {
