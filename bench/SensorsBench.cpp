@@ -3,6 +3,7 @@
 #include "Engine/CPULoad.h"
 #include "Engine/NetworkCounters.h"
 #include "Engine/RulesEngine.h"
+#include "Engine/SystemSensors.h"
 #include "FakeScheduler.h"
 #include "FakeSensors.h"
 #include "Platform/DesktopEntries.h"
@@ -48,8 +49,9 @@ void runningAppsRefresh(benchmark::State& state) {
     QTemporaryDir dir;
     const int count = static_cast<int>(state.range(0));
     QDir(dir.path()).mkpath(QStringLiteral("apps"));
-    writeFile(dir.filePath(QStringLiteral("apps/org.example.Shell.desktop")),
-              "[Desktop Entry]\nName=Shell\nExec=/bin/sh\n");
+    // A program that is no interpreter: an interpreter names an app only by the script it runs.
+    writeFile(dir.filePath(QStringLiteral("apps/org.example.Sleeper.desktop")),
+              "[Desktop Entry]\nName=Sleeper\nExec=/bin/sleep\n");
     for (int pid = 1000; pid < 1000 + count; ++pid) {
         const QString p = dir.filePath(QStringLiteral("proc/%1").arg(pid));
         QDir().mkpath(p);
@@ -65,7 +67,7 @@ void runningAppsRefresh(benchmark::State& state) {
                                    "GIO_LAUNCHED_DESKTOP_FILE_PID=" +
                                        QByteArray::number(pid) + QByteArray(1, '\0')
                                  : QByteArray()));
-        if (kind == 2) QFile::link(QStringLiteral("/bin/sh"), p + QStringLiteral("/exe"));
+        if (kind == 2) QFile::link(QStringLiteral("/bin/sleep"), p + QStringLiteral("/exe"));
     }
     const DesktopEntries entries({dir.filePath(QStringLiteral("apps"))});
     const ProcessApps apps(dir.filePath(QStringLiteral("proc")), &entries, ::getuid());
@@ -82,6 +84,10 @@ void runningAppsRefreshOfThisMachine(benchmark::State& state) {
         benchmark::DoNotOptimize(apps.scan());
     state.counters["processes"] = static_cast<double>(
         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs).size());
+    // The share of one core the rescan takes while an app rule needs it: one refresh per interval.
+    state.counters["core_percent_at_rescan_interval"] =
+        benchmark::Counter(SystemSensors::appRescanInterval / 100,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(runningAppsRefreshOfThisMachine);
 

@@ -14,21 +14,21 @@ UserDefaults& Defaults::standardStore() {
 QList<Rule> Defaults::decoded(const DefaultsKey<QList<Rule>>& key, bool* unreadable) const {
     // A JSON array in the file; older files hold the same JSON as base64 data.
     const QVariant object = storage->object(key.name);
-    std::optional<QList<Rule>> rules;
-    QString error;
     if (unreadable) *unreadable = false;
+    Result<QList<Rule>> rules = key.defaultValue;
     if (object.typeId() == QMetaType::QByteArray)
-        rules = Rule::decodeList(object.toByteArray(), &error);
+        rules = Rule::decodeList(object.toByteArray());
     else if (object.typeId() == QMetaType::QJsonValue && object.value<QJsonValue>().isArray())
-        rules = Rule::fromJsonArray(object.value<QJsonValue>().toArray(), &error);
+        rules = Rule::fromJsonArray(object.value<QJsonValue>().toArray());
     else
         return key.defaultValue;
     if (!rules) {
-        qCCritical(Log::app, "Unreadable setting %s: %s", qPrintable(key.name), qPrintable(error));
+        qCCritical(Log::app, "Unreadable setting %s: %s", qPrintable(key.name),
+                   qPrintable(rules.error().message));
         if (unreadable) *unreadable = true;
         return key.defaultValue;
     }
-    return *rules;
+    return std::move(rules).value();
 }
 
 void Defaults::encode(const QList<Rule>& rules, const DefaultsKey<QList<Rule>>& key) {

@@ -265,29 +265,16 @@ QJsonObject Rule::toJson() const {
             {QStringLiteral("schedule"), scheduleJson(schedule)}};
 }
 
-std::optional<Rule> Rule::fromJson(const QJsonValue& json, QString* error) {
-    Reader reader;
-    const auto finish = [&]() -> std::optional<Rule> {
-        if (error) *error = reader.error;
-        return std::nullopt;
-    };
-    if (!json.isObject()) {
-        reader.fail(QStringLiteral("not an object"));
-        return finish();
-    }
+Result<Rule> Rule::fromJson(const QJsonValue& json) {
+    if (!json.isObject()) return Error{QStringLiteral("not an object")};
     const QJsonObject object = json.toObject();
     const QJsonValue kindValue = object.value(QStringLiteral("kind"));
-    if (!kindValue.isString()) {
-        reader.fail(QStringLiteral("kind: missing or not a string"));
-        return finish();
-    }
+    if (!kindValue.isString()) return Error{QStringLiteral("kind: missing or not a string")};
     const auto kind = kindFromRaw(kindValue.toString());
-    if (!kind) {
-        reader.fail(QStringLiteral("kind: unknown value \"%1\"").arg(kindValue.toString()));
-        return finish();
-    }
+    if (!kind) return Error{QStringLiteral("kind: unknown value \"%1\"").arg(kindValue.toString())};
     Rule rule(*kind);
-    if (!readFields(object, rule, reader)) return finish();
+    Reader reader;
+    if (!readFields(object, rule, reader)) return Error{reader.error};
     return rule;
 }
 
@@ -298,15 +285,11 @@ QJsonArray Rule::toJsonArray(const QList<Rule>& rules) {
     return array;
 }
 
-std::optional<QList<Rule>> Rule::fromJsonArray(const QJsonArray& array, QString* error) {
+Result<QList<Rule>> Rule::fromJsonArray(const QJsonArray& array) {
     QList<Rule> rules;
     for (qsizetype i = 0; i < array.size(); ++i) {
-        QString reason;
-        const auto rule = fromJson(array.at(i), &reason);
-        if (!rule) {
-            if (error) *error = QStringLiteral("rule %1: %2").arg(QString::number(i), reason);
-            return std::nullopt;
-        }
+        const auto rule = fromJson(array.at(i));
+        if (!rule) return Error{QStringLiteral("rule %1: %2").arg(QString::number(i), rule.error().message)};
         rules.append(*rule);
     }
     return rules;
@@ -316,16 +299,11 @@ QByteArray Rule::encodeList(const QList<Rule>& rules) {
     return QJsonDocument(toJsonArray(rules)).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QList<Rule>> Rule::decodeList(const QByteArray& data, QString* error) {
+Result<QList<Rule>> Rule::decodeList(const QByteArray& data) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        if (error) *error = parseError.errorString() + QStringLiteral(" at offset %1").arg(parseError.offset);
-        return std::nullopt;
-    }
-    if (!document.isArray()) {
-        if (error) *error = QStringLiteral("not a JSON array");
-        return std::nullopt;
-    }
-    return fromJsonArray(document.array(), error);
+    if (parseError.error != QJsonParseError::NoError)
+        return Error{parseError.errorString() + QStringLiteral(" at offset %1").arg(parseError.offset)};
+    if (!document.isArray()) return Error{QStringLiteral("not a JSON array")};
+    return fromJsonArray(document.array());
 }

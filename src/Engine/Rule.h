@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
 #include "Engine/AppRef.h"
 #include "Engine/PowerSession.h"
 #include "Engine/ScheduleWindow.h"
@@ -51,15 +52,15 @@ struct Rule {
     QString appsSummary() const;
     QString detail() const;
 
-    // One rule as its JSON object; reading fails (with a reason in error) as a whole or not at all.
+    // One rule as its JSON object; reading fails, with the reason, as a whole or not at all.
     QJsonObject toJson() const;
-    static std::optional<Rule> fromJson(const QJsonValue& json, QString* error = nullptr);
+    static Result<Rule> fromJson(const QJsonValue& json);
 
     // The stored list: a compact JSON array of rule objects. One bad element fails the whole list.
     static QJsonArray toJsonArray(const QList<Rule>& rules);
-    static std::optional<QList<Rule>> fromJsonArray(const QJsonArray& array, QString* error = nullptr);
+    static Result<QList<Rule>> fromJsonArray(const QJsonArray& array);
     static QByteArray encodeList(const QList<Rule>& rules);
-    static std::optional<QList<Rule>> decodeList(const QByteArray& data, QString* error = nullptr);
+    static Result<QList<Rule>> decodeList(const QByteArray& data);
 };
 
 inline size_t qHash(const Rule& rule, size_t seed = 0) {

@@ -96,6 +96,7 @@ void RulesEngine::update(const QList<Rule>& rules) {
     detectorMap = std::move(next);
     sensors.setNetworkSampling(reads(ruleList, Sensor::networkSamples));
     sensors.setCPUSampling(reads(ruleList, Sensor::cpuSamples));
+    sensors.setAppScanning(reads(ruleList, Sensor::runningApps));
     evaluate();
 }
 

@@ -26,6 +26,9 @@ class Sensors : public QObject {
     virtual void start() = 0;
     virtual void setNetworkSampling(bool on) = 0;
     virtual void setCPUSampling(bool on) = 0;
+    // Whether an enabled rule reads the running apps; where launch and exit notices do not cover every
+    // process, the sensors then look for them themselves.
+    virtual void setAppScanning(bool on) { (void)on; }
 
   signals:
     // A notice or a sample.

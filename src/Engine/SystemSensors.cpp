@@ -73,6 +73,7 @@ void SystemSensors::start() {
 
     connect(&monitor, &PowerSourceMonitor::changed, this, [this] { send(SensorEvent::powerChanged()); });
     monitor.start();
+    updateAppRescan();
     qCDebug(Log::sensors, "Sensors started");
 }
 
@@ -134,31 +135,35 @@ std::optional<QString> SystemSensors::readFrontmostApp() const {
 
 void SystemSensors::observeApplications() {
     units = std::make_unique<SystemdUserUnits>(env.sessionBus);
-    units->onUnitChanged = [this](const QString& unit, bool added) {
+    connect(units.get(), &SystemdUserUnits::unitChanged, this, [this](const QString& unit, bool added) {
         if (!AppUnit::parse(unit)) return;
         refreshRunningApps(added ? std::nullopt : std::optional<QString>(unit));
         send(SensorEvent::runningAppsChanged());
-    };
+    });
     // Without a user manager the app units still show as folders of the app.slice cgroup.
-    if (!units->start()) observeCgroups();
+    appUnitEvents = units->start();
+    if (!appUnitEvents) observeCgroups();
 }
 
 void SystemSensors::observeCgroups() {
     cgroups = std::make_unique<InotifyWatcher>();
-    cgroups->onEvent = [this](const QString& folder, const QString& name, uint32_t mask) {
-        if (name.endsWith(QLatin1String(".slice")) && (mask & IN_CREATE)) {
-            cgroups->addWatch(folder + QLatin1Char('/') + name, IN_CREATE | IN_DELETE | IN_ONLYDIR);
-            return;
-        }
-        if (!AppUnit::parse(name)) return;
-        refreshRunningApps(mask & IN_DELETE ? std::optional<QString>(name) : std::nullopt);
-        send(SensorEvent::runningAppsChanged());
-    };
+    connect(cgroups.get(), &InotifyWatcher::entryChanged, this,
+            [this](const QString& folder, const QString& name, uint32_t mask) {
+                if (name.endsWith(QLatin1String(".slice")) && (mask & IN_CREATE)) {
+                    cgroups->addWatch(folder + QLatin1Char('/') + name, IN_CREATE | IN_DELETE | IN_ONLYDIR);
+                    return;
+                }
+                if (!AppUnit::parse(name)) return;
+                refreshRunningApps(mask & IN_DELETE ? std::optional<QString>(name) : std::nullopt);
+                send(SensorEvent::runningAppsChanged());
+            });
     const uint32_t mask = IN_CREATE | IN_DELETE | IN_ONLYDIR;
     if (!cgroups->addWatch(env.appSliceDir, mask)) {
-        qCWarning(Log::sensors, "No event source for running applications");
+        qCInfo(Log::sensors,
+               "No app unit events; running applications are read from /proc while a rule needs them");
         return;
     }
+    appUnitEvents = true;
     for (const QString& slice : QDir(env.appSliceDir).entryList({QStringLiteral("*.slice")}, QDir::Dirs))
         cgroups->addWatch(env.appSliceDir + QLatin1Char('/') + slice, mask);
 }
@@ -235,6 +240,31 @@ void SystemSensors::setCPUSampling(bool on) {
         lastCPU.reset();
     }
     qCDebug(Log::sensors, "CPU sampling %s", on ? "on" : "off");
+}
+
+void SystemSensors::setAppScanning(bool on) {
+    appRuleEnabled = on;
+    updateAppRescan();
+}
+
+void SystemSensors::updateAppRescan() {
+    // Apps started from a terminal, by a launcher that makes no app unit, or with no user manager at all
+    // come and go without a notice; only reading /proc again finds them.
+    const bool covered = appUnitEvents && processes && processes->lastScanAllInAppUnits();
+    const bool needed = isStarted && appRuleEnabled && !covered;
+    if (needed == appTimer.isRunning()) return;
+    if (needed)
+        appTimer.start(appRescanInterval, [this] { rescanApps(); });
+    else
+        appTimer.stop();
+    qCDebug(Log::sensors, "Running-app rescan %s", needed ? "on" : "off");
+}
+
+void SystemSensors::rescanApps() {
+    const QSet<QString> before = runningApps();
+    refreshRunningApps();
+    if (runningApps() != before) send(SensorEvent::runningAppsChanged());
+    updateAppRescan();
 }
 
 void SystemSensors::sampleNetwork() {

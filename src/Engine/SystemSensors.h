@@ -61,15 +61,21 @@ class SystemSensors final : public Sensors {
     void start() override;
     void setNetworkSampling(bool on) override;
     void setCPUSampling(bool on) override;
+    void setAppScanning(bool on) override;
 
     bool isNetworkSampling() const { return networkTimer.isRunning(); }
     bool isCPUSampling() const { return cpuTimer.isRunning(); }
+    bool isRescanningApps() const { return appTimer.isRunning(); }
+    // How often /proc is read again while that is needed.
+    static constexpr double appRescanInterval = 4.0;
     const std::optional<NetworkCounters::Sample>& lastNetworkSample() const { return lastNetwork; }
     const std::optional<CPULoad::Ticks>& lastCPUTicks() const { return lastCPU; }
 
     // The sampler ticks, public so a test can drive them without waiting ten seconds.
     void sampleNetwork();
     void sampleCPU();
+    // The rescan tick: tells of a launch or an exit it finds.
+    void rescanApps();
 
   private:
     // Processes in the excluded unit are left out: the unit is reported gone while /proc may still list them.
@@ -88,6 +94,7 @@ class SystemSensors final : public Sensors {
     void observeDisplays();
     void observeClock();
     void observeLowPowerMode();
+    void updateAppRescan();
 
     Environment env;
     mutable QSet<QString> apps;
@@ -100,6 +107,9 @@ class SystemSensors final : public Sensors {
     PowerSourceMonitor monitor;
     RepeatingTimer networkTimer;
     RepeatingTimer cpuTimer;
+    RepeatingTimer appTimer;
+    bool appRuleEnabled = false;
+    bool appUnitEvents = false; // unit or cgroup notices of app units arrive
     std::optional<NetworkCounters::Sample> lastNetwork;
     std::optional<CPULoad::Ticks> lastCPU;
     bool isStarted = false;

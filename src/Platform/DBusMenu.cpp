@@ -50,6 +50,20 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenu::ItemPro
     return argument;
 }
 
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenu::ItemPropertyNames& item) {
+    argument.beginStructure();
+    argument << item.id << item.names;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenu::ItemPropertyNames& item) {
+    argument.beginStructure();
+    argument >> item.id >> item.names;
+    argument.endStructure();
+    return argument;
+}
+
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenu::Event& event) {
     argument.beginStructure();
     argument << event.id << event.eventId << event.data << event.timestamp;
@@ -118,6 +132,8 @@ class DBusMenuAdaptor : public QDBusAbstractAdaptor {
 
   signals:
     void LayoutUpdated(uint revision, int parent);
+    void ItemsPropertiesUpdated(const QList<DBusMenu::ItemProperties>& updatedProps,
+                                const QList<DBusMenu::ItemPropertyNames>& removedProps);
     void ItemActivationRequested(int id, uint timestamp);
 
   private:
@@ -144,6 +160,8 @@ DBusMenu::DBusMenu(QDBusConnection connection, QObject* parent)
     qDBusRegisterMetaType<Layout>();
     qDBusRegisterMetaType<ItemProperties>();
     qDBusRegisterMetaType<QList<ItemProperties>>();
+    qDBusRegisterMetaType<ItemPropertyNames>();
+    qDBusRegisterMetaType<QList<ItemPropertyNames>>();
     qDBusRegisterMetaType<Event>();
     qDBusRegisterMetaType<QList<Event>>();
     adaptor = new DBusMenuAdaptor(this);
@@ -161,17 +179,24 @@ bool DBusMenu::publish() {
 }
 
 void DBusMenu::setEntries(QList<Entry> entries) {
-    const auto shown = [](const QList<Entry>& list) {
-        QList<std::tuple<QString, bool, bool>> out;
-        for (const Entry& e : list)
-            out.append({e.label, e.separator, e.enabled});
-        return out;
-    };
-    const bool changed = shown(entries) != shown(items);
+    bool sameShape = entries.size() == items.size();
+    for (qsizetype i = 0; sameShape && i < entries.size(); ++i)
+        sameShape = entries[i].separator == items[i].separator;
+    QList<ItemProperties> updated;
+    if (sameShape)
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries[i].label != items[i].label || entries[i].enabled != items[i].enabled)
+                updated.append(ItemProperties{int(i) + 1, QVariantMap()});
     items = std::move(entries);
-    if (!changed) return;
-    ++layoutRevision;
-    emit adaptor->LayoutUpdated(layoutRevision, 0);
+    if (!sameShape) {
+        ++layoutRevision;
+        emit adaptor->LayoutUpdated(layoutRevision, 0);
+        return;
+    }
+    if (updated.isEmpty()) return;
+    for (ItemProperties& item : updated)
+        item.properties = properties(item.id, {QStringLiteral("label"), QStringLiteral("enabled")});
+    emit adaptor->ItemsPropertiesUpdated(updated, {});
 }
 
 QVariantMap DBusMenu::properties(int id, const QStringList& names) const {

@@ -37,6 +37,11 @@ class DBusMenu : public QObject, public QDBusContext {
         int id = 0;
         QVariantMap properties;
     };
+    // The removed-properties form (ias) of ItemsPropertiesUpdated.
+    struct ItemPropertyNames {
+        int id = 0;
+        QStringList names;
+    };
     struct Event {
         int id = 0;
         QString eventId;
@@ -51,7 +56,9 @@ class DBusMenu : public QObject, public QDBusContext {
 
     // Exports the menu at path; false when that is not possible.
     bool publish();
-    // Replaces the entries; hosts are told when anything they show changed.
+    // Replaces the entries; hosts are told when anything they show changed: a new layout revision when
+    // entries come, go or change kind, else only the changed labels and states, so a menu on screen
+    // keeps its items.
     void setEntries(QList<Entry> entries);
     const QList<Entry>& entries() const { return items; }
     uint revision() const { return layoutRevision; }
@@ -77,9 +84,12 @@ QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenu::Layout& layou
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenu::Layout& layout);
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenu::ItemProperties& item);
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenu::ItemProperties& item);
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenu::ItemPropertyNames& item);
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenu::ItemPropertyNames& item);
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenu::Event& event);
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenu::Event& event);
 
 Q_DECLARE_METATYPE(DBusMenu::Layout)
 Q_DECLARE_METATYPE(DBusMenu::ItemProperties)
+Q_DECLARE_METATYPE(DBusMenu::ItemPropertyNames)
 Q_DECLARE_METATYPE(DBusMenu::Event)

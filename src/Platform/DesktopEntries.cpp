@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <functional>
@@ -125,6 +126,12 @@ std::optional<QString> DesktopEntries::idForExecutable(const QString& canonicalP
     return *it;
 }
 
+std::optional<QString> DesktopEntries::idForScript(const QString& path) const {
+    const auto it = byScript.constFind(path);
+    if (it == byScript.cend()) return std::nullopt;
+    return *it;
+}
+
 std::optional<QString> DesktopEntries::idForWindowClass(const QString& wmClass) const {
     const auto it = byWindowClass.constFind(wmClass);
     if (it == byWindowClass.cend()) return std::nullopt;
@@ -132,7 +139,11 @@ std::optional<QString> DesktopEntries::idForWindowClass(const QString& wmClass) 
 }
 
 QString DesktopEntries::program(const QString& exec) {
-    // Quoting in Exec is rare for the program word; a quoted first word is taken without its quotes.
+    return command(exec).value(0);
+}
+
+QStringList DesktopEntries::command(const QString& exec) {
+    // Quoting in Exec is rare for the program word; a quoted word is taken without its quotes.
     QStringList words;
     QString word;
     bool quoted = false;
@@ -158,7 +169,28 @@ QString DesktopEntries::program(const QString& exec) {
             i += takesArgument ? 2 : 1;
         }
     }
-    return i < words.size() ? words[i] : QString();
+    return words.mid(i);
+}
+
+bool DesktopEntries::isInterpreter(const QString& program) {
+    static const QRegularExpression names(QStringLiteral(
+        "^(sh|bash|dash|zsh|ksh|mksh|fish|csh|tcsh|busybox|python[0-9.]*|perl[0-9.]*|ruby[0-9.]*|node|nodejs|"
+        "lua[0-9.]*|php[0-9.]*|tclsh[0-9.]*|wish[0-9.]*|gjs)$"));
+    return names.match(QFileInfo(program).fileName()).hasMatch();
+}
+
+QString DesktopEntries::scriptArgument(const QStringList& arguments) {
+    for (const QString& arg : arguments) {
+        // Inline code names no script.
+        if (arg == QLatin1String("-c") || arg == QLatin1String("-e") || arg == QLatin1String("-E") ||
+            arg == QLatin1String("-m"))
+            return {};
+        if (arg.startsWith(QLatin1Char('-'))) continue;
+        // A field code (%f, %U …) stands for files the launcher passes, not for the script.
+        if (arg.startsWith(QLatin1Char('%'))) return {};
+        return arg;
+    }
+    return {};
 }
 
 QString DesktopEntries::resolve(const QString& program) {
@@ -174,8 +206,16 @@ void DesktopEntries::readFile(const QString& path, const QString& id) {
     const auto entry = DesktopEntry::read(path);
     if (!entry) return;
     ids.insert(id, true);
-    for (const QString& exe : {resolve(program(entry->exec)), resolve(entry->tryExec)})
-        if (!exe.isEmpty() && !byExecutable.contains(exe)) byExecutable.insert(exe, id);
+    const QStringList words = command(entry->exec);
+    if (!words.isEmpty() && isInterpreter(words.first())) {
+        const QString script = scriptArgument(words.mid(1));
+        const QString canonical = QFileInfo(script).canonicalFilePath();
+        const QString key = canonical.isEmpty() ? script : canonical;
+        if (!key.isEmpty() && !byScript.contains(key)) byScript.insert(key, id);
+    }
+    for (const QString& exe : {resolve(words.value(0)), resolve(entry->tryExec)})
+        if (!exe.isEmpty() && !isInterpreter(exe) && !byExecutable.contains(exe))
+            byExecutable.insert(exe, id);
     if (!entry->startupWMClass.isEmpty() && !byWindowClass.contains(entry->startupWMClass))
         byWindowClass.insert(entry->startupWMClass, id);
 }

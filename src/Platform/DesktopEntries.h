@@ -44,13 +44,25 @@ class DesktopEntries {
                                            const QString& locale = DesktopEntry::messagesLocale());
 
     bool contains(const QString& id) const { return ids.contains(id); }
-    // The id whose Exec or TryExec program is this executable (a canonical path).
+    // The id whose Exec or TryExec program is this executable (a canonical path). An interpreter is no
+    // one's program: entries that run a script through one are found by the script instead.
     std::optional<QString> idForExecutable(const QString& canonicalPath) const;
+    // The id whose Exec runs this script (a canonical path, or the path as the entry writes it) through
+    // an interpreter.
+    std::optional<QString> idForScript(const QString& path) const;
     // The id whose StartupWMClass equals the window class or instance.
     std::optional<QString> idForWindowClass(const QString& wmClass) const;
 
     // The program of an Exec line: the first word, past "env" and its assignments; empty when none.
     static QString program(const QString& exec);
+    // The program and its arguments, as program() finds it; empty when none.
+    static QStringList command(const QString& exec);
+    // Whether a program (a path or a name) is a shell or script interpreter, whose processes say
+    // nothing of the application they run.
+    static bool isInterpreter(const QString& program);
+    // The script an interpreter's arguments run: the first argument that is not an option; empty for
+    // none, or for inline code (-c, -e …).
+    static QString scriptArgument(const QStringList& arguments);
 
   private:
     void readFile(const QString& path, const QString& id);
@@ -58,5 +70,6 @@ class DesktopEntries {
 
     QHash<QString, bool> ids;
     QHash<QString, QString> byExecutable;
+    QHash<QString, QString> byScript;
     QHash<QString, QString> byWindowClass;
 };

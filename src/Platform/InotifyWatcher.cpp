@@ -41,7 +41,7 @@ void InotifyWatcher::onReadable() {
                 continue;
             }
             const QString name = event->len ? QFile::decodeName(event->name) : QString();
-            if (onEvent) onEvent(folders.value(event->wd), name, event->mask);
+            emit entryChanged(folders.value(event->wd), name, event->mask);
         }
     }
 }

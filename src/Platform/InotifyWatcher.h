@@ -17,7 +17,9 @@ class InotifyWatcher : public QObject {
     ~InotifyWatcher() override;
 
     bool addWatch(const QString& folder, uint32_t mask);
-    std::function<void(const QString& folder, const QString& name, uint32_t mask)> onEvent;
+
+  signals:
+    void entryChanged(const QString& folder, const QString& name, uint32_t mask);
 
   private:
     void onReadable();

@@ -4,6 +4,7 @@
 #include "Platform/Identity.h"
 
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
@@ -13,15 +14,41 @@ const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
 constexpr int callTimeoutMs = 5000;
-constexpr int serverDefaultExpiry = -1;
 
 QDBusMessage methodCall(const QString& method) {
     return QDBusMessage::createMethodCall(service, path, interface, method);
 }
 } // namespace
 
+QDBusArgument& operator<<(QDBusArgument& argument, const NotificationServer::ImageData& image) {
+    argument.beginStructure();
+    argument << image.width << image.height << image.rowStride << image.hasAlpha << image.bitsPerSample
+             << image.channels << image.data;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, NotificationServer::ImageData& image) {
+    argument.beginStructure();
+    argument >> image.width >> image.height >> image.rowStride >> image.hasAlpha >> image.bitsPerSample >>
+        image.channels >> image.data;
+    argument.endStructure();
+    return argument;
+}
+
+NotificationServer::ImageData NotificationServer::ImageData::from(const QImage& image) {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    ImageData out;
+    out.width = rgba.width();
+    out.height = rgba.height();
+    out.rowStride = int(rgba.bytesPerLine());
+    out.data = QByteArray(reinterpret_cast<const char*>(rgba.constBits()), rgba.sizeInBytes());
+    return out;
+}
+
 NotificationServer::NotificationServer(QDBusConnection bus, QObject* parent)
     : QObject(parent), connection(std::move(bus)) {
+    qDBusRegisterMetaType<ImageData>();
     // Signals are broadcast; subscribing to the well-known name keeps out other senders and follows the
     // name to a restarted server. Subscribed before anything is posted, so a quick answer is not missed.
     connection.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
@@ -37,9 +64,12 @@ NotificationServer::~NotificationServer() = default;
 void NotificationServer::notify(uint32_t replacesId, const Notification& notification,
                                 std::function<void(std::optional<uint32_t>)> done) {
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
-    call << QString::fromLatin1(Identity::appName) << replacesId
-         << QString::fromLatin1(Identity::bundleIdentifier) << notification.summary << notification.body
-         << notification.actions << notification.hints << int32_t(serverDefaultExpiry);
+    QVariantMap hints = notification.hints;
+    if (!notification.image.isNull())
+        hints.insert(QStringLiteral("image-data"), QVariant::fromValue(ImageData::from(notification.image)));
+    call << QString::fromLatin1(Identity::appName) << replacesId << notification.appIcon
+         << notification.summary << notification.body << notification.actions << hints
+         << int32_t(notification.expireTimeout);
     const uint64_t generation = serverGeneration;
     auto* pending = new QDBusPendingCallWatcher(connection.asyncCall(call, callTimeoutMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
@@ -85,15 +115,15 @@ void NotificationServer::capabilities(std::function<void(const QStringList&)> do
 }
 
 void NotificationServer::actionInvoked(uint id, const QString& actionKey) {
-    if (onActionInvoked) onActionInvoked(id, actionKey);
+    emit invoked(id, actionKey);
 }
 
 void NotificationServer::notificationClosed(uint id, uint reason) {
-    if (onNotificationClosed) onNotificationClosed(id, reason);
+    emit closed(id, reason);
 }
 
 void NotificationServer::ownerChanged() {
     ++serverGeneration;
     knownCapabilities.reset();
-    if (onServerChanged) onServerChanged();
+    emit serverChanged();
 }

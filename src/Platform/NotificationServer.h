@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QImage>
+#include <QMetaType>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -22,6 +26,20 @@ class NotificationServer : public QObject {
         QString body;
         QStringList actions; // key, label, key, label …
         QVariantMap hints;
+        QString appIcon;        // an icon name of the theme; empty for none
+        QImage image;           // sent as image data when there is no icon name to give
+        int expireTimeout = -1; // milliseconds; -1 the server's default, 0 until the user acts
+    };
+    // The "image-data" hint's form (iiibiiay): 8-bit RGBA rows.
+    struct ImageData {
+        int width = 0;
+        int height = 0;
+        int rowStride = 0;
+        bool hasAlpha = true;
+        int bitsPerSample = 8;
+        int channels = 4;
+        QByteArray data;
+        static ImageData from(const QImage& image);
     };
 
     explicit NotificationServer(QDBusConnection bus, QObject* parent = nullptr);
@@ -34,11 +52,12 @@ class NotificationServer : public QObject {
     // The server's capabilities, asked once per server; empty without a server.
     void capabilities(std::function<void(const QStringList&)> done);
 
-    // Signals of the current server; ids belong to that server only.
-    std::function<void(uint32_t id, const QString& actionKey)> onActionInvoked;
-    std::function<void(uint32_t id, uint32_t reason)> onNotificationClosed;
+  signals:
+    // The current server's own signals; ids belong to that server only.
+    void invoked(uint32_t id, const QString& actionKey);
+    void closed(uint32_t id, uint32_t reason);
     // The server went away or another took its place: every id it gave is void.
-    std::function<void()> onServerChanged;
+    void serverChanged();
 
   private slots:
     void actionInvoked(uint id, const QString& actionKey);
@@ -53,3 +72,7 @@ class NotificationServer : public QObject {
     std::vector<std::function<void(const QStringList&)>> waitingForCapabilities;
     uint64_t serverGeneration = 0;
 };
+
+QDBusArgument& operator<<(QDBusArgument& argument, const NotificationServer::ImageData& image);
+const QDBusArgument& operator>>(const QDBusArgument& argument, NotificationServer::ImageData& image);
+Q_DECLARE_METATYPE(NotificationServer::ImageData)

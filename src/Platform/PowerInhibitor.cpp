@@ -12,8 +12,6 @@
 #include <QDBusUnixFileDescriptor>
 #include <QVariantMap>
 #include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,17 +28,6 @@ constexpr uint32_t flagIdle = 8;
 constexpr int releaseTimeoutMs = 1000;
 
 using Service = PowerInhibitor::Service;
-
-// Owns a file descriptor; closing it gives the logind lock back.
-struct OwnedFd {
-    int fd = -1;
-    explicit OwnedFd(int f) : fd(f) {}
-    ~OwnedFd() {
-        if (fd >= 0) ::close(fd);
-    }
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-};
 
 std::optional<Service> serviceOf(const QString& busName) {
     if (busName == login1) return Service::logind;
@@ -87,9 +74,9 @@ class PortalResponseWatch : public QObject {
 // One lock held at one service.
 struct PowerInhibitor::Handle {
     Service service = Service::logind;
-    std::shared_ptr<OwnedFd> fd; // logind
-    uint32_t cookie = 0;         // gnome-session, PowerManagement, ScreenSaver
-    QString request;             // the portal's request object
+    QDBusUnixFileDescriptor fd; // logind: shared, closed with its last copy, which gives the lock back
+    uint32_t cookie = 0;        // gnome-session, PowerManagement, ScreenSaver
+    QString request;            // the portal's request object
     std::shared_ptr<QObject> responseWatch;
     bool keepsDisplayOn = false;
 };
@@ -273,12 +260,9 @@ void PowerInhibitor::request(uint32_t id, Layer layer) {
              true, [this, id, serial, display](const QDBusMessage& reply) {
                  std::vector<Handle> got;
                  if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-                     const auto fd = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
-                     if (fd.isValid()) {
-                         Handle h;
-                         h.fd = std::make_shared<OwnedFd>(::fcntl(fd.fileDescriptor(), F_DUPFD_CLOEXEC, 3));
-                         got.push_back(std::move(h));
-                     }
+                     Handle h;
+                     h.fd = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
+                     if (h.fd.isValid()) got.push_back(std::move(h));
                  }
                  if (!wanted(id, Layer::sleep, serial)) return giveBack(got);
                  if (got.empty())

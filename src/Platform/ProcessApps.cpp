@@ -15,6 +15,7 @@ ProcessApps::ProcessApps(QString procRoot, const DesktopEntries* entries, uid_t 
 
 QSet<QString> ProcessApps::scan(const std::optional<QString>& excludedUnit) const {
     QSet<QString> apps;
+    allInUnits = true;
     const QByteArray rootName = QFile::encodeName(root);
     DIR* dir = ::opendir(rootName.constData());
     if (!dir) return apps;
@@ -29,8 +30,10 @@ QSet<QString> ProcessApps::scan(const std::optional<QString>& excludedUnit) cons
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != uid) continue;
         bool excluded = false;
+        inUnit = false;
         if (auto id = appForProcess(path, atoi(name), excludedUnit, excluded); id && !excluded)
             apps.insert(*id);
+        allInUnits = allInUnits && inUnit;
     }
     ::closedir(dir);
     return apps;
@@ -56,6 +59,7 @@ std::optional<QString> ProcessApps::appForProcess(const QString& dir, int pid,
     char buffer[4096];
     if (const auto cgroup = ProcFile::read(dir + QStringLiteral("/cgroup"), buffer, sizeof buffer)) {
         if (const auto unit = AppUnit::unitOfCgroup(QByteArrayView(cgroup->data(), cgroup->size()))) {
+            inUnit = true;
             excluded = excludedUnit && *unit == *excludedUnit;
             return appForUnit(*unit);
         }
@@ -93,6 +97,8 @@ std::optional<QString> ProcessApps::fromExecutable(const QString& dir) const {
     QString path = QDir::isRelativePath(*exe) ? QDir(dir).absoluteFilePath(*exe) : *exe;
     // A replaced binary reads "… (deleted)"; it is still the same program.
     if (path.endsWith(QLatin1String(" (deleted)"))) path.chop(10);
+    // An interpreter runs scripts of any application, or none: only the script can tell.
+    if (DesktopEntries::isInterpreter(path)) return fromScript(dir);
     // The entries are read once, so an executable's answer holds for the life of this object.
     const auto known = executables.constFind(path);
     if (known != executables.cend()) return *known;
@@ -103,4 +109,22 @@ std::optional<QString> ProcessApps::fromExecutable(const QString& dir) const {
     }
     executables.insert(path, id);
     return id;
+}
+
+std::optional<QString> ProcessApps::fromScript(const QString& dir) const {
+    const auto cmdline = ProcFile::readAll(dir + QStringLiteral("/cmdline"), 64 * 1024);
+    if (!cmdline || cmdline->isEmpty()) return std::nullopt;
+    QStringList arguments;
+    for (const QByteArray& arg : cmdline->split('\0'))
+        arguments << QFile::decodeName(arg);
+    if (cmdline->endsWith('\0')) arguments.removeLast();
+    const QString script = DesktopEntries::scriptArgument(arguments.mid(1));
+    if (script.isEmpty()) return std::nullopt;
+    // A relative script is relative to where the process runs.
+    const QString cwd = ProcFile::readLink(dir + QStringLiteral("/cwd")).value_or(QString());
+    const QString path =
+        QDir::isRelativePath(script) && !cwd.isEmpty() ? QDir(cwd).absoluteFilePath(script) : script;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (auto id = index->idForScript(canonical.isEmpty() ? path : canonical)) return id;
+    return canonical.isEmpty() || canonical == path ? std::nullopt : index->idForScript(path);
 }

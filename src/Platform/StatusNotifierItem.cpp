@@ -54,7 +54,10 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString IconThemePath READ iconThemePath)
     Q_PROPERTY(QList<StatusNotifierItem::Pixmap> IconPixmap READ iconPixmap)
     Q_PROPERTY(QString OverlayIconName READ emptyText)
+    Q_PROPERTY(QList<StatusNotifierItem::Pixmap> OverlayIconPixmap READ noPixmaps)
     Q_PROPERTY(QString AttentionIconName READ emptyText)
+    Q_PROPERTY(QList<StatusNotifierItem::Pixmap> AttentionIconPixmap READ noPixmaps)
+    Q_PROPERTY(QString AttentionMovieName READ emptyText)
     Q_PROPERTY(StatusNotifierItem::ToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
     Q_PROPERTY(QDBusObjectPath Menu READ menu)
@@ -69,6 +72,8 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     QString title() const { return QString::fromLatin1(Identity::appName); }
     QString status() const { return StatusNotifierItem::statusText(item->status); }
     QString emptyText() const { return {}; }
+    // Hosts ask for these too (LXQt logs every one that is missing).
+    QList<StatusNotifierItem::Pixmap> noPixmaps() const { return {}; }
     QString iconName() const { return item->iconName; }
     QString iconThemePath() const { return item->iconThemePath; }
     QList<StatusNotifierItem::Pixmap> iconPixmap() const { return item->icon; }

@@ -25,9 +25,9 @@ bool SystemdUserUnits::start() {
 }
 
 void SystemdUserUnits::unitNew(const QString& unit, const QDBusObjectPath&) {
-    if (onUnitChanged) onUnitChanged(unit, true);
+    emit unitChanged(unit, true);
 }
 
 void SystemdUserUnits::unitRemoved(const QString& unit, const QDBusObjectPath&) {
-    if (onUnitChanged) onUnitChanged(unit, false);
+    emit unitChanged(unit, false);
 }

@@ -14,11 +14,13 @@ class SystemdUserUnits : public QObject {
 
     // Subscribes; false when the manager does not answer (no user manager).
     bool start();
-    std::function<void(const QString& unit, bool added)> onUnitChanged;
 
   private slots:
     void unitNew(const QString& unit, const QDBusObjectPath& path);
     void unitRemoved(const QString& unit, const QDBusObjectPath& path);
+
+  signals:
+    void unitChanged(const QString& unit, bool added);
 
   private:
     QDBusConnection bus;

@@ -12,9 +12,10 @@ TimeZoneWatcher::TimeZoneWatcher(QString etcDir, QDBusConnection systemBus, QObj
 bool TimeZoneWatcher::start() {
     if (inotify) return true;
     inotify = new InotifyWatcher(this);
-    inotify->onEvent = [this](const QString&, const QString& name, uint32_t) {
-        if (name == QLatin1String("localtime") || name == QLatin1String("timezone")) changed();
-    };
+    connect(inotify, &InotifyWatcher::entryChanged, this,
+            [this](const QString&, const QString& name, uint32_t) {
+                if (name == QLatin1String("localtime") || name == QLatin1String("timezone")) changed();
+            });
     const bool watched =
         inotify->addWatch(etc, IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_CLOSE_WRITE | IN_ATTRIB | IN_ONLYDIR);
     const bool connected =

@@ -150,8 +150,7 @@ HotkeyCenter::Outcome HotkeyCenter::registerWithSystem(const Shortcut& shortcut,
             qCInfo(Log::hotkey, "Shortcut %s has no name the desktop knows", qPrintable(shortcut.rawValue()));
             return Outcome::taken;
         }
-        portalBindings[id] = trigger;
-        portalNames[id] = name;
+        portalBindings[id] = {name, trigger};
         bindPortal();
         return Outcome::registered;
     }
@@ -173,8 +172,8 @@ HotkeyCenter::Outcome HotkeyCenter::registerWithSystem(const Shortcut& shortcut,
 
 void HotkeyCenter::bindPortal() {
     QList<PortalGlobalShortcuts::Binding> bindings;
-    for (const auto& [id, trigger] : portalBindings)
-        bindings.push_back({portalNames[id], QObject::tr("Toggle keep-awake"), trigger});
+    for (const auto& [id, binding] : portalBindings)
+        bindings.push_back({binding.name, QObject::tr("Toggle keep-awake"), binding.trigger});
     portal->bind(bindings);
 }
 
@@ -187,7 +186,6 @@ QString HotkeyCenter::nameOf(uint32_t id) const {
 void HotkeyCenter::unregisterFromSystem(uint32_t id) {
     if (portal) {
         portalBindings.erase(id);
-        portalNames.erase(id);
         bindPortal();
         return;
     }

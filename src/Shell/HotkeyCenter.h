@@ -54,6 +54,10 @@ class HotkeyCenter : public HotkeyRegistering {
 
   private:
     enum class Outcome { registered, taken, notAvailable };
+    struct PortalBinding {
+        QString name;    // the registration's, which the portal keeps as the shortcut's id
+        QString trigger; // asked of the portal
+    };
 
     void installHandler();
     Outcome registerWithSystem(const Shortcut& shortcut, uint32_t id, const QString& name);
@@ -66,9 +70,8 @@ class HotkeyCenter : public HotkeyRegistering {
     std::map<QString, uint32_t> idByName;
     uint32_t nextFreeID = 1;
     std::unique_ptr<X11KeyGrabber> handler;
-    std::unique_ptr<PortalGlobalShortcuts> portal; // only where X11 cannot grab
-    std::map<uint32_t, QString> portalBindings;    // id → the trigger asked of the portal
-    std::map<uint32_t, QString> portalNames;       // id → its registration name, the portal's id
+    std::unique_ptr<PortalGlobalShortcuts> portal;    // only where X11 cannot grab
+    std::map<uint32_t, PortalBinding> portalBindings; // what the portal is asked to bind, by id
     bool suspended = false;
     SymbolicHotKeySource symbolicHotKeys;
     bool reportedNoDisplay = false;

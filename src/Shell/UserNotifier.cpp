@@ -3,6 +3,7 @@
 
 #include "Base/Log.h"
 #include "Engine/DeadlineTimer.h"
+#include "Platform/IconLookup.h"
 #include "Platform/Identity.h"
 #include "Platform/NotificationServer.h"
 #include "Shell/TimeTexts.h"
@@ -31,10 +32,18 @@ UserNotifier::UserNotifier(QDBusConnection sessionBus, std::unique_ptr<DeadlineS
     : server(std::make_unique<NotificationServer>(std::move(sessionBus))),
       warningTimer(timer ? std::move(timer) : std::make_unique<DeadlineTimer>(std::chrono::milliseconds(0))),
       now(clock ? std::move(clock) : [] { return QDateTime::currentDateTimeUtc(); }) {
-    server->onActionInvoked = [this](uint32_t id, const QString& key) { actionInvoked(id, key); };
-    server->onNotificationClosed = [this](uint32_t id, uint32_t) { notificationClosed(id); };
+    connect(server.get(), &NotificationServer::invoked, this,
+            [this](uint32_t id, const QString& key) { actionInvoked(id, key); });
+    connect(server.get(), &NotificationServer::closed, this,
+            [this](uint32_t id, uint32_t) { notificationClosed(id); });
     // A new server knows none of the old ids; posting goes on against it.
-    server->onServerChanged = [this] { idByRequest.clear(); };
+    connect(server.get(), &NotificationServer::serverChanged, this, [this] { idByRequest.clear(); });
+    // Run from the build folder, the server cannot find our icon by name: the owl drawn there goes along.
+    const QString id = QString::fromLatin1(Identity::bundleIdentifier);
+    if (IconLookup::isInstalled(id))
+        iconName = id;
+    else if (const QString tree = IconLookup::buildTreeThemePath(); !tree.isEmpty())
+        iconImage = QImage(tree + QStringLiteral("/hicolor/48x48/apps/") + id + QStringLiteral(".png"));
 }
 
 UserNotifier::~UserNotifier() = default;
@@ -53,7 +62,7 @@ void UserNotifier::postBatteryStop(int percent) {
          QStringLiteral(
              "The battery is at %1 %, so your computer can sleep again. Rules resume when you plug in.")
              .arg(percent),
-         QString(), true});
+         QString(), true, true});
 }
 
 void UserNotifier::scheduleEndingWarning(const QDateTime& end) {
@@ -62,9 +71,12 @@ void UserNotifier::scheduleEndingWarning(const QDateTime& end) {
     const double distance = double(now().msecsTo(warningTime)) / 1000.0;
     if (!(distance >= 1)) return;
     const QString endText = clockTimeText(end);
-    const Request warning{identifier(".ending-warning"), QStringLiteral("Vellmora stops in 5 minutes"),
+    const Request warning{identifier(".ending-warning"),
+                          QStringLiteral("Vellmora stops in 5 minutes"),
                           QStringLiteral("Your computer can sleep again from %1.").arg(endText),
-                          identifier(".category.ending"), true};
+                          identifier(".category.ending"),
+                          true,
+                          true};
     warningTimer->schedule(warningTime, [this, warning] { add(warning); });
     qCDebug(Log::notifications, "Ending warning scheduled in %ld s", long(std::trunc(distance)));
 }
@@ -104,6 +116,10 @@ void UserNotifier::send(const Request& request, uint64_t mine, const QStringList
         actionsFor(request.category, caps),
         {{QStringLiteral("desktop-entry"), QString::fromLatin1(Identity::bundleIdentifier)}}};
     if (request.sound) n.hints.insert(QStringLiteral("sound-name"), defaultSound);
+    n.appIcon = iconName;
+    n.image = iconImage;
+    // A server's default timeout drops the warning minutes before the session ends.
+    if (request.persistent) n.expireTimeout = 0;
     const auto known = idByRequest.find(request.identifier);
     const uint32_t replaces = known == idByRequest.end() ? 0 : known->second;
     server->notify(replaces, n,

@@ -4,6 +4,7 @@
 #include "Engine/NotificationPosting.h"
 
 #include <QDBusConnection>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,7 @@ class UserNotifier : public NotificationPosting {
         QString body;
         QString category; // empty: no buttons
         bool sound = false;
+        bool persistent = false; // stays until the user acts, or we withdraw it
     };
 
     void add(const Request& request);
@@ -61,4 +63,6 @@ class UserNotifier : public NotificationPosting {
     std::map<QString, QStringList> categories; // category → action identifiers, in button order
     std::map<QString, uint32_t> idByRequest;   // the server's id of each request still shown
     std::map<QString, uint64_t> generation;    // bumped by every post or removal of a request
+    QString iconName;                          // the installed application icon, or empty
+    QImage iconImage;                          // the owl sent along where none is installed
 };

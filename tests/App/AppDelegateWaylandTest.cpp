@@ -118,31 +118,16 @@ bool photograph(const QString& name, const QRect& rect) {
     });
 }
 
-class App {
-  public:
-    App() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"),
-                   QStringLiteral("app.info=true;ui.debug=true;hotkey.debug=true"));
-        process.setProcessEnvironment(env);
-        QObject::connect(&process, &QProcess::readyReadStandardError,
-                         [this] { log += QString::fromUtf8(process.readAllStandardError()); });
-        process.start(program, {});
-        process.waitForStarted(5000);
-    }
-    ~App() {
-        process.terminate();
-        if (!test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5000)) process.kill();
-        process.waitForFinished(2000);
-    }
-    bool waitForLog(const QString& fragment, int ms = 10000) {
-        return test::waitUntil([&] { return log.contains(fragment); }, ms);
-    }
-    const QString& stderrText() const { return log; }
+QProcessEnvironment appEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("app.info=true;ui.debug=true;hotkey.debug=true"));
+    return env;
+}
 
-  private:
-    QProcess process;
-    QString log;
+class App : public test::RunningProgram {
+  public:
+    App() : RunningProgram(program, appEnvironment()) {}
 };
 
 // A window of another app, to take the focus from ours.
@@ -268,28 +253,10 @@ class AppDelegateWaylandTest : public ::testing::Test {
 
     // The one session the portal holds for us, with what it bound.
     static std::pair<QString, QString> portalBinding() {
-        const auto reply =
-            portal->call(portalPath, QStringLiteral("org.vellmora.Mock"), QStringLiteral("Sessions"));
-        if (reply.isEmpty()) return {};
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
         std::pair<QString, QString> found;
-        arg.beginMap();
-        while (!arg.atEnd()) {
-            QString path;
-            arg.beginMapEntry();
-            arg >> path;
-            arg.beginMap();
-            while (!arg.atEnd()) {
-                QString id, trigger;
-                arg.beginMapEntry();
-                arg >> id >> trigger;
-                arg.endMapEntry();
-                if (id == QStringLiteral("toggle")) found = {path, trigger};
-            }
-            arg.endMap();
-            arg.endMapEntry();
-        }
-        arg.endMap();
+        for (const auto& [path, bound] : test::shortcutSessions(*portal))
+            if (const auto it = bound.find(QStringLiteral("toggle")); it != bound.end())
+                found = {path, it->second};
         return found;
     }
 
@@ -328,21 +295,8 @@ class AppDelegateWaylandTest : public ::testing::Test {
     // What the portal's Inhibit holds: the flags of each request.
     static QList<uint> portalLocks() {
         QList<uint> out;
-        const auto reply = portal->call(portalPath, QStringLiteral("org.freedesktop.portal.Inhibit"),
-                                        QStringLiteral("ListInhibitors"));
-        if (reply.isEmpty()) return out;
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QDBusObjectPath path;
-            uint flags = 0;
-            QString reason;
-            arg.beginStructure();
-            arg >> path >> flags >> reason;
-            arg.endStructure();
-            out << flags;
-        }
-        arg.endArray();
+        for (const auto& i : test::portalInhibitors(*portal))
+            out << i.flags;
         return out;
     }
 

@@ -40,68 +40,25 @@ struct Lock {
     return os << qPrintable(l.what) << "|" << qPrintable(l.who) << "|" << qPrintable(l.why);
 }
 
-// One running vellmora; stopped (and, if it hangs, killed) when the object goes.
-class App {
+QProcessEnvironment appEnvironment(const QProcessEnvironment& extra) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("app.info=true;ui.debug=true"));
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
+    return env;
+}
+
+// One running vellmora.
+class App : public test::RunningProgram {
   public:
-    explicit App(const QProcessEnvironment& extra = {}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("app.info=true;ui.debug=true"));
-        for (const QString& key : extra.keys())
-            env.insert(key, extra.value(key));
-        process.setProcessEnvironment(env);
-        QObject::connect(&process, &QProcess::readyReadStandardError,
-                         [this] { log += QString::fromUtf8(process.readAllStandardError()); });
-        process.start(program, {});
-        process.waitForStarted(5000);
-    }
-    ~App() {
-        if (process.state() == QProcess::NotRunning) return;
-        process.terminate();
-        if (!test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5000)) process.kill();
-        process.waitForFinished(2000);
-    }
-
-    bool isRunning() const { return process.state() == QProcess::Running; }
-    qint64 pid() const { return process.processId(); }
-    const QString& stderrText() const { return log; }
-    bool waitForLog(const QString& fragment, int ms = 10000) {
-        return test::waitUntil([&] { return log.contains(fragment); }, ms);
-    }
-    bool signalAndWait(int signal) {
-        ::kill(pid_t(process.processId()), signal);
-        return test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
-    }
-    int exitCode() const { return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1; }
-    bool exitedCleanly() const {
-        return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
-
-  private:
-    QProcess process;
-    QString log;
+    explicit App(const QProcessEnvironment& extra = {}) : RunningProgram(program, appEnvironment(extra)) {}
 };
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using test::ProgramRun;
 
 ProgramRun run(const QString& path, const QStringList& args,
                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(path, args);
-    if (!p.waitForStarted(5000)) return {};
-    test::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000);
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished(2000);
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(path, args, env);
 }
 
 ProgramRun vellmoractl(const QStringList& args) {
@@ -197,23 +154,9 @@ class AppDelegateX11Test : public ::testing::Test {
 
     // Our gnome-session template keeps a lock until it is given back: it does not watch its callers.
     static int sessionLocks() {
-        const auto reply =
-            session->call(QStringLiteral("/org/gnome/SessionManager"),
-                          QStringLiteral("org.gnome.SessionManager"), QStringLiteral("ListInhibitors"));
-        if (reply.isEmpty()) return -1;
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
-        int n = 0;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            uint cookie = 0, flags = 0;
-            QString app, reason;
-            arg.beginStructure();
-            arg >> cookie >> app >> reason >> flags;
-            arg.endStructure();
-            ++n;
-        }
-        arg.endArray();
-        return n;
+        const auto held = test::sessionInhibitors(*session, QStringLiteral("/org/gnome/SessionManager"),
+                                                  QStringLiteral("org.gnome.SessionManager"));
+        return held ? int(held->size()) : -1;
     }
 
     static QStringList registeredItems() {

@@ -16,24 +16,10 @@ const QString vellmora = QStringLiteral(VELLMORA_BINARY_DIR "/src/vellmora");
 const QString vellmoractl = QStringLiteral(VELLMORA_BINARY_DIR "/src/vellmoractl");
 const QString version = QString::fromLatin1(Version::number);
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using test::ProgramRun;
 
 ProgramRun run(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForStarted(5000)) return {};
-    test::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 20000);
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished(2000);
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(program, args, env, 20000);
 }
 
 // Whether a bus daemon was ever started through this display: libdbus's X11 autolaunch interns this

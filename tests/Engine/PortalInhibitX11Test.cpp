@@ -17,22 +17,9 @@ using test::MockService;
 namespace {
 
 int screenSaverLocks(const MockService& ss) {
-    const auto reply =
-        ss.call("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ListInhibitors");
-    if (reply.isEmpty()) return -1;
-    const QDBusArgument arg = reply.first().value<QDBusArgument>();
-    int n = 0;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        uint cookie = 0;
-        QString app, reason;
-        arg.beginStructure();
-        arg >> cookie >> app >> reason;
-        arg.endStructure();
-        ++n;
-    }
-    arg.endArray();
-    return n;
+    const auto held =
+        test::sessionInhibitors(ss, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver");
+    return held ? int(held->size()) : -1;
 }
 
 int warnings(const test::LogCapture& log, const QString& fragment) {

@@ -23,33 +23,15 @@ bool listIs(const MockService& logind, const std::vector<Inhibitor>& expected) {
     return test::waitUntil([&] { return logindInhibitors(logind) == expected; }, 5000);
 }
 
-// Our session-service templates: ListInhibitors() -> a(u s s u) or a(u s s).
-struct Cookie {
-    uint cookie;
-    QString app, reason;
-    uint flags;
-};
-std::vector<Cookie> sessionInhibitors(const MockService& mock, const QString& path, const QString& iface) {
-    std::vector<Cookie> out;
-    const auto reply = mock.call(path, iface, "ListInhibitors");
-    if (reply.isEmpty()) return out;
-    const QDBusArgument arg = reply.first().value<QDBusArgument>();
-    const bool withFlags = arg.currentSignature() == QLatin1String("a(ussu)");
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        Cookie c{};
-        arg.beginStructure();
-        arg >> c.cookie >> c.app >> c.reason;
-        if (withFlags) arg >> c.flags;
-        arg.endStructure();
-        out.push_back(c);
-    }
-    arg.endArray();
-    return out;
+using Cookie = test::SessionInhibitor;
+
+// A mock that does not answer holds nothing here.
+std::vector<Cookie> cookies(const MockService& mock, const QString& path, const QString& iface) {
+    return test::sessionInhibitors(mock, path, iface).value_or(std::vector<Cookie>{});
 }
 
 std::vector<Cookie> gnomeInhibitors(const MockService& gnome) {
-    return sessionInhibitors(gnome, "/org/gnome/SessionManager", "org.gnome.SessionManager");
+    return cookies(gnome, "/org/gnome/SessionManager", "org.gnome.SessionManager");
 }
 
 // The methods a mock has seen called on the object at path, with their arguments.
@@ -197,11 +179,11 @@ TEST_F(PowerInhibitorBusTest, PowerManagementPairAndPortalAreTheFallbacks) {
         MockService ss(test::templatePath("screensaver"), Bus::Session, "org.freedesktop.ScreenSaver");
         PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
         const auto pmList = [&] {
-            return sessionInhibitors(pm, "/org/freedesktop/PowerManagement/Inhibit",
-                                     "org.freedesktop.PowerManagement.Inhibit");
+            return cookies(pm, "/org/freedesktop/PowerManagement/Inhibit",
+                           "org.freedesktop.PowerManagement.Inhibit");
         };
         const auto ssList = [&] {
-            return sessionInhibitors(ss, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver");
+            return cookies(ss, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver");
         };
         const uint32_t sys = inhibitor.create(false, "Vellmora: Manual");
         ASSERT_TRUE(test::waitUntil([&] { return inhibitor.isSettled(); }));
@@ -220,28 +202,7 @@ TEST_F(PowerInhibitorBusTest, PowerManagementPairAndPortalAreTheFallbacks) {
         MockService portal(test::templatePath("portal_inhibit"), Bus::Session,
                            "org.freedesktop.portal.Desktop");
         PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
-        struct Entry {
-            uint flags = 0;
-            QString reason;
-        };
-        const auto list = [&] {
-            std::vector<Entry> out;
-            const auto reply = portal.call("/org/freedesktop/portal/desktop",
-                                           "org.freedesktop.portal.Inhibit", "ListInhibitors");
-            if (reply.isEmpty()) return out;
-            const QDBusArgument arg = reply.first().value<QDBusArgument>();
-            arg.beginArray();
-            while (!arg.atEnd()) {
-                QDBusObjectPath path;
-                Entry e;
-                arg.beginStructure();
-                arg >> path >> e.flags >> e.reason;
-                arg.endStructure();
-                out.push_back(e);
-            }
-            arg.endArray();
-            return out;
-        };
+        const auto list = [&] { return test::portalInhibitors(portal); };
         const uint32_t disp = inhibitor.create(true, "Vellmora: Manual");
         ASSERT_TRUE(test::waitUntil([&] { return list().size() == 1; }));
         EXPECT_EQ(list()[0].flags, 12u);

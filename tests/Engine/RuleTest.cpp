@@ -49,10 +49,9 @@ TEST(RuleTest, KindsInTheirOrderWithRawValuesAndVocabulary) {
     EXPECT_EQ(Rule::kindFromRaw("CPU"), std::nullopt);
     EXPECT_EQ(Rule::title(Rule::Kind::externalDisplay), "While an External Display Is Connected");
     EXPECT_EQ(Rule::title(Rule::Kind::appFrontmost), "While an App Is Frontmost");
-    EXPECT_EQ(
-        Rule::explanation(Rule::Kind::network),
-        "Keeps your computer awake while data moves faster than the threshold, and for a minute after it slows "
-        "down.");
+    EXPECT_EQ(Rule::explanation(Rule::Kind::network), "Keeps your computer awake while data moves faster "
+                                                      "than the threshold, and for a minute after it slows "
+                                                      "down.");
     EXPECT_EQ(Rule::explanation(Rule::Kind::cpu),
               "Keeps your computer awake while the processor is busier than the "
               "threshold, for example during builds or renders.");
@@ -179,9 +178,11 @@ TEST(RuleTest, ObjectsThatFailToRead) {
         R"({"kind":"cpu","schedule":[]})",
     };
     for (const char* json : bad) {
-        QString error;
-        EXPECT_FALSE(Rule::fromJson(object(json), &error)) << json;
-        EXPECT_FALSE(error.isEmpty()) << json;
+        const auto rule = Rule::fromJson(object(json));
+        EXPECT_FALSE(rule) << json;
+        if (!rule) {
+            EXPECT_FALSE(rule.error().message.isEmpty()) << json;
+        }
     }
     EXPECT_FALSE(Rule::fromJson(QJsonValue(QStringLiteral("cpu"))));
 }
@@ -200,13 +201,15 @@ TEST(RuleTest, ListReadsAllOrNothing) {
         R"([{"kind":"cpu"}] trailing)",
     };
     for (const QByteArray& data : lists) {
-        QString error;
-        EXPECT_FALSE(Rule::decodeList(data, &error)) << data.constData();
-        EXPECT_FALSE(error.isEmpty()) << data.constData();
+        const auto list = Rule::decodeList(data);
+        EXPECT_FALSE(list) << data.constData();
+        if (!list) {
+            EXPECT_FALSE(list.error().message.isEmpty()) << data.constData();
+        }
     }
-    QString error;
-    Rule::decodeList(lists[0], &error);
-    EXPECT_TRUE(error.contains("sometimes")) << error.toStdString();
+    const auto first = Rule::decodeList(lists[0]);
+    ASSERT_FALSE(first);
+    EXPECT_TRUE(first.error().message.contains("sometimes")) << first.error().message.toStdString();
 
     ASSERT_TRUE(Rule::decodeList("[]"));
     EXPECT_TRUE(Rule::decodeList("[]")->isEmpty());

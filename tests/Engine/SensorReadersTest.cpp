@@ -9,6 +9,8 @@
 #include "Platform/ProcessApps.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -227,6 +229,53 @@ TEST_F(ProcessAppsTest, AProcessThatVanishesMidReadIsSkipped) {
     const ProcessApps apps(dir.path(), &entries, ::getuid());
     EXPECT_TRUE(apps.scan().isEmpty());
     EXPECT_TRUE(ProcessApps(dir.filePath(QStringLiteral("nowhere")), &entries, ::getuid()).scan().isEmpty());
+}
+
+// An interpreter runs any application's scripts, or none: only the script it runs names the app.
+TEST_F(ProcessAppsTest, AnInterpreterIsAttributedOnlyByItsScript) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("apps")));
+    QFile entry(dir.filePath(QStringLiteral("apps/idea.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=IDEA\nExec=/bin/sh \"/opt/idea/bin/idea.sh\"\n");
+    entry.close();
+    const DesktopEntries entries({dir.filePath(QStringLiteral("apps"))});
+    const QString shell = QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath();
+    EXPECT_EQ(entries.idForExecutable(shell), std::nullopt) << "the interpreter alone is no one's program";
+    EXPECT_EQ(entries.idForScript(QStringLiteral("/opt/idea/bin/idea.sh")), QStringLiteral("idea"));
+
+    struct Case {
+        int pid;
+        const char* interpreter;
+        QByteArray cmdline;
+        const char* cwd;
+        bool isIdea;
+    } cases[] = {
+        {700, "/bin/sh", QByteArray("/bin/sh\0/opt/idea/bin/idea.sh\0", 30), "/", true},
+        {701, "/bin/sh", QByteArray("sh\0./backup.sh\0", 15), "/home/u", false},
+        {702, "/bin/sh", QByteArray("sh\0-c\0/opt/idea/bin/idea.sh\0", 28), "/", false},
+        {703, "/bin/bash", QByteArray("bash\0-x\0/opt/idea/bin/idea.sh\0", 30), "/", true},
+        {704, "/bin/sh", QByteArray("sh\0bin/idea.sh\0", 15), "/opt/idea", true},
+        {705, "/bin/sh", QByteArray("sh\0", 3), "/", false},
+    };
+    for (const Case& c : cases) {
+        const QString proc = dir.filePath(QString::number(c.pid));
+        ASSERT_TRUE(QDir().mkpath(proc));
+        QFile cgroup(proc + QStringLiteral("/cgroup"));
+        ASSERT_TRUE(cgroup.open(QIODevice::WriteOnly));
+        cgroup.write("0::/user.slice/user-1000.slice/session-2.scope\n");
+        QFile cmdline(proc + QStringLiteral("/cmdline"));
+        ASSERT_TRUE(cmdline.open(QIODevice::WriteOnly));
+        cmdline.write(c.cmdline);
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(c.interpreter), proc + QStringLiteral("/exe")));
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(c.cwd), proc + QStringLiteral("/cwd")));
+    }
+    const ProcessApps apps(dir.path(), &entries, ::getuid());
+    for (const Case& c : cases)
+        EXPECT_EQ(apps.appForProcess(c.pid), c.isIdea ? std::optional(QStringLiteral("idea")) : std::nullopt)
+            << c.pid;
+    EXPECT_EQ(apps.scan(), QSet<QString>{QStringLiteral("idea")});
+    EXPECT_FALSE(apps.lastScanAllInAppUnits()) << "session processes are outside app units";
 }
 
 TEST(DrmConnectorsTest, ConnectorTypesAndPlacement) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "Engine/RulesEngine.h"
 #include "Engine/SystemSensors.h"
 #include "TestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -225,7 +227,8 @@ TEST_F(SystemSensorsBusTest, WithoutAUserManagerTheAppSliceFoldersAreWatched) {
 TEST_F(SystemSensorsBusTest, TheInstalledEntriesAreReadWhenTheRunningAppsAreFirstAskedFor) {
     const QString apps = temp.filePath(QStringLiteral("applications"));
     ASSERT_TRUE(QDir().mkpath(apps));
-    const QString program = QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath();
+    // Not an interpreter: those name no app by themselves.
+    const QString program = QFileInfo(QStringLiteral("/bin/sleep")).canonicalFilePath();
     const QString dir = temp.filePath(QStringLiteral("proc/99"));
     ASSERT_TRUE(QDir().mkpath(dir));
     ASSERT_TRUE(QFile::link(program, dir + QStringLiteral("/exe")));
@@ -251,4 +254,55 @@ TEST_F(SystemSensorsBusTest, AllInitialValuesAndASecondStartDoNothing) {
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(log.count(QStringLiteral("sensors"), QStringLiteral("Sensors started")), 1);
     QLoggingCategory::setFilterRules(QString());
+}
+
+// An app started outside any app unit (here: by the test itself, with no user manager on the bus) sends
+// no notice; the rescan finds it and its exit while an app rule is enabled, and stops without one.
+TEST_F(SystemSensorsBusTest, AnAppOutsideAppUnitsHoldsItsRuleWhileItRuns) {
+    // The app: a copy of sleep that a desktop entry names.
+    ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("apps")));
+    const QString program = temp.filePath(QStringLiteral("fixture-app"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QFile entry(temp.filePath(QStringLiteral("apps/org.example.Fixture.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Fixture\nExec=" + program.toUtf8() + " %F\n");
+    entry.close();
+
+    SystemSensors::Environment env;
+    env.procRoot = QStringLiteral("/proc");
+    env.sysRoot = fixtures + QStringLiteral("/power-laptop");
+    env.etcDir = temp.filePath(QStringLiteral("etc"));
+    env.appSliceDir = temp.filePath(QStringLiteral("app.slice"));
+    env.applicationDirs = {temp.filePath(QStringLiteral("apps"))};
+    env.uid = ::getuid();
+    env.useX11 = false;
+    env.useDeviceEvents = false;
+    SystemSensors real(env);
+    RulesEngine engine(real);
+    QObject::connect(&real, &Sensors::sensorEvent, [&](const SensorEvent& e) {
+        if (e.kind == Kind::runningAppsChanged) engine.evaluate();
+    });
+    real.start();
+    EXPECT_FALSE(real.isRescanningApps()) << "no app rule: no periodic timer";
+
+    Rule rule(Rule::Kind::appsRunning);
+    rule.apps = {AppRef{QStringLiteral("org.example.Fixture"), QStringLiteral("Fixture")}};
+    engine.update({rule});
+    EXPECT_TRUE(real.isRescanningApps());
+    EXPECT_EQ(engine.status(rule), RuleStatus::waiting);
+
+    QProcess app;
+    app.start(program, {QStringLiteral("300")});
+    ASSERT_TRUE(app.waitForStarted());
+    const int within = int(SystemSensors::appRescanInterval * 1000) * 3;
+    EXPECT_TRUE(test::waitUntil([&] { return engine.status(rule) == RuleStatus::active; }, within));
+    EXPECT_TRUE(real.runningApps().contains(QStringLiteral("org.example.Fixture")));
+
+    app.kill();
+    ASSERT_TRUE(app.waitForFinished());
+    EXPECT_TRUE(test::waitUntil([&] { return engine.status(rule) == RuleStatus::waiting; }, within));
+
+    rule.isEnabled = false;
+    engine.update({rule});
+    EXPECT_FALSE(real.isRescanningApps());
 }

@@ -77,6 +77,32 @@ struct Panel {
     }
 };
 
+} // namespace
+
+// The menu's change signals as the panel receives them.
+class MenuSignals : public QObject {
+    Q_OBJECT
+  public:
+    MenuSignals(QDBusConnection bus, const QString& service) {
+        bus.connect(service, DBusMenu::path, "com.canonical.dbusmenu", "ItemsPropertiesUpdated", this,
+                    SLOT(propertiesUpdated(QDBusMessage)));
+        bus.connect(service, DBusMenu::path, "com.canonical.dbusmenu", "LayoutUpdated", this,
+                    SLOT(layoutUpdated()));
+        test::spin(50); // the match rules reach the bus
+    }
+    QList<QList<DBusMenu::ItemProperties>> updates;
+    int layouts = 0;
+  public slots:
+    void propertiesUpdated(const QDBusMessage& message) {
+        QList<DBusMenu::ItemProperties> items;
+        message.arguments().value(0).value<QDBusArgument>() >> items;
+        updates.append(items);
+    }
+    void layoutUpdated() { ++layouts; }
+};
+
+namespace {
+
 struct StatusItemBusTest : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(test::servicesRunning()); }
     // A closed popover goes with deleteLater; it must go before the model it watches.
@@ -194,12 +220,11 @@ TEST_F(StatusItemBusTest, TheMenuOpensThePopoverTogglesOpensSettingsAndQuits) {
     EXPECT_TRUE(controller.menuBar().isPopoverShown());
     EXPECT_TRUE(f.model->isPopoverVisible());
 
-    // The toggle closes the popover and starts; the menu then offers Stop, in a new revision.
+    // The toggle closes the popover and starts; the menu then offers Stop.
     panel.clickEntry(2);
     EXPECT_TRUE(f.power->isActive());
     EXPECT_TRUE(test::waitUntil([&] { return !controller.menuBar().isPopoverShown(); }));
     ASSERT_TRUE(test::waitUntil([&] { return panel.layout().second.value(1) == "Stop"; }));
-    EXPECT_GT(panel.layout().first, revision);
     panel.clickEntry(2);
     EXPECT_FALSE(f.power->isActive());
 
@@ -218,14 +243,24 @@ TEST_F(StatusItemBusTest, TheMenuOpensThePopoverTogglesOpensSettingsAndQuits) {
     EXPECT_EQ(panel.menuCall("GetLayout", {9, -1, QStringList()}).type(), QDBusMessage::ErrorMessage);
 }
 
-TEST_F(StatusItemBusTest, TheMenuRevisionMovesOnlyWhenItsEntriesChange) {
+// A new label is a property change of that entry, not a new layout: a menu the panel shows keeps
+// its items (and a click on one still arrives). An equal menu is not announced at all.
+TEST_F(StatusItemBusTest, ALabelChangeUpdatesTheEntryAndKeepsTheLayout) {
     ASSERT_TRUE(test::waitUntil([&] { return controller.menuBar().item().isRegistered(); }));
+    MenuSignals heard(panel.bus, panel.item);
     const auto before = panel.layout().first;
     f.model->toggle(PowerSession::Source::manual);
-    ASSERT_TRUE(test::waitUntil([&] { return panel.layout().first > before; }));
-    // An equal menu (a redraw for the time beside the owl) is not announced again.
-    const auto after = panel.layout().first;
-    f.settings->setShowTimeInMenuBar(false);
-    test::spin(50);
-    EXPECT_EQ(panel.layout().first, after);
+    ASSERT_TRUE(test::waitUntil([&] { return heard.updates.size() == 1; }));
+    ASSERT_EQ(heard.updates.first().size(), 1);
+    EXPECT_EQ(heard.updates.first().first().id, 2);
+    EXPECT_EQ(heard.updates.first().first().properties.value("label").toString(), "Stop");
+    EXPECT_EQ(panel.layout().first, before);
+    EXPECT_EQ(heard.layouts, 0);
+
+    f.settings->setShowTimeInMenuBar(false); // a redraw with an equal menu
+    test::spin(100);
+    EXPECT_EQ(heard.updates.size(), 1);
+    EXPECT_EQ(heard.layouts, 0);
 }
+
+#include "StatusItemBusTest.moc"

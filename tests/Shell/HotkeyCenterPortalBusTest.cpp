@@ -18,34 +18,10 @@ namespace {
 const Shortcut defaultShortcut(13, Shortcut::control | Shortcut::option | Shortcut::command); // 13:1835008
 const QString desktop = QStringLiteral("/org/freedesktop/portal/desktop");
 
-// The mock's open sessions: path → (shortcut id → trigger).
-using Sessions = std::map<QString, std::map<QString, QString>>;
+using Sessions = test::ShortcutSessions;
 
 Sessions sessions(const MockService& portal) {
-    Sessions out;
-    const auto reply = portal.call(desktop, QStringLiteral("org.vellmora.Mock"), QStringLiteral("Sessions"));
-    if (reply.isEmpty()) return out;
-    const QDBusArgument arg = reply.first().value<QDBusArgument>();
-    arg.beginMap();
-    while (!arg.atEnd()) {
-        QString path;
-        std::map<QString, QString> bound;
-        arg.beginMapEntry();
-        arg >> path;
-        arg.beginMap();
-        while (!arg.atEnd()) {
-            QString id, trigger;
-            arg.beginMapEntry();
-            arg >> id >> trigger;
-            arg.endMapEntry();
-            bound[id] = trigger;
-        }
-        arg.endMap();
-        arg.endMapEntry();
-        out[path] = bound;
-    }
-    arg.endMap();
-    return out;
+    return test::shortcutSessions(portal);
 }
 
 // One open session, with its shortcuts bound.

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "FakeScheduler.h"
+#include "Platform/NotificationServer.h"
 #include "Shell/UserNotifier.h"
 #include "TestSupport.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <gtest/gtest.h>
@@ -23,6 +27,9 @@ QString id(const char* suffix) {
 
 struct NotifyCall {
     uint replacesId = 0;
+    QString appIcon;
+    int expireTimeout = -1;
+    QVariant imageData;
     QString summary;
     QString body;
     QStringList actions;
@@ -59,12 +66,15 @@ QList<NotifyCall> notifyCalls(const test::MockService& mock) {
     for (const QVariantList& a : recordedCalls(mock, QStringLiteral("Notify"))) {
         NotifyCall c;
         c.replacesId = a.value(1).toUInt();
+        c.appIcon = a.value(2).toString();
+        c.expireTimeout = a.value(7).toInt();
         c.summary = a.value(3).toString();
         c.body = a.value(4).toString();
         c.actions = a.value(5).toStringList();
         const QVariant hints = a.value(6);
         c.hints = hints.canConvert<QDBusArgument>() ? qdbus_cast<QVariantMap>(hints.value<QDBusArgument>())
                                                     : hints.toMap();
+        c.imageData = c.hints.take("image-data");
         for (auto it = c.hints.begin(); it != c.hints.end(); ++it)
             it.value() = plain(it.value());
         out << c;
@@ -146,6 +156,57 @@ TEST_F(UserNotifierTest, ImmediateNotificationsCarryTheirTextsButtonsAndSounds) 
     EXPECT_EQ(calls[1].actions, lowPowerButtons);
     EXPECT_FALSE(calls[1].hints.contains("sound-name"));
     EXPECT_EQ(calls[1].hints.value("desktop-entry").toString(), "org.vellmora.Vellmora");
+}
+
+// The battery stop and the ending warning stay until the user acts (the warning is withdrawn when the
+// session changes); the hint goes with the server's default. Each carries the owl: by name once the
+// icon is installed, as image data from the build folder.
+TEST_F(UserNotifierTest, NotificationsLastAsLongAsTheyMatterAndCarryTheOwl) {
+    auto mock = startServer();
+    for (bool installed : {false, true}) {
+        const QString icon = qEnvironmentVariable("XDG_DATA_HOME") +
+                             QStringLiteral("/icons/hicolor/48x48/apps/org.vellmora.Vellmora.png");
+        if (installed) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(icon).path()));
+            ASSERT_TRUE(QImage(48, 48, QImage::Format_ARGB32).save(icon));
+        }
+        const int before = int(notifyCalls(*mock).size());
+        auto notifier = makeNotifier();
+        notifier->postBatteryStop(9);
+        notifier->postLowPowerHint();
+        notifier->scheduleEndingWarning(now.addSecs(600));
+        timer->fire();
+        ASSERT_TRUE(waitForNotifies(*mock, before + 3));
+        const auto calls = notifyCalls(*mock).mid(before);
+        struct Expect {
+            const char* summary;
+            int expireTimeout;
+        } expected[] = {{"Battery low: Vellmora stopped", 0},
+                        {"Power Saver is on", -1},
+                        {"Vellmora stops in 5 minutes", 0}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(calls[i].summary, expected[i].summary);
+            EXPECT_EQ(calls[i].expireTimeout, expected[i].expireTimeout) << expected[i].summary;
+            if (installed) {
+                EXPECT_EQ(calls[i].appIcon, "org.vellmora.Vellmora");
+                EXPECT_FALSE(calls[i].imageData.isValid());
+                continue;
+            }
+            EXPECT_EQ(calls[i].appIcon, "");
+            ASSERT_TRUE(calls[i].imageData.canConvert<QDBusArgument>()) << expected[i].summary;
+            NotificationServer::ImageData image;
+            calls[i].imageData.value<QDBusArgument>() >> image;
+            EXPECT_EQ(image.width, 48);
+            EXPECT_EQ(image.height, 48);
+            EXPECT_EQ(image.channels, 4);
+            EXPECT_EQ(image.rowStride, 48 * 4);
+            ASSERT_EQ(image.data.size(), 48 * 48 * 4);
+            // The owl's tile: opaque night blue in the middle of the top edge.
+            const int top = (2 * 48 + 24) * 4;
+            EXPECT_EQ(uchar(image.data[top + 3]), 255);
+            EXPECT_GT(uchar(image.data[top + 2]), uchar(image.data[top]));
+        }
+    }
 }
 
 TEST_F(UserNotifierTest, ASecondPostReplacesTheFirstByItsId) {

@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
@@ -141,6 +142,124 @@ std::vector<LogindInhibitor> logindInhibitors(const MockService& logind) {
     }
     arg.endArray();
     return out;
+}
+
+std::optional<std::vector<SessionInhibitor>> sessionInhibitors(const MockService& mock, const QString& path,
+                                                               const QString& interface) {
+    const auto reply = mock.call(path, interface, QStringLiteral("ListInhibitors"));
+    if (reply.isEmpty()) return std::nullopt;
+    std::vector<SessionInhibitor> out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    const bool withFlags = arg.currentSignature() == QLatin1String("a(ussu)");
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        SessionInhibitor i;
+        arg.beginStructure();
+        arg >> i.cookie >> i.app >> i.reason;
+        if (withFlags) arg >> i.flags;
+        arg.endStructure();
+        out.push_back(i);
+    }
+    arg.endArray();
+    return out;
+}
+
+std::vector<PortalInhibitor> portalInhibitors(const MockService& portal) {
+    std::vector<PortalInhibitor> out;
+    const auto reply =
+        portal.call(QStringLiteral("/org/freedesktop/portal/desktop"),
+                    QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("ListInhibitors"));
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusObjectPath request;
+        PortalInhibitor i;
+        arg.beginStructure();
+        arg >> request >> i.flags >> i.reason;
+        arg.endStructure();
+        i.request = request.path();
+        out.push_back(i);
+    }
+    arg.endArray();
+    return out;
+}
+
+ShortcutSessions shortcutSessions(const MockService& portal) {
+    ShortcutSessions out;
+    const auto reply = portal.call(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                   QStringLiteral("org.vellmora.Mock"), QStringLiteral("Sessions"));
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QString path;
+        std::map<QString, QString> bound;
+        arg.beginMapEntry();
+        arg >> path;
+        arg.beginMap();
+        while (!arg.atEnd()) {
+            QString id, trigger;
+            arg.beginMapEntry();
+            arg >> id >> trigger;
+            arg.endMapEntry();
+            bound[id] = trigger;
+        }
+        arg.endMap();
+        arg.endMapEntry();
+        out[path] = bound;
+    }
+    arg.endMap();
+    return out;
+}
+
+ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                      int timeoutMs) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForStarted(5000)) return {};
+    waitUntil([&] { return p.state() == QProcess::NotRunning; }, timeoutMs);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(2000);
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+RunningProgram::RunningProgram(const QString& program, const QProcessEnvironment& env) {
+    process.setProcessEnvironment(env);
+    QObject::connect(&process, &QProcess::readyReadStandardError,
+                     [this] { log += QString::fromUtf8(process.readAllStandardError()); });
+    process.start(program, {});
+    process.waitForStarted(5000);
+}
+
+RunningProgram::~RunningProgram() {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5000)) process.kill();
+    process.waitForFinished(2000);
+}
+
+bool RunningProgram::waitForLog(const QString& fragment, int ms) {
+    return waitUntil([&] { return log.contains(fragment); }, ms);
+}
+
+bool RunningProgram::signalAndWait(int signal) {
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    return waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
+}
+
+int RunningProgram::exitCode() const {
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool RunningProgram::exitedCleanly() const {
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 DesktopProgram::DesktopProgram(const QString& program, const QString& busName, const QString& desktop) {

@@ -9,7 +9,9 @@
 #include <QVariant>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace test {
@@ -71,6 +73,64 @@ std::ostream& operator<<(std::ostream& os, const LogindInhibitor& i);
 
 // Every lock the logind mock holds now (none when it does not answer).
 std::vector<LogindInhibitor> logindInhibitors(const MockService& logind);
+
+// One lock a session service's mock holds: gnome-session lists a(ussu), the PowerManagement and
+// ScreenSaver templates a(uss).
+struct SessionInhibitor {
+    uint cookie = 0;
+    QString app, reason;
+    uint flags = 0;
+};
+
+// The locks the mock's object at path holds now; none at all when it does not answer.
+std::optional<std::vector<SessionInhibitor>> sessionInhibitors(const MockService& mock, const QString& path,
+                                                               const QString& interface);
+
+// One request the Inhibit portal's mock holds: a(ous) request, flags, reason.
+struct PortalInhibitor {
+    QString request;
+    uint flags = 0;
+    QString reason;
+};
+std::vector<PortalInhibitor> portalInhibitors(const MockService& portal);
+
+// The shortcut portal mock's open sessions: path → (shortcut id → trigger).
+using ShortcutSessions = std::map<QString, std::map<QString, QString>>;
+ShortcutSessions shortcutSessions(const MockService& portal);
+
+// What a program that ran to its end left: exit code (-1 when it did not start, crashed or was killed at
+// the time limit) and its output.
+struct ProgramRun {
+    int exitCode = -1;
+    QString out, err;
+};
+ProgramRun runProgram(const QString& program, const QStringList& args,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                      int timeoutMs = 30000);
+
+// One program running for a test, with its standard error collected; stopped (and, if it hangs,
+// killed) when the object goes.
+class RunningProgram {
+  public:
+    RunningProgram(const QString& program, const QProcessEnvironment& env);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool isRunning() const { return process.state() == QProcess::Running; }
+    qint64 pid() const { return process.processId(); }
+    const QString& stderrText() const { return log; }
+    bool waitForLog(const QString& fragment, int ms = 10000);
+    // Sends the signal and waits for the program to end.
+    bool signalAndWait(int signal);
+    // -1 unless it ended normally.
+    int exitCode() const;
+    bool exitedCleanly() const;
+
+  private:
+    QProcess process;
+    QString log;
+};
 
 // A program of the desktop (a portal, its backend …) started for a test, with the desktop it would see,
 // and stopped with the object; it is ready once it owns busName on the session bus.
