@@ -115,8 +115,10 @@ void AppModel::start(std::optional<double> seconds, PowerSession::Mode mode, Pow
 }
 
 void AppModel::stop() {
-    rulesEngine->suppressActive();
+    // Every session ends at once, before the rules are paused: the other order briefly left the
+    // manual session alone, and the system took a lock for it on the way to none.
     powerManager.endAllSessions();
+    rulesEngine->suppressActive();
 }
 
 void AppModel::select(const DurationChoice& choice) {

@@ -32,16 +32,19 @@ QList<Rule> Defaults::decoded(const DefaultsKey<QList<Rule>>& key, bool* unreada
 }
 
 void Defaults::encode(const QList<Rule>& rules, const DefaultsKey<QList<Rule>>& key) {
-    if (!storage->setJson(key.name, Rule::toJsonArray(rules))) logWriteFailure(key.name);
+    if (const auto written = storage->setJson(key.name, Rule::toJsonArray(rules)); !written)
+        logWriteFailure(key.name, written.error());
 }
 
 void Defaults::removeAll() {
     const auto all = storage->dictionaryRepresentation();
-    for (auto it = all.constBegin(); it != all.constEnd(); ++it)
-        if (it.key().startsWith(QLatin1String("vellmora_")) && !storage->removeObject(it.key()))
-            logWriteFailure(it.key());
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        if (!it.key().startsWith(QLatin1String("vellmora_"))) continue;
+        if (const auto removed = storage->removeObject(it.key()); !removed)
+            logWriteFailure(it.key(), removed.error());
+    }
 }
 
-void Defaults::logWriteFailure(const QString& key) const {
-    qCCritical(Log::app, "Could not store %s: %s", qPrintable(key), qPrintable(storage->writeError()));
+void Defaults::logWriteFailure(const QString& key, const Error& error) const {
+    qCCritical(Log::app, "Could not store %s: %s", qPrintable(key), qPrintable(error.message));
 }

@@ -27,7 +27,8 @@ class Defaults {
         return DefaultsValue<T>::read(*storage, key);
     }
     template <class T> void write(const T& value, const QString& key) {
-        if (!DefaultsValue<T>::write(value, *storage, key)) logWriteFailure(key);
+        if (const auto written = DefaultsValue<T>::write(value, *storage, key); !written)
+            logWriteFailure(key, written.error());
     }
 
     std::optional<bool> boolean(const QString& key) const { return value<bool>(key); }
@@ -52,7 +53,7 @@ class Defaults {
     void removeAll();
 
   private:
-    void logWriteFailure(const QString& key) const;
+    void logWriteFailure(const QString& key, const Error& error) const;
 
     UserDefaults* storage;
 };

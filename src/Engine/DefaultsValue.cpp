@@ -12,7 +12,7 @@ std::optional<bool> DefaultsValue<bool>::read(const UserDefaults& store, const Q
     return std::nullopt;
 }
 
-bool DefaultsValue<bool>::write(bool value, UserDefaults& store, const QString& key) {
+Result<void> DefaultsValue<bool>::write(bool value, UserDefaults& store, const QString& key) {
     return store.setBool(key, value);
 }
 
@@ -22,7 +22,7 @@ std::optional<qint64> DefaultsValue<qint64>::read(const UserDefaults& store, con
     return std::nullopt;
 }
 
-bool DefaultsValue<qint64>::write(qint64 value, UserDefaults& store, const QString& key) {
+Result<void> DefaultsValue<qint64>::write(qint64 value, UserDefaults& store, const QString& key) {
     return store.setInteger(key, value);
 }
 
@@ -41,7 +41,7 @@ std::optional<QString> DefaultsValue<QString>::read(const UserDefaults& store, c
     }
 }
 
-bool DefaultsValue<QString>::write(const QString& value, UserDefaults& store, const QString& key) {
+Result<void> DefaultsValue<QString>::write(const QString& value, UserDefaults& store, const QString& key) {
     return store.setString(key, value);
 }
 
@@ -51,6 +51,7 @@ std::optional<QByteArray> DefaultsValue<QByteArray>::read(const UserDefaults& st
     return std::nullopt;
 }
 
-bool DefaultsValue<QByteArray>::write(const QByteArray& value, UserDefaults& store, const QString& key) {
+Result<void> DefaultsValue<QByteArray>::write(const QByteArray& value, UserDefaults& store,
+                                              const QString& key) {
     return store.setData(key, value);
 }

@@ -32,9 +32,13 @@ MenuBarController::MenuBarController(QDBusConnection bus, QObject* parent)
     };
     // Most hosts show an item's menu on a right click and never send ContextMenu.
     notifierItem->setHasMenu(itemMenu->publish());
-    // Run from the build folder, the themed icons are only in the icon tree drawn there.
-    if (!IconLookup::isInstalled(QString::fromLatin1(Identity::bundleIdentifier)))
-        notifierItem->setIconThemePath(IconLookup::buildTreeThemePath());
+    // Run from the build folder, the themed icons are only in the icon tree drawn there; a build
+    // without that tree has none, and a host that prefers the name would then show nothing.
+    if (!IconLookup::isInstalled(QString::fromLatin1(Identity::bundleIdentifier))) {
+        const QString buildTree = IconLookup::buildTreeThemePath();
+        notifierItem->setIconThemePath(buildTree);
+        themedIcons = !buildTree.isEmpty();
+    }
     notifierItem->publish();
     // Autostart can race the panel: give a watcher time to appear before falling back.
     QTimer::singleShot(watcherGraceMs, this, &MenuBarController::considerLegacyTrayIcon);
@@ -124,7 +128,7 @@ void MenuBarController::setMenu(QList<DBusMenu::Entry> entries) {
 
 void MenuBarController::setIcon(const std::function<QImage(int, double)>& render, const QString& iconName) {
     iconRenderer = render;
-    notifierItem->setIconName(iconName);
+    notifierItem->setIconName(themedIcons ? iconName : QString());
     QList<QImage> sizes;
     for (int h : iconHeights)
         sizes << render(h, 1.0);

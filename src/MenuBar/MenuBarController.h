@@ -69,6 +69,7 @@ class MenuBarController : public QObject {
     std::unique_ptr<StatusNotifierItem> notifierItem;
     std::unique_ptr<DBusMenu> itemMenu;
     QSystemTrayIcon* legacy = nullptr;
+    bool themedIcons = true; // whether a host can find the symbolic icons by name
     QPointer<PopoverWindow> window;
     QPoint lastClick;
     QElapsedTimer sinceClose;

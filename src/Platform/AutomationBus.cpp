@@ -12,11 +12,7 @@ namespace {
 
 // Qt keeps the call's context on the exported object, not on its adaptor.
 bool allowed(AutomationBus* owner) {
-    if (!owner->calledFromDBus() || BusCaller::isCurrentUser(owner->connection(), owner->message()))
-        return true;
-    owner->sendErrorReply(QDBusError::AccessDenied,
-                          QStringLiteral("Only the session's user may keep this computer awake"));
-    return false;
+    return BusCaller::admits(*owner, QStringLiteral("Only the session's user may keep this computer awake"));
 }
 
 } // namespace

@@ -16,4 +16,10 @@ bool isCurrentUser(const QDBusConnection& connection, const QDBusMessage& messag
     return uid.isValid() && uid.value() == static_cast<uint>(::getuid());
 }
 
+bool admits(const QDBusContext& context, const QString& refusal) {
+    if (!context.calledFromDBus() || isCurrentUser(context.connection(), context.message())) return true;
+    context.sendErrorReply(QDBusError::AccessDenied, refusal);
+    return false;
+}
+
 } // namespace BusCaller

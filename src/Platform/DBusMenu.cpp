@@ -145,11 +145,7 @@ class DBusMenuAdaptor : public QDBusAbstractAdaptor {
     }
     // Qt keeps the call's context on the exported object, not on its adaptor.
     bool allowed() {
-        if (!menu->calledFromDBus() || BusCaller::isCurrentUser(menu->connection(), menu->message()))
-            return true;
-        menu->sendErrorReply(QDBusError::AccessDenied,
-                             QStringLiteral("Only the session's user may use this menu"));
-        return false;
+        return BusCaller::admits(*menu, QStringLiteral("Only the session's user may use this menu"));
     }
 
     DBusMenu* menu;

@@ -115,11 +115,7 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
   private:
     // Qt keeps the call's context on the exported object, not on its adaptor.
     bool allowed() {
-        if (!item->calledFromDBus() || BusCaller::isCurrentUser(item->connection(), item->message()))
-            return true;
-        item->sendErrorReply(QDBusError::AccessDenied,
-                             QStringLiteral("Only the session's user may use this item"));
-        return false;
+        return BusCaller::admits(*item, QStringLiteral("Only the session's user may use this item"));
     }
 
     StatusNotifierItem* item;

@@ -172,59 +172,54 @@ QMap<QString, QVariant> UserDefaults::dictionaryRepresentation() const {
     return all;
 }
 
-bool UserDefaults::setBool(const QString& key, bool value) {
+Result<void> UserDefaults::setBool(const QString& key, bool value) {
     return set(key, value);
 }
-bool UserDefaults::setInteger(const QString& key, qint64 value) {
+Result<void> UserDefaults::setInteger(const QString& key, qint64 value) {
     return set(key, value);
 }
-bool UserDefaults::setString(const QString& key, const QString& value) {
+Result<void> UserDefaults::setString(const QString& key, const QString& value) {
     return set(key, value);
 }
 
-bool UserDefaults::setData(const QString& key, const QByteArray& value) {
+Result<void> UserDefaults::setData(const QString& key, const QByteArray& value) {
     return set(key, QJsonObject{{base64Key, QString::fromLatin1(value.toBase64())}});
 }
 
-bool UserDefaults::setJson(const QString& key, const QJsonValue& value) {
+Result<void> UserDefaults::setJson(const QString& key, const QJsonValue& value) {
     return set(key, value);
 }
 
-bool UserDefaults::removeObject(const QString& key) {
+Result<void> UserDefaults::removeObject(const QString& key) {
     load(Moment::write);
-    if (!values.remove(key)) return writable;
+    if (!values.remove(key)) return writable ? Result<void>() : notWritable();
     return persist();
 }
 
-bool UserDefaults::set(const QString& key, const QJsonValue& value) {
+Result<void> UserDefaults::set(const QString& key, const QJsonValue& value) {
     // What the user changed by hand since our last look goes into the same write.
     load(Moment::write);
     values.insert(key, value);
     return persist();
 }
 
-bool UserDefaults::persist() {
-    if (!writable) {
-        error =
-            QStringLiteral("the unreadable file %1 could not be set aside, so it is left as it is").arg(path);
-        return false;
-    }
+Result<void> UserDefaults::persist() {
+    if (!writable) return notWritable();
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("cannot create the folder %1").arg(folder);
-        return false;
-    }
+    if (!QDir().mkpath(folder)) return Error{QStringLiteral("cannot create the folder %1").arg(folder)};
     QJsonObject object;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         object.insert(it.key(), it.value());
     const QByteArray bytes = QJsonDocument(object).toJson();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
-        error = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        return Error{path + QStringLiteral(": ") + file.errorString()};
     known = bytes;
-    error.clear();
     watch();
-    return true;
+    return {};
+}
+
+Error UserDefaults::notWritable() const {
+    return Error{
+        QStringLiteral("the unreadable file %1 could not be set aside, so it is left as it is").arg(path)};
 }

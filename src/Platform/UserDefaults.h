@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QMap>
@@ -51,15 +53,12 @@ class UserDefaults : public QObject {
     QMap<QString, QVariant> dictionaryRepresentation() const;
 
     // Each returns whether the file was written; the value stays in memory either way.
-    bool setBool(const QString& key, bool value);
-    bool setInteger(const QString& key, qint64 value);
-    bool setString(const QString& key, const QString& value);
-    bool setData(const QString& key, const QByteArray& value);
-    bool setJson(const QString& key, const QJsonValue& value);
-    bool removeObject(const QString& key);
-
-    // Why the last write failed.
-    QString writeError() const { return error; }
+    Result<void> setBool(const QString& key, bool value);
+    Result<void> setInteger(const QString& key, qint64 value);
+    Result<void> setString(const QString& key, const QString& value);
+    Result<void> setData(const QString& key, const QByteArray& value);
+    Result<void> setJson(const QString& key, const QJsonValue& value);
+    Result<void> removeObject(const QString& key);
 
   signals:
     // An edit from outside was read in; the keys whose objects changed.
@@ -70,17 +69,17 @@ class UserDefaults : public QObject {
   private:
     enum class Moment { start, change, write };
 
-    bool set(const QString& key, const QJsonValue& value);
+    Result<void> set(const QString& key, const QJsonValue& value);
     void load(Moment moment);
     SetAside keepAside(const QString& reason);
-    bool persist();
+    Result<void> persist();
+    Error notWritable() const;
     void watch();
 
     QString path;
     QMap<QString, QJsonValue> values;
     std::optional<SetAside> aside;
     bool writable = true; // false while an unreadable file could not be moved out of the way
-    QString error;
     // The file's bytes as this store last read or wrote them; a file that still holds them is unchanged.
     std::optional<QByteArray> known;
     std::unique_ptr<QFileSystemWatcher> watcher;

@@ -163,14 +163,14 @@ void RulesSettingsPane::rebuild() {
     addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addButton->setAutoRaise(true);
     addButton->setPopupMode(QToolButton::InstantPopup);
-    tintAddButton();
     addButton->setIconSize(QSize(14, 14));
     menu = new QMenu(addButton);
     for (Rule::Kind kind : Rule::allKinds) {
-        QAction* action = menu->addAction(Symbol::icon(Rule::symbolName(kind)), Rule::title(kind));
+        QAction* action = menu->addAction(Rule::title(kind));
         connect(action, &QAction::triggered, this, [this, kind] { addRule(kind); });
     }
     addButton->setMenu(menu);
+    tintAddButton();
     line->addWidget(addButton);
     line->addStretch(1);
     group->addRow(addRow);
@@ -180,8 +180,13 @@ void RulesSettingsPane::rebuild() {
 
 void RulesSettingsPane::tintAddButton() {
     const Appearance a = Environment::of(this).appearance;
-    addButton->setIcon(
-        QIcon(Symbol::pixmap(QStringLiteral("plus"), 14, Theme::labelColor(a), devicePixelRatioF())));
+    const QColor label = Theme::labelColor(a);
+    addButton->setIcon(QIcon(Symbol::pixmap(QStringLiteral("plus"), 14, label, devicePixelRatioF())));
+    // The theme's symbols are drawn for a light menu; in the dark they vanish unless tinted too.
+    const QList<QAction*> actions = menu->actions();
+    for (qsizetype i = 0; i < actions.size() && i < qsizetype(Rule::allKinds.size()); ++i)
+        actions[i]->setIcon(QIcon(
+            Symbol::pixmap(Rule::symbolName(Rule::allKinds[size_t(i)]), 16, label, devicePixelRatioF())));
 }
 
 void RulesSettingsPane::changeEvent(QEvent* event) {

@@ -14,6 +14,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -51,7 +54,8 @@ QProcessEnvironment appEnvironment(const QProcessEnvironment& extra) {
 // One running vellmora.
 class App : public test::RunningProgram {
   public:
-    explicit App(const QProcessEnvironment& extra = {}) : RunningProgram(program, appEnvironment(extra)) {}
+    explicit App(const QProcessEnvironment& extra = {}, const QString& path = program)
+        : RunningProgram(path, appEnvironment(extra)) {}
 };
 
 using test::ProgramRun;
@@ -199,6 +203,43 @@ TEST_F(AppDelegateX11Test, LaunchRegistersTheStatusItemAndLogsHowLongItTook) {
     const QString item = nameOwner(appName) + sniPath;
     EXPECT_TRUE(test::waitUntil([&] { return registeredItems().contains(item); }))
         << registeredItems().join(u' ').toStdString();
+}
+
+// A host that prefers the icon name (LXQt) draws nothing for a name it cannot find, so the item names
+// an icon only where its file is: in the build's icon tree, and not for a program copied out of it.
+TEST_F(AppDelegateX11Test, TheItemNamesOnlyAnIconThePanelCanFind) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString copy = elsewhere.filePath(QStringLiteral("vellmora"));
+    ASSERT_TRUE(QFile::copy(program, copy));
+    for (const QString& path : {program, copy}) {
+        SCOPED_TRACE(path.toStdString());
+        App app({}, path);
+        waitForLaunch(app);
+        auto property = [](const char* name) {
+            const QDBusMessage reply =
+                callApp(sniPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                        {sniInterface, QString::fromLatin1(name)});
+            return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+        };
+        const QString name = property("IconName");
+        const QString themePath = property("IconThemePath");
+        if (path == program) {
+            EXPECT_FALSE(name.isEmpty()) << "the build draws the icon tree";
+        }
+        // Where the panel looks: the item's theme path, then the installed hicolor themes (a package
+        // installed on this machine counts).
+        QStringList roots{themePath};
+        for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+            roots << dir + QStringLiteral("/icons");
+        const bool found = std::any_of(roots.begin(), roots.end(), [&](const QString& root) {
+            return !root.isEmpty() && QFile::exists(root + QStringLiteral("/hicolor/symbolic/apps/") + name +
+                                                    QStringLiteral(".svg"));
+        });
+        if (!name.isEmpty()) {
+            EXPECT_TRUE(found) << name.toStdString() << " is in none of " << roots.join(u' ').toStdString();
+        }
+    }
 }
 
 TEST_F(AppDelegateX11Test, ActivatingTheItemTogglesTheManualLock) {

@@ -70,12 +70,17 @@ class FakeProvider : public PowerAssertionProviding {
   public:
     std::map<uint32_t, QString> held;
     uint32_t next = 1;
+    int takes = 0; // lock calls that take or rename an assertion
 
     std::optional<uint32_t> create(Mode, const QString& name) override {
+        ++takes;
         held[next] = name;
         return next++;
     }
-    void setName(const QString& name, uint32_t id) override { held[id] = name; }
+    void setName(const QString& name, uint32_t id) override {
+        ++takes;
+        held[id] = name;
+    }
     void release(uint32_t id) override { held.erase(id); }
 
     QStringList names() const {
@@ -733,6 +738,22 @@ TEST_F(AppModelTest, StopAndOpenActions) {
     QObject::connect(model.get(), &AppModel::openRequested, [&] { ++opened; });
     notifier.answer(NotificationAction::open);
     EXPECT_EQ(opened, 1);
+}
+
+// Stop ends the manual and the rule sessions together: ending one first made the system take (or
+// rename) a lock for the other on the way to none.
+TEST_F(AppModelTest, StopTakesNoLockOnTheWayToNone) {
+    model->startMonitoring();
+    for (Mode manualMode : {Mode::system, Mode::display}) {
+        const Rule rule = holdingRule();
+        model->start(std::optional(3600.0), manualMode, Source::manual);
+        ASSERT_TRUE(power.isActive());
+        const int takes = provider.takes;
+        model->stop();
+        EXPECT_EQ(provider.takes, takes) << int(manualMode);
+        EXPECT_TRUE(provider.held.empty());
+        EXPECT_EQ(model->rules().status(rule), RuleStatus::paused);
+    }
 }
 
 // -- Settings changes -----------------------------------------------------------------------------

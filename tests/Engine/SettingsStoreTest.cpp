@@ -175,7 +175,7 @@ TEST_F(SettingsStoreTest, EmptyShortcutStaysNoneAndRemovingTheKeyBringsTheDefaul
     EXPECT_EQ(fileObject().value("vellmora_globalShortcut"), QJsonValue(""));
     EXPECT_EQ(start().shortcut(), std::nullopt);
     EXPECT_EQ(settings->shortcutRawValue(), "");
-    defaults->removeObject("vellmora_globalShortcut");
+    ASSERT_TRUE(defaults->removeObject("vellmora_globalShortcut"));
     EXPECT_EQ(start().shortcut(), Shortcut(13, 0x1C0000));
 }
 

@@ -119,8 +119,11 @@ TEST_F(UserDefaultsTest, AFolderThatIsAFileFailsTheWriteButKeepsTheValue) {
     blocker.close();
     UserDefaults store(dir.filePath("blocker/vellmora/defaults.json"));
     EXPECT_FALSE(store.setAside());
-    EXPECT_FALSE(store.setBool("b", true));
-    EXPECT_FALSE(store.writeError().isEmpty());
+    const auto written = store.setBool("b", true);
+    EXPECT_FALSE(written);
+    if (!written) {
+        EXPECT_FALSE(written.error().message.isEmpty());
+    }
     EXPECT_EQ(store.object("b").toBool(), true);
     EXPECT_FALSE(store.removeObject("b"));
     EXPECT_FALSE(store.object("b").isValid());
@@ -146,8 +149,11 @@ TEST_F(UserDefaultsTest, AnUnreadableFileThatCannotMoveIsNeverOverwritten) {
     UserDefaults store(longPath);
     ASSERT_TRUE(store.setAside());
     EXPECT_TRUE(store.setAside()->keptAs.isEmpty());
-    EXPECT_FALSE(store.setBool("b", true));
-    EXPECT_FALSE(store.writeError().isEmpty());
+    const auto written = store.setBool("b", true);
+    EXPECT_FALSE(written);
+    if (!written) {
+        EXPECT_FALSE(written.error().message.isEmpty());
+    }
     EXPECT_TRUE(store.object("b").toBool());
     EXPECT_EQ(readFile(longPath), "{ broken");
 }

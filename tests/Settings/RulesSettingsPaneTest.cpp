@@ -12,16 +12,20 @@
 #include "Settings/SettingsSection.h"
 #include "Settings/SettingsView.h"
 #include "Style/PrimaryActionButton.h"
+#include "Style/Theme.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using popover::Fixture;
@@ -117,6 +121,40 @@ TEST(RulesSettingsPaneTest, NoRulesShowsTheEmptyStateAndTheAddRuleMenu) {
     p.f.settings->setRules({appRule(false)});
     EXPECT_EQ(p.pane.emptyState(), nullptr);
     EXPECT_EQ(p.pane.rows().size(), 1);
+}
+
+// Each kind's symbol in the Add Rule menu stands out from the menu in both appearances (the theme's
+// dark symbols were lost on a dark menu).
+TEST(RulesSettingsPaneTest, TheAddRuleMenuSymbolsReadInBothAppearances) {
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    Pane p;
+    for (Appearance appearance : {Appearance::dark, Appearance::light}) {
+        QPalette palette = p.pane.palette();
+        palette.setColor(QPalette::Window, Theme::windowBackground(appearance));
+        palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
+        p.pane.setPalette(palette);
+        const QColor ground = Theme::windowBackground(appearance);
+        for (QAction* action : p.pane.addRuleMenu()->actions()) {
+            QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+            image.fill(ground);
+            QPainter painter(&image);
+            action->icon().paint(&painter, image.rect());
+            painter.end();
+            double best = 1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const double a = luminance(image.pixel(x, y)), b = luminance(ground.rgb());
+                    best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+                }
+            EXPECT_GE(best, 3.0) << action->text().toStdString() << " in appearance " << int(appearance);
+        }
+    }
 }
 
 TEST(RulesSettingsPaneTest, RowsShowTheStatusWordAndDetailLive) {
