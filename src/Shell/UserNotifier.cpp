@@ -114,10 +114,10 @@ void UserNotifier::send(const Request& request, uint64_t mine, const QStringList
         request.title,
         request.body,
         actionsFor(request.category, caps),
-        {{QStringLiteral("desktop-entry"), QString::fromLatin1(Identity::bundleIdentifier)}}};
+        {{QStringLiteral("desktop-entry"), QString::fromLatin1(Identity::bundleIdentifier)}},
+        iconName,
+        iconImage};
     if (request.sound) n.hints.insert(QStringLiteral("sound-name"), defaultSound);
-    n.appIcon = iconName;
-    n.image = iconImage;
     // A server's default timeout drops the warning minutes before the session ends.
     if (request.persistent) n.expireTimeout = 0;
     const auto known = idByRequest.find(request.identifier);

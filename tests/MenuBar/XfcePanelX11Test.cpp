@@ -144,6 +144,19 @@ QList<QRect> windowsOf(qint64 pid) {
     return out;
 }
 
+// Whether one of the process's visible windows carries an icon of its own (_NET_WM_ICON).
+bool someWindowHasAnIcon(qint64 pid) {
+    const QStringList ids =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), QString::number(pid)})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids)
+        if (run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ICON")})
+                .contains(QLatin1String("Icon (")))
+            return true;
+    return false;
+}
+
 std::optional<QRect> popoverOf(qint64 pid) {
     for (const QRect& w : windowsOf(pid))
         if (w.width() == 320) return w;
@@ -247,6 +260,9 @@ TEST(XfcePanelX11Test, TheOwlShowsAndItsClicksAndMenuWorkInTheRealPanel) {
     const QPoint item = owl.center();
 
     const qint64 pid = app.process.processId();
+    // The walkthrough of a first launch carries the owl, also run from the build folder.
+    EXPECT_TRUE(test::waitUntil([&] { return someWindowHasAnIcon(pid); }, 15000))
+        << "a window without an icon";
     // The panel takes in the new item (its icon, tooltip and menu layout) before the first right click.
     test::spin(1000);
 

@@ -120,8 +120,10 @@ TEST(OptionTrackTest, ThePillTravelsToTheNewCell) {
     f.setUp({1, 2, 3, 4}, 4, 4);
     ASSERT_TRUE(f.track.pillRect());
     EXPECT_EQ(*f.track.pillRect(), from); // just started
-    test::spin(60);
-    EXPECT_GT(f.track.pillRect()->left(), from.left());
+    // It slides: the first place it is seen away from the start lies short of the end. (No time bound, so
+    // a slow machine, such as the sanitizer build, sees the same.)
+    ASSERT_TRUE(test::waitUntil([&] { return f.track.pillRect()->left() > from.left(); }, 2000));
+    EXPECT_LT(f.track.pillRect()->left(), f.track.cellRect(3).left());
     EXPECT_TRUE(test::waitUntil([&] { return *f.track.pillRect() == f.track.cellRect(3); }, 2000));
 }
 
