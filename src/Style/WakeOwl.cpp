@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -113,6 +115,16 @@ QColor WakeOwl::haloColor(const QColor& glyph) {
 
 QImage WakeOwl::panelImage(bool isAwake, const std::optional<QColor>& tint, double height, double dpr) {
     if (!(height > 0) || !(dpr > 0)) return {};
+    // The outline's path union is the costly part and the owl has only a handful of looks, so each
+    // look is drawn once per size.
+    using Key = std::tuple<bool, QRgb, bool, double, double>;
+    static std::map<Key, QImage> drawn;
+    const Key key{isAwake, tint ? tint->rgba() : 0, tint.has_value(), height, dpr};
+    if (const auto it = drawn.find(key); it != drawn.end()) return it->second;
+    return drawn[key] = drawPanelImage(isAwake, tint, height, dpr);
+}
+
+QImage WakeOwl::drawPanelImage(bool isAwake, const std::optional<QColor>& tint, double height, double dpr) {
     const double width = std::ceil(height * owlAspect());
     QImage image(qCeil(width * dpr), qCeil(height * dpr), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -55,6 +55,7 @@ class WakeOwl : public QWidget {
     void paintEvent(QPaintEvent*) override;
 
   private:
+    static QImage drawPanelImage(bool isAwake, const std::optional<QColor>& tint, double height, double dpr);
     bool awake;
     double currentOpenness;
     QColor colour;
