@@ -129,7 +129,9 @@ bool HotkeyCenter::symbolicHotKeyMatches(const QVariant& hotKey, quint16 keyCode
 
 void HotkeyCenter::installHandler() {
     handler = std::make_unique<X11KeyGrabber>();
-    handler->onPressed = [this](uint32_t id) { hotKeyPressed(id); };
+    // Owned here, so it is its own connection's context.
+    QObject::connect(handler.get(), &X11KeyGrabber::pressed, handler.get(),
+                     [this](uint32_t id) { hotKeyPressed(id); });
     // X grabs under Wayland would only see keys meant for X11 windows, so there the portal serves.
     if (handler->isAvailable() || !PortalGlobalShortcuts::isOffered()) return;
     portal = std::make_unique<PortalGlobalShortcuts>();
