@@ -71,10 +71,9 @@ QString DurationChips::Option::spokenName() const {
 }
 
 DurationChips::DurationChips(const DurationChoice& selection, const DurationChoice& untilChoice,
-                             const DurationChoice& customChoice,
-                             std::function<void(const DurationChoice&)> select, QWidget* parent)
-    : QWidget(parent), selected(selection), untilChoice(untilChoice), customChoice(customChoice),
-      onSelect(std::move(select)), optionTrack(new OptionTrack(this)) {
+                             const DurationChoice& customChoice, QWidget* parent)
+    : QWidget(parent), current(selection), untilChoice(untilChoice), customChoice(customChoice),
+      optionTrack(new OptionTrack(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(optionTrack);
@@ -86,8 +85,8 @@ void DurationChips::setUp(const DurationChoice& selection, const DurationChoice&
                           const DurationChoice& custom) {
     // The popover refreshes on every model change (a pick also moves a running session's end):
     // nothing new to show leaves the track, and a pill on its way, alone.
-    if (selection == selected && until == untilChoice && custom == customChoice) return;
-    selected = selection;
+    if (selection == current && until == untilChoice && custom == customChoice) return;
+    current = selection;
     untilChoice = until;
     customChoice = custom;
     refresh();
@@ -106,11 +105,11 @@ DurationChoice DurationChips::choice(const Option& option) const {
 }
 
 void DurationChips::select(const Option& option) {
-    if (onSelect) onSelect(choice(option));
+    emit selected(choice(option));
 }
 
 void DurationChips::refresh() {
     optionTrack->setUp<Option>(
-        Option::all(), Option::of(selected), 4, [](const Option& o) { return o.spokenName(); },
+        Option::all(), Option::of(current), 4, [](const Option& o) { return o.spokenName(); },
         [this](const Option& o) { select(o); }, [](const Option& o) { return o.label(); }, 3, 12);
 }

@@ -7,12 +7,12 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class OptionTrack;
 
 // The duration chooser: eight chips, four to a row: the six presets, "Until…" and "Custom…".
 class DurationChips : public QWidget {
+    Q_OBJECT
   public:
     struct Option {
         enum class Kind { preset, until, custom };
@@ -32,8 +32,7 @@ class DurationChips : public QWidget {
     };
 
     DurationChips(const DurationChoice& selection, const DurationChoice& untilChoice,
-                  const DurationChoice& customChoice, std::function<void(const DurationChoice&)> select,
-                  QWidget* parent = nullptr);
+                  const DurationChoice& customChoice, QWidget* parent = nullptr);
 
     void setUp(const DurationChoice& selection, const DurationChoice& untilChoice,
                const DurationChoice& customChoice);
@@ -42,15 +41,18 @@ class DurationChips : public QWidget {
     DurationChoice choice(const Option& option) const;
     void select(const Option& option);
 
-    const DurationChoice& selection() const { return selected; }
+    const DurationChoice& selection() const { return current; }
     OptionTrack* track() const { return optionTrack; }
+
+  signals:
+    // A chip was picked; the selection moves only when set up again.
+    void selected(const DurationChoice& choice);
 
   private:
     void refresh();
 
-    DurationChoice selected;
+    DurationChoice current;
     DurationChoice untilChoice;
     DurationChoice customChoice;
-    std::function<void(const DurationChoice&)> onSelect;
     OptionTrack* optionTrack;
 };

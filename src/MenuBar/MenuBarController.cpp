@@ -53,7 +53,8 @@ MenuBarController::MenuBarController(QDBusConnection bus, QObject* parent)
 
 MenuBarController::~MenuBarController() {
     if (window) {
-        window->onClosed = nullptr;
+        // Its close is no news while we go.
+        disconnect(window, nullptr, this, nullptr);
         delete window;
     }
 }
@@ -74,8 +75,10 @@ void MenuBarController::considerLegacyTrayIcon() {
 void MenuBarController::clicked(bool primary, QPoint where, const char* what) {
     lastClick = where;
     qCDebug(Log::ui, "Status item click: %s", what);
-    const auto& action = primary ? onPrimaryClick : onSecondaryClick;
-    if (action) action();
+    if (primary)
+        emit primaryClicked();
+    else
+        emit secondaryClicked();
 }
 
 QPoint MenuBarController::anchor() const {
@@ -91,12 +94,12 @@ QPoint MenuBarController::anchor() const {
 void MenuBarController::showPopover() {
     if (!popoverContent || isPopoverShown()) return;
     auto* popup = new PopoverWindow(popoverContent());
-    popup->onClosed = [this] { popoverDidClose(); };
+    connect(popup, &PopoverWindow::closed, this, &MenuBarController::popoverDidClose);
     window = popup;
     popup->showAt(anchor());
     popup->activateWindow();
     qCDebug(Log::ui, "Popover shown, window on screen: %d", popup->isVisible() ? 1 : 0);
-    if (onPopoverVisibilityChange) onPopoverVisibilityChange(true);
+    emit popoverVisibilityChanged(true);
 }
 
 void MenuBarController::closePopover() {
@@ -119,7 +122,7 @@ void MenuBarController::popoverDidClose() {
     qCDebug(Log::ui, "Popover closed");
     window = nullptr;
     sinceClose.start();
-    if (onPopoverVisibilityChange) onPopoverVisibilityChange(false);
+    emit popoverVisibilityChanged(false);
     // Hand the freed view tree's memory back to the system a little later.
     QTimer::singleShot(2000, [] { MemoryRelief::afterWindowClosed(); });
 }

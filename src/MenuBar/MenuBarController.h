@@ -29,9 +29,6 @@ class MenuBarController : public QObject {
                                QObject* parent = nullptr);
     ~MenuBarController() override;
 
-    std::function<void()> onPrimaryClick;
-    std::function<void()> onSecondaryClick;
-    std::function<void(bool)> onPopoverVisibilityChange;
     std::function<QWidget*()> popoverContent; // a fresh root view for each show
 
     void showPopover();
@@ -60,6 +57,11 @@ class MenuBarController : public QObject {
 
     // How long a panel may take to appear after login before the legacy tray icon is used.
     static constexpr int watcherGraceMs = 5000;
+
+  signals:
+    void primaryClicked();
+    void secondaryClicked();
+    void popoverVisibilityChanged(bool visible);
 
   private:
     void clicked(bool primary, QPoint where, const char* what);

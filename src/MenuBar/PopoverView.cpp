@@ -396,10 +396,10 @@ void PopoverView::build() {
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(0, 0, 0, 0);
     groupLayout->setSpacing(8);
-    chips = new DurationChips(
-        model.selection(), model.untilChoice(),
-        DurationChoice::custom(clampedCustomMinutes(model.customMinutes())),
-        [this](const DurationChoice& c) { this->model.select(c); }, group);
+    chips = new DurationChips(model.selection(), model.untilChoice(),
+                              DurationChoice::custom(clampedCustomMinutes(model.customMinutes())), group);
+    connect(chips, &DurationChips::selected, this,
+            [this](const DurationChoice& c) { this->model.select(c); });
     groupLayout->addWidget(chips);
     untilContainer = new SlideIn(buildUntilRow(), group);
     groupLayout->addWidget(untilContainer);

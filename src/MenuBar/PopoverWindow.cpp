@@ -16,7 +16,7 @@ void PopoverWindow::hideEvent(QHideEvent* event) {
     PopupWindow::hideEvent(event);
     if (told) return;
     told = true;
-    if (onClosed) onClosed();
+    emit closed();
     // A popup hidden by a click outside is not closed; it goes all the same, with its view tree.
     deleteLater();
 }

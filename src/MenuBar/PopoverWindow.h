@@ -3,14 +3,14 @@
 
 #include "Style/PopupWindow.h"
 
-#include <functional>
-
 // The popup that hosts the popover's view and says once when it has gone, however it was closed.
 class PopoverWindow : public PopupWindow {
+    Q_OBJECT
   public:
     explicit PopoverWindow(QWidget* content);
 
-    std::function<void()> onClosed;
+  signals:
+    void closed();
 
   protected:
     void hideEvent(QHideEvent* event) override;

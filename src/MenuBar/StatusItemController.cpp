@@ -31,12 +31,12 @@ StatusItemController::StatusItemController(AppModel& model, std::function<void(S
     : model(model), openSettings(std::move(openSettings)), bar(std::make_unique<MenuBarController>()) {
     // The controller owns the item, so the item's callbacks cannot outlive it.
     bar->popoverContent = [this] { return makePopoverView(); };
-    bar->onPrimaryClick = [this] { handleClick(true); };
-    bar->onSecondaryClick = [this] { handleClick(false); };
-    bar->onPopoverVisibilityChange = [this](bool visible) {
+    connect(bar.get(), &MenuBarController::primaryClicked, this, [this] { handleClick(true); });
+    connect(bar.get(), &MenuBarController::secondaryClicked, this, [this] { handleClick(false); });
+    connect(bar.get(), &MenuBarController::popoverVisibilityChanged, this, [this](bool visible) {
         this->model.setPopoverVisible(visible);
         this->model.refreshTickers();
-    };
+    });
     connect(&model, &AppModel::stateChanged, this, &StatusItemController::scheduleRefresh);
     connect(&model.power(), &PowerAssertionManager::stateChanged, this,
             &StatusItemController::scheduleRefresh);
@@ -47,9 +47,7 @@ StatusItemController::StatusItemController(AppModel& model, std::function<void(S
 StatusItemController::~StatusItemController() {
     // The item closes its popover as it goes; that is no longer news for the model.
     bar->popoverContent = nullptr;
-    bar->onPrimaryClick = nullptr;
-    bar->onSecondaryClick = nullptr;
-    bar->onPopoverVisibilityChange = nullptr;
+    disconnect(bar.get(), nullptr, this, nullptr);
 }
 
 void StatusItemController::handleClick(bool primary) {

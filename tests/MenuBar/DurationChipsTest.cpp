@@ -49,7 +49,7 @@ TEST(DurationChips, ExactlyOneChipIsSelected) {
                  {DurationChoice::until(8, 0), 6}, // any until choice
                  {DurationChoice::custom(45), 7}}; // any custom choice
     for (const Case& c : cases) {
-        DurationChips chips(c.selection, until, custom, {});
+        DurationChips chips(c.selection, until, custom);
         EXPECT_EQ(chips.track()->selectedIndex(), c.index);
     }
 }
@@ -57,7 +57,9 @@ TEST(DurationChips, ExactlyOneChipIsSelected) {
 TEST(DurationChips, PickingAChipPassesItsChoice) {
     std::vector<DurationChoice> picked;
     DurationChips chips(DurationChoice::preset(DurationPreset::minutes15), DurationChoice::until(17, 30),
-                        DurationChoice::custom(90), [&](const DurationChoice& c) { picked.push_back(c); });
+                        DurationChoice::custom(90));
+    QObject::connect(&chips, &DurationChips::selected, &chips,
+                     [&](const DurationChoice& c) { picked.push_back(c); });
     chips.resize(288, chips.sizeHint().height());
     chips.track()->cellButton(3)->click();
     chips.track()->cellButton(6)->click();
