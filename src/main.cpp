@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
     TerminationSignals termination;
-    termination.onSignal = [](int) { QCoreApplication::quit(); };
+    QObject::connect(&termination, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
 
     AutomationBus automation;
     switch (automation.publish()) {

@@ -24,12 +24,19 @@ constexpr int iconHeights[] = {16, 22, 24, 32, 48};
 MenuBarController::MenuBarController(QDBusConnection bus, QObject* parent)
     : QObject(parent), notifierItem(std::make_unique<StatusNotifierItem>(bus)),
       itemMenu(std::make_unique<DBusMenu>(bus)) {
-    notifierItem->onActivate = [this](int x, int y) { clicked(true, {x, y}, "Activate"); };
-    notifierItem->onSecondaryActivate = [this](int x, int y) { clicked(false, {x, y}, "SecondaryActivate"); };
-    notifierItem->onContextMenu = [this](int x, int y) { clicked(false, {x, y}, "ContextMenu"); };
-    notifierItem->onRegistrationChange = [this](bool registered) {
+    StatusNotifierItem* item = notifierItem.get();
+    connect(item, &StatusNotifierItem::activated, this, [this](int x, int y) {
+        clicked(true, {x, y}, "Activate");
+    });
+    connect(item, &StatusNotifierItem::secondaryActivated, this, [this](int x, int y) {
+        clicked(false, {x, y}, "SecondaryActivate");
+    });
+    connect(item, &StatusNotifierItem::contextMenuRequested, this, [this](int x, int y) {
+        clicked(false, {x, y}, "ContextMenu");
+    });
+    connect(item, &StatusNotifierItem::registrationChanged, this, [this](bool registered) {
         if (registered && legacy) legacy->hide(); // a panel came after all: one icon only
-    };
+    });
     // Most hosts show an item's menu on a right click and never send ContextMenu.
     notifierItem->setHasMenu(itemMenu->publish());
     // Run from the build folder, the themed icons are only in the icon tree drawn there; a build

@@ -123,7 +123,7 @@ void PortalGlobalShortcuts::createSession() {
         creating = false;
         if (code != 0) {
             qCInfo(Log::hotkey, "The desktop refused a global shortcuts session (%u)", code);
-            if (onRefused) onRefused(desired);
+            emit refused(desired);
             return;
         }
         session = objectPathText(results.value(QStringLiteral("session_handle")));
@@ -154,7 +154,7 @@ void PortalGlobalShortcuts::bindShortcuts() {
              }
              for (const Binding& b : asked)
                  qCInfo(Log::hotkey, "The desktop did not bind shortcut %s", qPrintable(b.trigger));
-             if (onRefused) onRefused(asked);
+             emit refused(asked);
          });
 }
 
@@ -213,5 +213,5 @@ void PortalGlobalShortcuts::response(const QDBusMessage& message) {
 void PortalGlobalShortcuts::activated(const QDBusMessage& message) {
     const QList<QVariant> args = message.arguments();
     if (args.size() < 2 || session.isEmpty() || objectPathText(args.at(0)) != session) return;
-    if (onActivated) onActivated(args.at(1).toString());
+    emit shortcutActivated(args.at(1).toString());
 }

@@ -41,9 +41,10 @@ class PortalGlobalShortcuts : public QObject {
     void bind(const QList<Binding>& bindings);
     bool hasSession() const { return !session.isEmpty(); }
 
-    std::function<void(const QString& id)> onActivated;
+  signals:
+    void shortcutActivated(const QString& id);
     // The desktop bound none of the shortcuts (the user cancelled, or it refused them).
-    std::function<void(const QList<Binding>& refused)> onRefused;
+    void refused(const QList<PortalGlobalShortcuts::Binding>& bindings);
 
   private slots:
     void response(const QDBusMessage& message);

@@ -89,19 +89,19 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
 
   public slots:
     void Activate(int x, int y) {
-        if (allowed() && item->onActivate) item->onActivate(x, y);
+        if (allowed()) emit item->activated(x, y);
     }
     void SecondaryActivate(int x, int y) {
-        if (allowed() && item->onSecondaryActivate) item->onSecondaryActivate(x, y);
+        if (allowed()) emit item->secondaryActivated(x, y);
     }
     void ContextMenu(int x, int y) {
-        if (allowed() && item->onContextMenu) item->onContextMenu(x, y);
+        if (allowed()) emit item->contextMenuRequested(x, y);
     }
     void Scroll(int delta, const QString& orientation) {
-        if (!allowed() || !item->onScroll) return;
-        item->onScroll(delta, orientation.compare(QLatin1String("horizontal"), Qt::CaseInsensitive) == 0
-                                  ? Qt::Horizontal
-                                  : Qt::Vertical);
+        if (!allowed()) return;
+        emit item->scrolled(delta, orientation.compare(QLatin1String("horizontal"), Qt::CaseInsensitive) == 0
+                                       ? Qt::Horizontal
+                                       : Qt::Vertical);
     }
 
   signals:
@@ -169,7 +169,7 @@ void StatusNotifierItem::registerWithWatcher() {
 void StatusNotifierItem::setRegistered(bool value) {
     if (registered == value) return;
     registered = value;
-    if (onRegistrationChange) onRegistrationChange(value);
+    emit registrationChanged(value);
 }
 
 StatusNotifierItem::Pixmap StatusNotifierItem::pixmap(const QImage& image) {

@@ -9,7 +9,6 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class QDBusArgument;
 class QDBusServiceWatcher;
@@ -18,7 +17,7 @@ class StatusNotifierItemAdaptor;
 // The application's item in the panel: an org.kde.StatusNotifierItem at /StatusNotifierItem on the
 // session bus, registered with the panel's org.kde.StatusNotifierWatcher whenever one is present.
 // It carries the icon, the tooltip and the text beside the icon (the Ayatana label); clicks come back
-// through the callbacks with the pointer's screen coordinates. Its menu, when set, is a DBusMenu at
+// through the signals with the pointer's screen coordinates. Its menu, when set, is a DBusMenu at
 // DBusMenu::path of the same connection.
 // QDBusContext must be a public base: Qt finds it through the meta-object.
 class StatusNotifierItem : public QObject, public QDBusContext {
@@ -68,13 +67,14 @@ class StatusNotifierItem : public QObject, public QDBusContext {
     static Pixmap pixmap(const QImage& image);
     static QString statusText(Status status);
 
+  signals:
     // Pointer position on screen in the host's coordinates; hosts may send 0, 0.
-    std::function<void(int x, int y)> onActivate;
-    std::function<void(int x, int y)> onSecondaryActivate;
-    std::function<void(int x, int y)> onContextMenu;
-    std::function<void(int delta, Qt::Orientation orientation)> onScroll;
-    // Told when a watcher accepts the item (true) or goes away (false).
-    std::function<void(bool registered)> onRegistrationChange;
+    void activated(int x, int y);
+    void secondaryActivated(int x, int y);
+    void contextMenuRequested(int x, int y);
+    void scrolled(int delta, Qt::Orientation orientation);
+    // A watcher accepted the item (true) or went away (false).
+    void registrationChanged(bool registered);
 
   private:
     friend class StatusNotifierItemAdaptor;

@@ -54,5 +54,5 @@ TerminationSignals::~TerminationSignals() {
 void TerminationSignals::readPending() {
     unsigned char number = 0;
     while (::read(pipeEnds[0], &number, 1) == 1)
-        if (onSignal) onSignal(number);
+        emit received(number);
 }

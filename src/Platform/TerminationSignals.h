@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 
 class QSocketNotifier;
 
@@ -10,6 +9,8 @@ class QSocketNotifier;
 // a call on the event loop, so the process quits through its normal path. The handler only writes the
 // signal's number into a pipe.
 class TerminationSignals : public QObject {
+    Q_OBJECT
+
   public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
@@ -17,7 +18,8 @@ class TerminationSignals : public QObject {
     // False when the pipe or the handlers could not be set up; the default actions then stay.
     bool isInstalled() const { return notifier != nullptr; }
 
-    std::function<void(int signal)> onSignal;
+  signals:
+    void received(int signal);
 
   private:
     void readPending();

@@ -203,8 +203,7 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message
             const auto released = releasedAt.find(key->detail);
             const bool repeatPair = released != releasedAt.end() && released->second == key->time;
             if (!held.insert(key->detail).second || repeatPair) return true;
-            const uint32_t pressed = id;
-            if (onPressed) onPressed(pressed);
+            emit pressed(id); // copied into the call: a receiver may ungrab it
             return true;
         }
         return false;

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <set>
 
@@ -12,7 +12,9 @@ struct xcb_connection_t;
 // System-wide key grabs on the X11 root window, on the application's own X connection. A grab is
 // exclusive: when another client holds the key, the server refuses it. Presses of a grabbed key are
 // taken out of the event stream and reported by the caller's id.
-class X11KeyGrabber : public QAbstractNativeEventFilter {
+class X11KeyGrabber : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+
   public:
     enum class Result { grabbed, taken, unavailable };
 
@@ -35,9 +37,10 @@ class X11KeyGrabber : public QAbstractNativeEventFilter {
     Result grab(uint32_t id, uint8_t keycode, uint16_t modifiers);
     void ungrab(uint32_t id);
 
-    std::function<void(uint32_t id)> onPressed;
-
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+  signals:
+    void pressed(uint32_t id);
 
   private:
     struct Grab {

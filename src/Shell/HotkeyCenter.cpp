@@ -129,14 +129,17 @@ bool HotkeyCenter::symbolicHotKeyMatches(const QVariant& hotKey, quint16 keyCode
 
 void HotkeyCenter::installHandler() {
     handler = std::make_unique<X11KeyGrabber>();
-    handler->onPressed = [this](uint32_t id) { hotKeyPressed(id); };
+    // Both are owned here, so each is its own connection's context.
+    QObject::connect(handler.get(), &X11KeyGrabber::pressed, handler.get(),
+                     [this](uint32_t id) { hotKeyPressed(id); });
     // X grabs under Wayland would only see keys meant for X11 windows, so there the portal serves.
     if (handler->isAvailable() || !PortalGlobalShortcuts::isOffered()) return;
     portal = std::make_unique<PortalGlobalShortcuts>();
-    portal->onActivated = [this](const QString& name) {
-        const auto found = idByName.find(name);
-        if (found != idByName.end()) hotKeyPressed(found->second);
-    };
+    QObject::connect(portal.get(), &PortalGlobalShortcuts::shortcutActivated, portal.get(),
+                     [this](const QString& name) {
+                         const auto found = idByName.find(name);
+                         if (found != idByName.end()) hotKeyPressed(found->second);
+                     });
 }
 
 HotkeyCenter::Outcome HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t id,

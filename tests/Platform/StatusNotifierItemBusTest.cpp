@@ -144,18 +144,19 @@ TEST_F(StatusNotifierItemBusTest, RegistersWithTheWatcherAndServesItsProperties)
     EXPECT_EQ(icon.at(1).bytes.left(4), QByteArray::fromHex("ff0000ff"));
 }
 
-TEST_F(StatusNotifierItemBusTest, ClicksReachTheCallbacksWithTheirCoordinates) {
+TEST_F(StatusNotifierItemBusTest, ClicksReachTheSignalsWithTheirCoordinates) {
     StatusNotifierItem item;
     ASSERT_TRUE(item.publish());
     QList<QString> calls;
-    item.onActivate = [&](int x, int y) { calls << QStringLiteral("activate %1 %2").arg(x).arg(y); };
-    item.onSecondaryActivate = [&](int x, int y) {
-        calls << QStringLiteral("secondary %1 %2").arg(x).arg(y);
-    };
-    item.onContextMenu = [&](int x, int y) { calls << QStringLiteral("context %1 %2").arg(x).arg(y); };
-    item.onScroll = [&](int delta, Qt::Orientation o) {
+    QObject::connect(&item, &StatusNotifierItem::activated, &item,
+                     [&](int x, int y) { calls << QStringLiteral("activate %1 %2").arg(x).arg(y); });
+    QObject::connect(&item, &StatusNotifierItem::secondaryActivated, &item,
+                     [&](int x, int y) { calls << QStringLiteral("secondary %1 %2").arg(x).arg(y); });
+    QObject::connect(&item, &StatusNotifierItem::contextMenuRequested, &item,
+                     [&](int x, int y) { calls << QStringLiteral("context %1 %2").arg(x).arg(y); });
+    QObject::connect(&item, &StatusNotifierItem::scrolled, &item, [&](int delta, Qt::Orientation o) {
         calls << QStringLiteral("scroll %1 %2").arg(delta).arg(o == Qt::Horizontal ? "h" : "v");
-    };
+    });
 
     EXPECT_EQ(callFromPanel(QStringLiteral("Activate"), {120, 8}).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(callFromPanel(QStringLiteral("ContextMenu"), {1270, 24}).type(), QDBusMessage::ReplyMessage);
@@ -175,7 +176,7 @@ TEST_F(StatusNotifierItemBusTest, ClicksFromAnotherUserAreRefused) {
     StatusNotifierItem item;
     ASSERT_TRUE(item.publish());
     int activations = 0;
-    item.onActivate = [&](int, int) { ++activations; };
+    QObject::connect(&item, &StatusNotifierItem::activated, &item, [&] { ++activations; });
     // Let the other user reach the private bus's socket.
     const QString socketDir =
         QFileInfo(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").section(u'=', 1).section(u',', 0, 0))
@@ -233,7 +234,8 @@ TEST_F(StatusNotifierItemBusTest, SignalsOnlyRealChanges) {
 TEST_F(StatusNotifierItemBusTest, RegistersWhenAWatcherAppearsLaterAndAgainAfterItRestarts) {
     StatusNotifierItem item;
     QList<bool> changes;
-    item.onRegistrationChange = [&](bool registered) { changes << registered; };
+    QObject::connect(&item, &StatusNotifierItem::registrationChanged, &item,
+                     [&](bool registered) { changes << registered; });
     ASSERT_TRUE(item.publish());
     test::spin(100);
     EXPECT_FALSE(item.isRegistered());

@@ -41,7 +41,8 @@ class X11KeyGrabberTest : public ::testing::Test {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
         ASSERT_FALSE(xcb_connection_has_error(own.c));
         grabber = std::make_unique<X11KeyGrabber>(own.c, own.root);
-        grabber->onPressed = [this](uint32_t id) { pressed << id; };
+        QObject::connect(grabber.get(), &X11KeyGrabber::pressed, grabber.get(),
+                         [this](uint32_t id) { pressed << id; });
     }
 
     // Hands the events of our connection to the grabber, as Qt does for its own connection.
