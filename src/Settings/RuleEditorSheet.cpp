@@ -340,14 +340,12 @@ void RuleEditorSheet::removeApp(const AppRef& app) {
 
 AppPickerSheet* RuleEditorSheet::chooseApps() {
     if (picker) return picker;
-    picker = new AppPickerSheet(
-        working.apps,
-        [this](const QList<AppRef>& apps) {
-            working.apps = apps;
-            buildForm();
-            ruleChanged();
-        },
-        this, sources);
+    picker = new AppPickerSheet(working.apps, this, sources);
+    connect(picker, &AppPickerSheet::appsChosen, this, [this](const QList<AppRef>& apps) {
+        working.apps = apps;
+        buildForm();
+        ruleChanged();
+    });
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->open();
     return picker;

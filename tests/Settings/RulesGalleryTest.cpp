@@ -114,7 +114,7 @@ TEST(RulesGallery, TheEditorAndThePickerInLightAndDark) {
         }
         AppPickerSheet picker(
             {AppRef{"kde-okular", "Okular"}, AppRef{"org.gnome.Builder", "Builder"}},
-            [](const QList<AppRef>&) {}, nullptr, sources);
+            nullptr, sources);
         const QImage image = shoot(picker, appearance);
         save(image, "app-picker", appearance);
         EXPECT_EQ(image.size(), QSize(420, 500));
