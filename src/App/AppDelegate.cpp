@@ -14,6 +14,7 @@
 #include "Onboarding/OnboardingWindowController.h"
 #include "Platform/MemoryRelief.h"
 #include "Settings/RuleEditorSheet.h"
+#include "Settings/SettingsView.h"
 #include "Settings/SettingsWindowController.h"
 #include "Shell/AppInfo.h"
 #include "Style/Toast.h"
@@ -110,11 +111,9 @@ void AppDelegate::openAbout() {
 void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     giveWindowsTheOwl();
     if (!settingsWindowController) {
-        QPointer<AppDelegate> weak(this);
-        AppModel& model = this->model();
-        settingsWindowController = std::make_unique<SettingsWindowController>(model, [weak] {
-            if (weak) weak->resetAll();
-        });
+        settingsWindowController = std::make_unique<SettingsWindowController>(model());
+        connect(settingsWindowController->view(), &SettingsView::resetRequested, this,
+                &AppDelegate::resetAll);
         installShortcuts(settingsWindowController->window());
     }
     settingsWindowController->show(pane);

@@ -52,8 +52,7 @@ class AboutSettingsPane::AppIcon : public QWidget {
     }
 };
 
-AboutSettingsPane::AboutSettingsPane(std::function<void()> onReset, QWidget* parent)
-    : QWidget(parent), onReset(std::move(onReset)) {
+AboutSettingsPane::AboutSettingsPane(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(10);
@@ -121,5 +120,5 @@ void AboutSettingsPane::confirmationClosed(bool confirmed) {
     confirming = false;
     dialog = nullptr;
     confirmChoice = nullptr;
-    if (confirmed && onReset) onReset();
+    if (confirmed) emit resetRequested();
 }

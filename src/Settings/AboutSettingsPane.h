@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QAbstractButton;
 class QLabel;
@@ -12,8 +11,9 @@ class QMessageBox;
 // The fourth pane: the application's icon, name, version and description, and the reset of every
 // setting behind a confirmation.
 class AboutSettingsPane : public QWidget {
+    Q_OBJECT
   public:
-    explicit AboutSettingsPane(std::function<void()> onReset, QWidget* parent = nullptr);
+    explicit AboutSettingsPane(QWidget* parent = nullptr);
 
     // "Version 1.2 (45)".
     static QString versionLine(const QString& version, const QString& build);
@@ -29,11 +29,14 @@ class AboutSettingsPane : public QWidget {
     QMessageBox* confirmation() const { return dialog; }
     QAbstractButton* confirmButton() const;
 
+  signals:
+    // The user confirmed the reset.
+    void resetRequested();
+
   private:
     class AppIcon;
     void confirmationClosed(bool confirmed);
 
-    std::function<void()> onReset;
     bool confirming = false;
     QAbstractButton* reset;
     QLabel* version;

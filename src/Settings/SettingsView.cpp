@@ -71,9 +71,8 @@ class SidebarRow : public QStyledItemDelegate {
 
 } // namespace
 
-SettingsView::SettingsView(SettingsNavigation& navigation, AppModel& model, std::function<void()> onReset,
-                           QWidget* parent)
-    : QWidget(parent), navigation(navigation), model(model), onReset(std::move(onReset)) {
+SettingsView::SettingsView(SettingsNavigation& navigation, AppModel& model, QWidget* parent)
+    : QWidget(parent), navigation(navigation), model(model) {
     setFixedSize(width, height);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -169,8 +168,11 @@ QWidget* SettingsView::makePane(SettingsPane pane) {
         return scrolling(new RulesSettingsPane(model));
     case SettingsPane::safety:
         return scrolling(new SafetySettingsPane(model.settings()));
-    case SettingsPane::about:
-        return new AboutSettingsPane(onReset);
+    case SettingsPane::about: {
+        auto* about = new AboutSettingsPane;
+        connect(about, &AboutSettingsPane::resetRequested, this, &SettingsView::resetRequested);
+        return about;
+    }
     }
     return new QWidget;
 }

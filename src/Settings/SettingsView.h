@@ -4,7 +4,6 @@
 #include "Engine/SettingsPane.h"
 
 #include <QWidget>
-#include <functional>
 #include <map>
 
 class AppModel;
@@ -16,9 +15,9 @@ class SettingsNavigation;
 // The content of the settings window: the sidebar of the four panes and the chosen pane, at a fixed
 // 680 × 480. The sidebar's selection and the navigation object follow each other.
 class SettingsView : public QWidget {
+    Q_OBJECT
   public:
-    SettingsView(SettingsNavigation& navigation, AppModel& model, std::function<void()> onReset,
-                 QWidget* parent = nullptr);
+    SettingsView(SettingsNavigation& navigation, AppModel& model, QWidget* parent = nullptr);
 
     static constexpr int width = 680;
     static constexpr int height = 480;
@@ -30,6 +29,10 @@ class SettingsView : public QWidget {
     SettingsPane shownPane() const;
     QWidget* paneView(SettingsPane pane);
 
+  signals:
+    // The About pane's reset was confirmed.
+    void resetRequested();
+
   protected:
     void paintEvent(QPaintEvent*) override;
 
@@ -40,7 +43,6 @@ class SettingsView : public QWidget {
 
     SettingsNavigation& navigation;
     AppModel& model;
-    std::function<void()> onReset;
     QListWidget* list;
     PaneLabel* title;
     QStackedWidget* stack;

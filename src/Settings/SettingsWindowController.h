@@ -18,7 +18,7 @@ class SettingsView;
 // show() brings back the same window on the pane last used, at the place it was left.
 class SettingsWindowController {
   public:
-    SettingsWindowController(AppModel& model, std::function<void()> onReset);
+    explicit SettingsWindowController(AppModel& model);
     ~SettingsWindowController();
     SettingsWindowController(const SettingsWindowController&) = delete;
     SettingsWindowController& operator=(const SettingsWindowController&) = delete;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 TEST(AboutSettingsPane, showsTheVersionFromTheApplicationFacts) {
-    AboutSettingsPane pane({});
+    AboutSettingsPane pane;
     EXPECT_EQ(pane.versionLabel()->text(),
               QStringLiteral("Version %1 (%2)").arg(AppInfo::version(), AppInfo::build()));
     EXPECT_FALSE(AppInfo::version().isEmpty());
@@ -26,7 +26,8 @@ TEST(AboutSettingsPane, resetsOnlyAfterTheConfirmation) {
     for (const Case c : {Case{"confirm", true}, Case{"cancel", false}}) {
         SCOPED_TRACE(c.name);
         int resets = 0;
-        AboutSettingsPane pane([&] { ++resets; });
+        AboutSettingsPane pane;
+        QObject::connect(&pane, &AboutSettingsPane::resetRequested, &pane, [&] { ++resets; });
         pane.show();
         EXPECT_FALSE(pane.isConfirmingReset());
 

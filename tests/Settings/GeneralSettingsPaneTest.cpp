@@ -218,7 +218,7 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
 TEST(GeneralSettingsPane, theRecordButtonHoldsTheShortcutsCaps) {
     settings::Fixture f;
     SettingsNavigation navigation;
-    SettingsView view(navigation, *f.model, [] {});
+    SettingsView view(navigation, *f.model);
     view.resize(680, 480);
     view.show();
     QApplication::processEvents();

@@ -71,7 +71,7 @@ TEST(RulesSettingsPaneTest, TwentyRulesKeepTheirSizeInTheWindowAndScroll) {
     f.settings->setRules(rules);
     SettingsNavigation navigation;
     navigation.setPane(SettingsPane::rules);
-    SettingsView view(navigation, *f.model, [] {});
+    SettingsView view(navigation, *f.model);
     view.show();
     for (int pass = 0; pass < 3; ++pass)
         QApplication::processEvents();

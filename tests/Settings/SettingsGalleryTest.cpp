@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Blocks/PermissionCard.h"
+#include "Blocks/SwitchToggle.h"
 #include "Settings/AboutSettingsPane.h"
 #include "Settings/EmptyState.h"
 #include "Settings/PanelHeader.h"
@@ -7,7 +8,6 @@
 #include "Settings/SettingsSection.h"
 #include "Settings/SettingsView.h"
 #include "Settings/ShortcutRecorder.h"
-#include "Blocks/SwitchToggle.h"
 #include "SettingsFixture.h"
 #include "Style/Theme.h"
 
@@ -126,7 +126,7 @@ TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
     QDir().mkpath(dir);
     const GalleryCase cases[] = {
         {"blocks", {490, 480}, blocks},
-        {"about", {490, 480}, [] { return std::make_unique<AboutSettingsPane>([] {}); }},
+        {"about", {490, 480}, [] { return std::make_unique<AboutSettingsPane>(); }},
         {"controls", {490, 480}, controls},
     };
     settings::Fixture f;
@@ -134,7 +134,7 @@ TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
     const auto window = [&](SettingsPane pane) {
         return [&, pane] {
             navigation.setPane(pane);
-            return std::unique_ptr<QWidget>(std::make_unique<SettingsView>(navigation, *f.model, [] {}));
+            return std::unique_ptr<QWidget>(std::make_unique<SettingsView>(navigation, *f.model));
         };
     };
     const auto manyRules = [&] {

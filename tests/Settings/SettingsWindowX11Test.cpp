@@ -20,7 +20,9 @@
 namespace {
 
 struct Window {
-    explicit Window(settings::Fixture& f) : controller(*f.model, [this] { ++resets; }) {}
+    explicit Window(settings::Fixture& f) : controller(*f.model) {
+        QObject::connect(&view(), &SettingsView::resetRequested, &view(), [this] { ++resets; });
+    }
     QMainWindow& window() { return *controller.window(); }
     SettingsView& view() { return *controller.view(); }
     bool shownOnScreen() {
