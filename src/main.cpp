@@ -54,18 +54,18 @@ int main(int argc, char** argv) {
         break;
     }
     // Without its bus the process can no longer be reached, nor hold the desktop's lock: stop and leave.
-    automation.onBusLost = [] {
+    QObject::connect(&automation, &AutomationBus::busLost, &app, [] {
         qCCritical(Log::app, "Lost the session bus; stopping every session and quitting");
         QCoreApplication::exit(1);
-    };
+    });
     AppComposition composition;
     AppModelKeepAwake keepAwake([&composition]() -> AppModel& { return composition.model(); });
     AutomationService service(automation, keepAwake);
 
     AppDelegate delegate(composition);
-    automation.onReopen = [&delegate] {
+    QObject::connect(&automation, &AutomationBus::reopenRequested, &delegate, [&delegate] {
         delegate.applicationShouldHandleReopen(AppDelegate::hasVisibleWindows());
-    };
+    });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });

@@ -7,6 +7,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QMetaMethod>
 
 namespace {
 
@@ -27,11 +28,11 @@ class AutomationBusAdaptor : public QDBusAbstractAdaptor {
   public slots:
     QString Start(double minutes, const QString& mode) {
         if (!allowed()) return {};
-        if (!owner->onStart) {
+        if (!owner->requests) {
             unavailable();
             return {};
         }
-        const AutomationBus::StartReply reply = owner->onStart(minutes, mode);
+        const AutomationBus::StartReply reply = owner->requests->start(minutes, mode);
         if (reply.invalidArguments) {
             owner->sendErrorReply(QDBusError::InvalidArgs, reply.text);
             return {};
@@ -49,17 +50,17 @@ class AutomationBusAdaptor : public QDBusAbstractAdaptor {
 
     void Stop() {
         if (!allowed()) return;
-        if (!owner->onStop) return unavailable();
-        owner->onStop();
+        if (!owner->hasStopReceiver()) return unavailable();
+        emit owner->stopRequested();
     }
 
     bool IsKeepingAwake() {
         if (!allowed()) return false;
-        if (!owner->onIsKeepingAwake) {
+        if (!owner->requests) {
             unavailable();
             return false;
         }
-        return owner->onIsKeepingAwake();
+        return owner->requests->isKeepingAwake();
     }
 
   private:
@@ -80,7 +81,7 @@ class ApplicationBusAdaptor : public QDBusAbstractAdaptor {
   public slots:
     void Reopen() {
         if (!allowed(owner)) return;
-        if (owner->onReopen) owner->onReopen();
+        emit owner->reopenRequested();
     }
 
   private:
@@ -130,8 +131,12 @@ AutomationBus::Publication AutomationBus::publish() {
     return Publication::published;
 }
 
+bool AutomationBus::hasStopReceiver() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&AutomationBus::stopRequested));
+}
+
 void AutomationBus::busDisconnected() {
-    if (onBusLost) onBusLost();
+    emit busLost();
 }
 
 #include "AutomationBus.moc"

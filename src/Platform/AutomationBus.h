@@ -14,7 +14,7 @@ class ApplicationBusAdaptor;
 // /org/vellmora/Vellmora under the bus name org.vellmora.Vellmora, and beside it
 // org.vellmora.Vellmora.Application, through which a second launch asks this one to reopen. Owning
 // the name is what makes an instance the only one. Calls from other users are refused; everything
-// else is handed to the callbacks, which decide.
+// else is handed to the handler and the signals' receivers, which decide.
 // QDBusContext must be a public base: Qt finds it through the meta-object.
 class AutomationBus : public QObject, public QDBusContext {
     Q_OBJECT
@@ -40,15 +40,25 @@ class AutomationBus : public QObject, public QDBusContext {
     // Exports the object, then claims the bus name (never queued, never handed over).
     Publication publish();
 
-    std::function<StartReply(double minutes, const QString& mode)> onStart;
-    std::function<void()> onStop;
-    std::function<bool()> onIsKeepingAwake;
-    std::function<void()> onReopen;
-    // The session bus went away (the session ended or its bus daemon died); after publish() only.
-    std::function<void()> onBusLost;
+    // Start and IsKeepingAwake answer their caller, which a signal cannot: one handler serves both.
+    class Requests {
+      public:
+        virtual ~Requests() = default;
+        virtual StartReply start(double minutes, const QString& mode) = 0;
+        virtual bool isKeepingAwake() = 0;
+    };
+    // Until one is set those calls are answered "Not ready yet"; it must outlive the bus or unset itself.
+    void setRequests(Requests* handler) { requests = handler; }
 
     // Asks the instance that owns the name to reopen; false when none answers.
     static bool requestReopen(QDBusConnection connection = QDBusConnection::sessionBus());
+
+  signals:
+    // With no receiver, Stop is answered "Not ready yet" as well.
+    void stopRequested();
+    void reopenRequested();
+    // The session bus went away (the session ended or its bus daemon died); after publish() only.
+    void busLost();
 
   private slots:
     void busDisconnected();
@@ -56,7 +66,10 @@ class AutomationBus : public QObject, public QDBusContext {
   private:
     friend class AutomationBusAdaptor;
     friend class ApplicationBusAdaptor;
+    bool hasStopReceiver() const;
+
     QDBusConnection bus;
+    Requests* requests = nullptr;
     bool exported = false;
     bool ownsName = false;
 };

@@ -11,9 +11,19 @@
 
 AutomationService::AutomationService(AutomationBus& bus, KeepAwakeControlling& model)
     : bus(bus), model(model) {
-    bus.onStart = [this](double minutes, const QString& mode) { return start(minutes, mode); };
-    bus.onStop = [this] { StopKeepAwakeIntent{}.perform(this->model); };
-    bus.onIsKeepingAwake = [this] { return IsKeepingAwakeIntent{}.perform(this->model); };
+    bus.setRequests(this);
+    stopping = QObject::connect(&bus, &AutomationBus::stopRequested, &bus,
+                                [this] { StopKeepAwakeIntent{}.perform(this->model); });
+}
+
+// The bus may outlive the service: it must not reach a destroyed one.
+AutomationService::~AutomationService() {
+    QObject::disconnect(stopping);
+    bus.setRequests(nullptr);
+}
+
+bool AutomationService::isKeepingAwake() {
+    return IsKeepingAwakeIntent{}.perform(model);
 }
 
 AutomationBus::StartReply AutomationService::start(double minutes, const QString& mode) {
