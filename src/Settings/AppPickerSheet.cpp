@@ -65,10 +65,8 @@ class AppPickerSheet::Row : public QAbstractButton {
     void nextCheckState() override {} // the sheet decides, and rebuilds the rows
 };
 
-AppPickerSheet::AppPickerSheet(QList<AppRef> chosen, std::function<void(const QList<AppRef>&)> onDone,
-                               QWidget* parent, InstalledApps::Sources sources)
-    : SettingsSheet(parent), onDone(std::move(onDone)), sources(std::move(sources)),
-      picked(std::move(chosen)) {
+AppPickerSheet::AppPickerSheet(QList<AppRef> chosen, QWidget* parent, InstalledApps::Sources sources)
+    : SettingsSheet(parent), sources(std::move(sources)), picked(std::move(chosen)) {
     setWindowTitle(tr("Choose Apps"));
     setFixedSize(420, 500);
     auto* layout = new QVBoxLayout(this);
@@ -120,7 +118,7 @@ AppPickerSheet::AppPickerSheet(QList<AppRef> chosen, std::function<void(const QL
     connect(other, &QPushButton::clicked, this, [this] { chooseOtherApps(); });
     bar->addWidget(other);
     bar->addStretch(1);
-    addClosingButtons(bar, tr("Done"), [this] { this->onDone(picked); });
+    addClosingButtons(bar, tr("Done"), [this] { emit appsChosen(picked); });
     layout->addLayout(bar);
 
     openPanel = &AppPickerSheet::runOpenPanel;

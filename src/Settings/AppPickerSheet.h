@@ -20,12 +20,12 @@ class QVBoxLayout;
 
 // The sheet in which the user chooses the applications of an app rule: the installed applications with
 // a check mark each, a search field, and "Other App…" for any desktop file. "Done" hands the chosen
-// list back; every other way out drops it.
+// list back with appsChosen(); every other way out drops it.
 class AppPickerSheet : public SettingsSheet {
+    Q_OBJECT
   public:
-    AppPickerSheet(QList<AppRef> chosen, std::function<void(const QList<AppRef>&)> onDone,
-                   QWidget* parent = nullptr,
-                   InstalledApps::Sources sources = InstalledApps::Sources::standard());
+    explicit AppPickerSheet(QList<AppRef> chosen, QWidget* parent = nullptr,
+                            InstalledApps::Sources sources = InstalledApps::Sources::standard());
 
     // The scanned apps, then the chosen ones the scan did not find, filtered by the query (names only,
     // case-insensitive, untrimmed).
@@ -56,12 +56,15 @@ class AppPickerSheet : public SettingsSheet {
   protected:
     void showEvent(QShowEvent* event) override;
 
+  signals:
+    // "Done": the chosen list, in order.
+    void appsChosen(const QList<AppRef>& apps);
+
   private:
     class Row;
     void rebuildList();
     static QStringList runOpenPanel(QWidget* parent);
 
-    std::function<void(const QList<AppRef>&)> onDone;
     InstalledApps::Sources sources;
     QList<AppRef> scanned;
     QList<AppRef> picked;

@@ -70,11 +70,10 @@ TimeOfDay toTimeOfDay(const QTime& t) {
 
 } // namespace
 
-RuleEditorSheet::RuleEditorSheet(Rule rule, bool isNew, std::function<void(const Rule&)> onSave,
-                                 std::function<void()> onDelete, QWidget* parent,
-                                 InstalledApps::Sources sources, bool tellsFrontmostApp)
-    : SettingsSheet(parent), working(std::move(rule)), fresh(isNew), onSave(std::move(onSave)),
-      onDelete(std::move(onDelete)), sources(std::move(sources)), tellsFrontmost(tellsFrontmostApp) {
+RuleEditorSheet::RuleEditorSheet(Rule rule, bool isNew, QWidget* parent, InstalledApps::Sources sources,
+                                 bool tellsFrontmostApp)
+    : SettingsSheet(parent), working(std::move(rule)), fresh(isNew), sources(std::move(sources)),
+      tellsFrontmost(tellsFrontmostApp) {
     setWindowTitle(Rule::title(working.kind));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,20 +98,20 @@ RuleEditorSheet::RuleEditorSheet(Rule rule, bool isNew, std::function<void(const
 
     auto* bar = new QHBoxLayout();
     bar->setContentsMargins(16, 16, 16, 16);
-    if (this->onDelete) {
+    if (!fresh) {
         remove = new QPushButton(tr("Delete Rule"), this);
         remove->setAutoDefault(false);
         QPalette palette = remove->palette();
         palette.setColor(QPalette::ButtonText, Theme::danger(Environment::of(this).appearance));
         remove->setPalette(palette);
         connect(remove, &QPushButton::clicked, this, [this] {
-            this->onDelete();
+            emit deleted(working.id);
             accept();
         });
         bar->addWidget(remove);
     }
     bar->addStretch(1);
-    addClosingButtons(bar, fresh ? tr("Add Rule") : tr("Save"), [this] { this->onSave(working); });
+    addClosingButtons(bar, fresh ? tr("Add Rule") : tr("Save"), [this] { emit saved(working); });
     layout->addLayout(bar);
 
     buildForm();
@@ -340,14 +339,12 @@ void RuleEditorSheet::removeApp(const AppRef& app) {
 
 AppPickerSheet* RuleEditorSheet::chooseApps() {
     if (picker) return picker;
-    picker = new AppPickerSheet(
-        working.apps,
-        [this](const QList<AppRef>& apps) {
-            working.apps = apps;
-            buildForm();
-            ruleChanged();
-        },
-        this, sources);
+    picker = new AppPickerSheet(working.apps, this, sources);
+    connect(picker, &AppPickerSheet::appsChosen, this, [this](const QList<AppRef>& apps) {
+        working.apps = apps;
+        buildForm();
+        ruleChanged();
+    });
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->open();
     return picker;

@@ -22,13 +22,13 @@ class SwitchToggle;
 class WeekdayPicker;
 
 // The sheet in which the user sets up one automatic rule. It edits its own copy; "Add Rule" or "Save"
-// hands the copy to onSave, "Delete Rule" calls onDelete, and every other way out drops it. The kind
+// hands the copy on with saved(), "Delete Rule" says deleted(), and every other way out drops it. The kind
 // stays as it came.
 class RuleEditorSheet : public SettingsSheet {
+    Q_OBJECT
   public:
-    // onDelete is empty for a rule that is not in the list yet.
-    RuleEditorSheet(Rule rule, bool isNew, std::function<void(const Rule&)> onSave,
-                    std::function<void()> onDelete, QWidget* parent = nullptr,
+    // A new rule is not in the list yet, so it has no "Delete Rule".
+    RuleEditorSheet(Rule rule, bool isNew, QWidget* parent = nullptr,
                     InstalledApps::Sources sources = InstalledApps::Sources::standard(),
                     bool tellsFrontmostApp = true);
 
@@ -59,6 +59,10 @@ class RuleEditorSheet : public SettingsSheet {
     QWidget* form() const;
     SettingsSection* appsBlock() const { return appsGroup; }
 
+  signals:
+    void saved(const Rule& rule);
+    void deleted(const QUuid& id);
+
   private:
     void buildForm();
     QWidget* kindSection(QWidget* parent);
@@ -71,8 +75,6 @@ class RuleEditorSheet : public SettingsSheet {
 
     Rule working;
     bool fresh;
-    std::function<void(const Rule&)> onSave;
-    std::function<void()> onDelete;
     InstalledApps::Sources sources;
     bool tellsFrontmost = true;
     SettingsSection* appsGroup = nullptr;

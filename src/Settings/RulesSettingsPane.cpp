@@ -51,11 +51,10 @@ void RulesSettingsPane::edit(const Rule& rule) {
 void RulesSettingsPane::present(RuleDraft draft) {
     if (sheet) return; // one sheet at a time
     current = draft;
-    const QUuid id = draft.rule.id;
-    sheet = new RuleEditorSheet(
-        draft.rule, draft.isNew, [this](const Rule& rule) { saveAnimated(rule); },
-        draft.isNew ? std::function<void()>() : [this, id] { deleteAnimated(id); }, window(), appSources,
-        model.sensors().tellsFrontmostApp());
+    sheet = new RuleEditorSheet(draft.rule, draft.isNew, window(), appSources,
+                                model.sensors().tellsFrontmostApp());
+    connect(sheet, &RuleEditorSheet::saved, this, [this](const Rule& rule) { saveAnimated(rule); });
+    connect(sheet, &RuleEditorSheet::deleted, this, [this](const QUuid& id) { deleteAnimated(id); });
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] { current.reset(); });
     sheet->open();

@@ -40,9 +40,10 @@ QAbstractButton* row(const AppPickerSheet& sheet, const QString& name) {
 }
 
 struct Picker {
-    explicit Picker(QList<AppRef> chosen)
-        : sheet(
-              chosen, [this](const QList<AppRef>& l) { handed.append(l); }, nullptr, sources) {}
+    explicit Picker(QList<AppRef> chosen) : sheet(chosen, nullptr, sources) {
+        QObject::connect(&sheet, &AppPickerSheet::appsChosen, &sheet,
+                         [this](const QList<AppRef>& l) { handed.append(l); });
+    }
     void showAndLoad() {
         sheet.show();
         ASSERT_TRUE(test::waitUntil([&] { return !sheet.isLoading(); }, 5000));

@@ -31,10 +31,12 @@ const QString root = QStringLiteral(VELLMORA_TEST_FIXTURES "/applications");
 const InstalledApps::Sources sources{{root + "/home", root + "/system"}, {QStringLiteral("GNOME")}, {}};
 
 struct Editor {
-    Editor(Rule rule, bool isNew)
-        : original(rule), sheet(
-                              rule, isNew, [this](const Rule& r) { saved.append(r); },
-                              isNew ? std::function<void()>() : [this] { ++deleted; }, nullptr, sources) {
+    Editor(Rule rule, bool isNew) : original(rule), sheet(rule, isNew, nullptr, sources) {
+        QObject::connect(&sheet, &RuleEditorSheet::saved, &sheet, [this](const Rule& r) { saved.append(r); });
+        QObject::connect(&sheet, &RuleEditorSheet::deleted, &sheet, [this](const QUuid& id) {
+            EXPECT_EQ(id, original.id);
+            ++deleted;
+        });
         sheet.show();
     }
     QStringList sectionTitles() const {

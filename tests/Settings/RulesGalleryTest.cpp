@@ -104,17 +104,14 @@ TEST(RulesGallery, TheEditorAndThePickerInLightAndDark) {
     };
     for (Appearance appearance : {Appearance::light, Appearance::dark}) {
         for (const Case& c : cases) {
-            RuleEditorSheet sheet(
-                c.rule, c.isNew, [](const Rule&) {}, c.isNew ? std::function<void()>() : [] {}, nullptr,
-                sources);
+            RuleEditorSheet sheet(c.rule, c.isNew, nullptr, sources);
             const QImage image = shoot(sheet, appearance);
             save(image, c.name, appearance);
             EXPECT_EQ(image.size(), QSize(480, RuleEditorSheet::preferredHeight(c.rule))) << c.name;
             expectGround(image, appearance, c.name);
         }
-        AppPickerSheet picker(
-            {AppRef{"kde-okular", "Okular"}, AppRef{"org.gnome.Builder", "Builder"}},
-            [](const QList<AppRef>&) {}, nullptr, sources);
+        AppPickerSheet picker({AppRef{"kde-okular", "Okular"}, AppRef{"org.gnome.Builder", "Builder"}},
+                              nullptr, sources);
         const QImage image = shoot(picker, appearance);
         save(image, "app-picker", appearance);
         EXPECT_EQ(image.size(), QSize(420, 500));
