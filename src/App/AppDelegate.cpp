@@ -124,12 +124,12 @@ void AppDelegate::showOnboarding() {
     if (onboardingWindowController) return presentOnboarding();
     AppModel& model = this->model();
     const std::optional<Shortcut> shortcut = Shortcut::fromRawValue(model.settings().shortcutRawValue());
-    QPointer<AppDelegate> weak(this);
-    onboardingWindowController =
-        std::make_unique<OnboardingWindowController>(shortcut, [&model, weak](bool launchAtLogin) {
-            completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
-            if (weak) weak->dropOnboarding();
-        });
+    onboardingWindowController = std::make_unique<OnboardingWindowController>(shortcut);
+    connect(onboardingWindowController.get(), &OnboardingWindowController::completed, this,
+            [this, &model](bool launchAtLogin) {
+                completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
+                dropOnboarding();
+            });
     installShortcuts(onboardingWindowController->window());
     presentOnboarding();
 }

@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 
 class OnboardingWindowController::Window : public QWidget {
   public:
@@ -23,9 +24,8 @@ class OnboardingWindowController::Window : public QWidget {
     std::function<void()> willClose;
 };
 
-OnboardingWindowController::OnboardingWindowController(std::optional<Shortcut> shortcut,
-                                                       std::function<void(bool)> completion)
-    : walkthrough(std::make_unique<OnboardingState>()), completion(std::move(completion)) {
+OnboardingWindowController::OnboardingWindowController(std::optional<Shortcut> shortcut)
+    : walkthrough(std::make_unique<OnboardingState>()) {
     win = std::make_unique<Window>([this] { windowWillClose(); });
     content = new OnboardingView(*walkthrough, shortcut);
     auto* layout = new QVBoxLayout(win.get());
@@ -65,5 +65,5 @@ void OnboardingWindowController::windowWillClose() {
 void OnboardingWindowController::finish() {
     if (complete) return;
     complete = true;
-    if (completion) completion(walkthrough->launchAtLogin());
+    emit completed(walkthrough->launchAtLogin());
 }

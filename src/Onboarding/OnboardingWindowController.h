@@ -4,7 +4,7 @@
 #include "Engine/Shortcut.h"
 #include "Onboarding/OnboardingState.h"
 
-#include <functional>
+#include <QObject>
 #include <memory>
 #include <optional>
 
@@ -12,11 +12,12 @@ class OnboardingView;
 class QWidget;
 
 // Builds and owns the walkthrough's window. However the window closes (Get Started, Escape, its close
-// button), completion runs exactly once with the launch-at-login choice at that moment. Presenting the
-// window is the caller's.
-class OnboardingWindowController {
+// button), completed() is sent exactly once with the launch-at-login choice at that moment. Presenting
+// the window is the caller's.
+class OnboardingWindowController : public QObject {
+    Q_OBJECT
   public:
-    OnboardingWindowController(std::optional<Shortcut> shortcut, std::function<void(bool)> completion);
+    explicit OnboardingWindowController(std::optional<Shortcut> shortcut);
     ~OnboardingWindowController();
     OnboardingWindowController(const OnboardingWindowController&) = delete;
     OnboardingWindowController& operator=(const OnboardingWindowController&) = delete;
@@ -33,12 +34,14 @@ class OnboardingWindowController {
     void windowWillClose();
     void finish();
 
+  signals:
+    void completed(bool launchAtLogin);
+
   private:
     class Window;
 
     bool complete = false;
     std::unique_ptr<OnboardingState> walkthrough;
-    std::function<void(bool)> completion;
     std::unique_ptr<Window> win;
     OnboardingView* content;
 };

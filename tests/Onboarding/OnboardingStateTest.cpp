@@ -111,7 +111,9 @@ TEST(OnboardingStateTest, EveryWayOfClosingCompletesOnceWithTheSwitchsValue) {
     };
     for (const Ending& e : endings) {
         std::vector<bool> calls;
-        OnboardingWindowController controller(std::nullopt, [&](bool choice) { calls.push_back(choice); });
+        OnboardingWindowController controller(std::nullopt);
+        QObject::connect(&controller, &OnboardingWindowController::completed, &controller,
+                         [&](bool choice) { calls.push_back(choice); });
         controller.showWindow();
         QApplication::processEvents();
         for (int i = 0; i < e.stepsForward; ++i)
@@ -136,7 +138,7 @@ TEST(OnboardingStateTest, EveryWayOfClosingCompletesOnceWithTheSwitchsValue) {
 }
 
 TEST(OnboardingStateTest, TheWindowIsAFixedTitledWindowOfTheViewsSize) {
-    OnboardingWindowController controller(Shortcut(0x31, Shortcut::command | Shortcut::option), [](bool) {});
+    OnboardingWindowController controller(Shortcut(0x31, Shortcut::command | Shortcut::option));
     QWidget* window = controller.window();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Welcome to Vellmora"));
     EXPECT_EQ(window->minimumSize(), QSize(560, 470));
@@ -150,7 +152,9 @@ TEST(OnboardingStateTest, TheWindowIsAFixedTitledWindowOfTheViewsSize) {
     EXPECT_EQ(controller.view()->size(), QSize(560, 470));
 
     // The state goes with its controller, and with it whatever listened for the finish.
-    auto* doomed = new OnboardingWindowController(std::nullopt, [](bool) { FAIL() << "no completion"; });
+    auto* doomed = new OnboardingWindowController(std::nullopt);
+    QObject::connect(doomed, &OnboardingWindowController::completed, doomed,
+                     [](bool) { FAIL() << "no completion"; });
     doomed->showWindow();
     const QPointer<OnboardingState> state = &doomed->state();
     delete doomed;
