@@ -32,11 +32,12 @@ class AutomationBusAdaptor : public QDBusAbstractAdaptor {
             unavailable();
             return {};
         }
-        const AutomationBus::StartReply reply = owner->requests->start(minutes, mode);
-        if (reply.invalidArguments) {
-            owner->sendErrorReply(QDBusError::InvalidArgs, reply.text);
+        const Result<AutomationBus::StartReply> answer = owner->requests->start(minutes, mode);
+        if (!answer) {
+            owner->sendErrorReply(QDBusError::InvalidArgs, answer.error().message);
             return {};
         }
+        const AutomationBus::StartReply& reply = *answer;
         if (reply.later) {
             // The main thread serves other calls while this one waits.
             owner->setDelayedReply(true);

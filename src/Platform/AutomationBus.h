@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
@@ -23,11 +25,11 @@ class AutomationBus : public QObject, public QDBusContext {
     static constexpr const char* interfaceName = "org.vellmora.Vellmora.KeepAwake";
     static constexpr const char* applicationInterfaceName = "org.vellmora.Vellmora.Application";
 
-    // What a Start call answers: the dialog text, or an invalid-arguments error with its message. With
-    // later set, the answer is delayed: later is called with the function that sends the text.
+    // What an accepted Start call answers: the dialog text, or with later set, a delayed answer: later is
+    // called with the function that sends the text. Refused arguments are the Error, sent as invalid
+    // arguments with its message.
     struct StartReply {
         QString text;
-        bool invalidArguments = false;
         std::function<void(std::function<void(const QString&)> send)> later;
     };
 
@@ -44,7 +46,7 @@ class AutomationBus : public QObject, public QDBusContext {
     class Requests {
       public:
         virtual ~Requests() = default;
-        virtual StartReply start(double minutes, const QString& mode) = 0;
+        virtual Result<StartReply> start(double minutes, const QString& mode) = 0;
         virtual bool isKeepingAwake() = 0;
     };
     // Until one is set those calls are answered "Not ready yet"; it must outlive the bus or unset itself.

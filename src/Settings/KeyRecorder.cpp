@@ -53,9 +53,8 @@ KeyRecorder::~KeyRecorder() {
     stop();
 }
 
-void KeyRecorder::start(std::function<void(std::optional<Shortcut>)> callback) {
+void KeyRecorder::start() {
     stop();
-    onRecord = std::move(callback);
     recording = true;
     emit stateChanged();
     HotkeyCenter::shared().suspend();
@@ -64,7 +63,6 @@ void KeyRecorder::start(std::function<void(std::optional<Shortcut>)> callback) {
 
 void KeyRecorder::stop() {
     monitor.reset();
-    onRecord = nullptr;
     if (!recording) return;
     recording = false;
     emit stateChanged();
@@ -87,8 +85,7 @@ void KeyRecorder::handle(quint16 keyCode, quint64 modifierBits) {
 }
 
 void KeyRecorder::finish(std::optional<Shortcut> value) {
-    const auto callback = onRecord;
-    if (callback) callback(value);
+    if (recording) emit recorded(value);
     stop();
 }
 

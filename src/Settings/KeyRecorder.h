@@ -19,8 +19,7 @@ class KeyRecorder : public QObject {
     ~KeyRecorder() override;
 
     bool isRecording() const { return recording; }
-    // onRecord receives the recorded shortcut, or none for a clear.
-    void start(std::function<void(std::optional<Shortcut>)> onRecord);
+    void start();
     void stop();
     // One key press: key code in the stored form, modifiers as the four shortcut bits.
     void handle(quint16 keyCode, quint64 modifierBits);
@@ -40,10 +39,11 @@ class KeyRecorder : public QObject {
   signals:
     // Recording started or stopped.
     void stateChanged();
+    // A recording ended with a shortcut, or with none for a clear; sent before the recording stops.
+    void recorded(std::optional<Shortcut> value);
 
   private:
     class Monitor;
     bool recording = false;
     std::unique_ptr<Monitor> monitor;
-    std::function<void(std::optional<Shortcut>)> onRecord;
 };

@@ -58,6 +58,8 @@ ShortcutRecorder::ShortcutRecorder(std::function<std::optional<Shortcut>()> shor
     QObject::connect(clear, &QToolButton::clicked, this, [this] { clearShortcut(); });
     row->addWidget(clear);
 
+    connect(&keys, &KeyRecorder::recorded, this,
+            [this](std::optional<Shortcut> value) { this->setShortcut(value); });
     watchKeys();
     refresh();
 }
@@ -73,7 +75,7 @@ void ShortcutRecorder::watchKeys() {
 
 void ShortcutRecorder::toggleRecording() {
     if (keys.isRecording()) return keys.stop();
-    keys.start([this](std::optional<Shortcut> value) { setShortcut(value); });
+    keys.start();
 }
 
 void ShortcutRecorder::clearShortcut() {

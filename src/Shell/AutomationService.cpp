@@ -26,41 +26,39 @@ bool AutomationService::isKeepingAwake() {
     return IsKeepingAwakeIntent{}.perform(model);
 }
 
-AutomationBus::StartReply AutomationService::start(double minutes, const QString& mode) {
+Result<AutomationBus::StartReply> AutomationService::start(double minutes, const QString& mode) {
     const auto keepAwakeMode = KeepAwakeModes::fromRawValue(mode);
-    if (!keepAwakeMode)
-        return {QStringLiteral("Unknown mode \"%1\"; use display or system").arg(mode), true, {}};
+    if (!keepAwakeMode) return Error{QStringLiteral("Unknown mode \"%1\"; use display or system").arg(mode)};
     if (!std::isfinite(minutes))
-        return {QStringLiteral("The duration must be a finite number of minutes"), true, {}};
+        return Error{QStringLiteral("The duration must be a finite number of minutes")};
     // Refused rather than cut short, so the dialog never names a duration that is not held.
     const double longest =
         static_cast<double>(QDateTime::currentDateTimeUtc().secsTo(DeadlineTimer::latestDeadline())) / 60;
     if (minutes > longest)
-        return {QStringLiteral("The duration is too long: at most %1 minutes from now")
-                    .arg(static_cast<qint64>(longest)),
-                true,
-                {}};
+        return Error{QStringLiteral("The duration is too long: at most %1 minutes from now")
+                         .arg(static_cast<qint64>(longest))};
     StartKeepAwakeIntent intent;
     intent.duration = minutes;
     intent.mode = *keepAwakeMode;
     const QString dialog = intent.perform(model);
     PowerAssertionManager* power = model.assertions();
-    if (!power) return {dialog, false, {}};
+    if (!power) return AutomationBus::StartReply{dialog, {}};
     // Answered once the locks are known: held, or refused by every service.
-    return {{}, false, [power, dialog](std::function<void(const QString&)> send) {
-                const auto answer = [power, dialog, send] {
-                    send(power->holdsNothing() ? noLockDialog() : dialog);
-                };
-                if (!power->isLockPending()) return answer();
-                auto* waiting = new QObject(power);
-                QObject::connect(power, &PowerAssertionManager::lockStateChanged, waiting,
-                                 [power, answer, waiting] {
-                                     if (power->isLockPending()) return;
-                                     answer();
-                                     waiting->deleteLater();
-                                     QObject::disconnect(power, nullptr, waiting, nullptr);
-                                 });
-            }};
+    return AutomationBus::StartReply{{}, [power, dialog](std::function<void(const QString&)> send) {
+                                         const auto answer = [power, dialog, send] {
+                                             send(power->holdsNothing() ? noLockDialog() : dialog);
+                                         };
+                                         if (!power->isLockPending()) return answer();
+                                         auto* waiting = new QObject(power);
+                                         QObject::connect(power, &PowerAssertionManager::lockStateChanged,
+                                                          waiting, [power, answer, waiting] {
+                                                              if (power->isLockPending()) return;
+                                                              answer();
+                                                              waiting->deleteLater();
+                                                              QObject::disconnect(power, nullptr, waiting,
+                                                                                  nullptr);
+                                                          });
+                                     }};
 }
 
 QString AutomationService::noLockDialog() {

@@ -16,7 +16,7 @@ class AutomationService : public AutomationBus::Requests {
     AutomationService& operator=(const AutomationService&) = delete;
 
     // The reply to Start(minutes, mode): the dialog, or why the arguments were refused (nothing started).
-    AutomationBus::StartReply start(double minutes, const QString& mode) override;
+    Result<AutomationBus::StartReply> start(double minutes, const QString& mode) override;
     bool isKeepingAwake() override;
 
     // The answer to a start while sessions are open and no power service holds a lock.
