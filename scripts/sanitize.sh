@@ -14,5 +14,7 @@ vellmora_build -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$VELLMORA_ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Sanitized code runs several times slower: the tests' waits for the event loop allow for it.
+export VELLMORA_TEST_SLOWDOWN=5
 cd "$VELLMORA_BUILD"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

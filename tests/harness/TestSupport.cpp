@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <ostream>
 #include <sys/types.h>
@@ -21,7 +22,10 @@ bool servicesRunning() {
 }
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
+    // Sanitizer builds run several times slower; the wait ends as soon as pred() holds, so a longer
+    // limit only matters when it fails.
+    static const int slowdown = std::max(1, qEnvironmentVariableIntValue("VELLMORA_TEST_SLOWDOWN"));
+    QDeadlineTimer deadline(qint64(timeoutMs) * slowdown);
     while (!pred()) {
         if (deadline.hasExpired()) return pred();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
