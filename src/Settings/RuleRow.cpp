@@ -40,9 +40,8 @@ class KindGlyph : public QWidget {
 
 } // namespace
 
-RuleRow::RuleRow(const Rule& rule, RuleStatus status, std::function<void()> edit,
-                 std::function<void()> remove, std::function<void(bool)> setEnabled, QWidget* parent)
-    : QWidget(parent), shown(rule), current(status), edit(std::move(edit)), remove(std::move(remove)) {
+RuleRow::RuleRow(const Rule& rule, RuleStatus status, QWidget* parent)
+    : QWidget(parent), shown(rule), current(status) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);
@@ -66,13 +65,12 @@ RuleRow::RuleRow(const Rule& rule, RuleStatus status, std::function<void()> edit
     editor->setFlat(true);
     editor->setAutoDefault(false);
     editor->setCursor(Qt::PointingHandCursor);
-    connect(editor, &QPushButton::clicked, this, [this] { this->edit(); });
+    connect(editor, &QPushButton::clicked, this, &RuleRow::editRequested);
     row->addWidget(editor, 0, Qt::AlignVCenter);
 
     toggle = new SwitchToggle(tr("%1 enabled").arg(rule.title()), SwitchToggle::Size::small, this);
     toggle->setChecked(rule.isEnabled);
-    connect(toggle, &QAbstractButton::toggled, this,
-            [setEnabled = std::move(setEnabled)](bool on) { setEnabled(on); });
+    connect(toggle, &QAbstractButton::toggled, this, &RuleRow::enabledToggled);
     row->addWidget(toggle, 0, Qt::AlignVCenter);
 }
 
@@ -96,13 +94,13 @@ void RuleRow::setNote(const QString& text) {
 
 void RuleRow::runContextAction(const QString& text) {
     if (text == tr("Edit\u2026"))
-        edit();
+        emit editRequested();
     else if (text == tr("Delete"))
-        remove(); // no confirmation
+        emit deleteRequested(); // no confirmation
 }
 
 void RuleRow::mouseDoubleClickEvent(QMouseEvent*) {
-    edit();
+    emit editRequested();
 }
 
 void RuleRow::contextMenuEvent(QContextMenuEvent* event) {

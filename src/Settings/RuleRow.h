@@ -5,7 +5,6 @@
 #include "Engine/RuleStatus.h"
 
 #include <QWidget>
-#include <functional>
 
 class PaneLabel;
 class QPushButton;
@@ -15,9 +14,9 @@ class SwitchToggle;
 // One stored rule in the Rules pane: its kind's symbol, its title, its status dot with the status word
 // and detail, "Edit…" and the enabled switch. A double click edits; the context menu edits or deletes.
 class RuleRow : public QWidget {
+    Q_OBJECT
   public:
-    RuleRow(const Rule& rule, RuleStatus status, std::function<void()> edit, std::function<void()> remove,
-            std::function<void(bool)> setEnabled, QWidget* parent = nullptr);
+    RuleRow(const Rule& rule, RuleStatus status, QWidget* parent = nullptr);
 
     const Rule& rule() const { return shown; }
     RuleStatus status() const { return current; }
@@ -35,6 +34,11 @@ class RuleRow : public QWidget {
     // The context menu's actions, "Edit…" and "Delete", run as the menu would run them.
     void runContextAction(const QString& text);
 
+  signals:
+    void editRequested();
+    void deleteRequested();
+    void enabledToggled(bool on);
+
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -43,8 +47,6 @@ class RuleRow : public QWidget {
     Rule shown;
     RuleStatus current;
     QString note;
-    std::function<void()> edit;
-    std::function<void()> remove;
     PaneLabel* title = nullptr;
     PaneLabel* line = nullptr;
     StatusDot* dot = nullptr;

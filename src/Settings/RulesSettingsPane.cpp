@@ -138,15 +138,16 @@ void RulesSettingsPane::rebuild() {
     }
     for (const Rule& rule : rules) {
         const QUuid id = rule.id;
-        auto* row = new RuleRow(
-            rule, model.rules().status(rule), [this, rule] { edit(rule); }, [this, rule] { deleteRow(rule); },
-            [this, id](bool on) {
-                // Written through the store's setter, without the list animation.
-                QList<Rule> stored = model.settings().rules();
-                for (Rule& r : stored)
-                    if (r.id == id) r.isEnabled = on;
-                model.settings().setRules(stored);
-            });
+        auto* row = new RuleRow(rule, model.rules().status(rule));
+        connect(row, &RuleRow::editRequested, this, [this, rule] { edit(rule); });
+        connect(row, &RuleRow::deleteRequested, this, [this, rule] { deleteRow(rule); });
+        connect(row, &RuleRow::enabledToggled, this, [this, id](bool on) {
+            // Written through the store's setter, without the list animation.
+            QList<Rule> stored = model.settings().rules();
+            for (Rule& r : stored)
+                if (r.id == id) r.isEnabled = on;
+            model.settings().setRules(stored);
+        });
         if (!RuleKindDescriptor::of(rule.kind).canHoldWith(model.sensors()))
             row->setNote(tr("This desktop does not tell which app is in front"));
         group->addRow(row);
