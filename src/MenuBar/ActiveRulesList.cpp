@@ -170,13 +170,12 @@ ActiveRulesList::Content ActiveRulesList::content(const QList<Rule>& rules,
     return c;
 }
 
-ActiveRulesList::ActiveRulesList(std::function<void()> openRules, QWidget* parent)
-    : QWidget(parent), openRules(std::move(openRules)) {
+ActiveRulesList::ActiveRulesList(QWidget* parent) : QWidget(parent) {
     build();
 }
 
-ActiveRulesList::ActiveRulesList(AppModel& model, std::function<void()> openRules, int limit, QWidget* parent)
-    : QWidget(parent), model(&model), openRules(std::move(openRules)), rowLimit(std::max(0, limit)) {
+ActiveRulesList::ActiveRulesList(AppModel& model, int limit, QWidget* parent)
+    : QWidget(parent), model(&model), rowLimit(std::max(0, limit)) {
     build();
     refreshFromModel();
     connect(&model, &AppModel::stateChanged, this, [this] { refreshFromModel(); });
@@ -202,9 +201,7 @@ void ActiveRulesList::build() {
                              StyledText::Tone::secondary, this);
     heading->setAccessibleName(text("Rules"));
     button = new ChevronButton(this);
-    connect(button, &QAbstractButton::clicked, this, [this] {
-        if (openRules) openRules();
-    });
+    connect(button, &QAbstractButton::clicked, this, &ActiveRulesList::openRulesRequested);
 
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);

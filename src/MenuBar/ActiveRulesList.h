@@ -17,6 +17,7 @@ class QAbstractButton;
 // The popover's section of enabled automatic rules, each with its status dot and word, and a button
 // that leads to the Rules pane.
 class ActiveRulesList : public QWidget {
+    Q_OBJECT
   public:
     struct Row {
         QUuid id;
@@ -43,9 +44,9 @@ class ActiveRulesList : public QWidget {
 
     static QString emptySentence();
 
-    ActiveRulesList(AppModel& model, std::function<void()> openRules, int limit, QWidget* parent = nullptr);
+    ActiveRulesList(AppModel& model, int limit, QWidget* parent = nullptr);
     // A section that shows content handed to it.
-    explicit ActiveRulesList(std::function<void()> openRules, QWidget* parent = nullptr);
+    explicit ActiveRulesList(QWidget* parent = nullptr);
     ~ActiveRulesList() override;
 
     void setContent(const Content& content);
@@ -57,6 +58,10 @@ class ActiveRulesList : public QWidget {
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+
+  signals:
+    // The chevron was clicked: show the rules in the settings.
+    void openRulesRequested();
 
   protected:
     void resizeEvent(QResizeEvent*) override;
@@ -71,7 +76,6 @@ class ActiveRulesList : public QWidget {
     int naturalHeight(int width) const;
 
     AppModel* model = nullptr;
-    std::function<void()> openRules;
     int rowLimit = 4;
     Content current;
     bool hasContent = false;

@@ -411,8 +411,8 @@ void PopoverView::build() {
     column->addWidget(new GlassGroup(8, group, this));
 
     column->addWidget(new Divider(2, this));
-    rules = new ActiveRulesList(
-        model, [this] { openRulesSettings(); }, 4, this);
+    rules = new ActiveRulesList(model, 4, this);
+    connect(rules, &ActiveRulesList::openRulesRequested, this, [this] { openRulesSettings(); });
     rules->setFixedWidth(contentWidth);
     column->addWidget(rules);
     column->addWidget(new Divider(0, this));

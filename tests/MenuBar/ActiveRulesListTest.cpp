@@ -81,12 +81,14 @@ TEST(ActiveRulesList, RowsKeepStoredOrderAndSkipDisabledRules) {
 
 TEST(ActiveRulesList, ViewShowsSentenceOrRows) {
     int opened = 0;
-    ActiveRulesList view([&] { ++opened; });
+    ActiveRulesList view;
+    QObject::connect(&view, &ActiveRulesList::openRulesRequested, &view, [&] { ++opened; });
     view.resize(288, 100);
     view.setContent(ActiveRulesList::content({}, allActive, 4));
     auto* sentence = view.findChild<QLabel*>("emptySentence");
     ASSERT_TRUE(sentence);
-    EXPECT_EQ(sentence->text(), "Keep your computer awake automatically, for example while an app is running.");
+    EXPECT_EQ(sentence->text(),
+              "Keep your computer awake automatically, for example while an app is running.");
     EXPECT_TRUE(sentence->wordWrap());
     EXPECT_EQ(view.openRulesButton()->text(), "Set Up");
     EXPECT_EQ(view.openRulesButton()->accessibleName(), "Set Up Rules");

@@ -272,8 +272,7 @@ TEST(ActiveRulesListOnTheModel, UnknownBlockedAndPausedRules) {
     Rule held = f.displayRule();
     Rule unknown(Rule::Kind::powerAdapter);
     f.settings->setRules({held});
-    ActiveRulesList list(
-        *f.model, [] {}, 4);
+    ActiveRulesList list(*f.model, 4);
 
     // A rule the engine has not been told of yet shows as off.
     QList<Rule> withNew = f.settings->rules();
