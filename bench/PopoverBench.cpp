@@ -12,8 +12,7 @@ namespace {
 
 void firstFrame(benchmark::State& state, popover::Fixture& f) {
     for (auto _ : state) {
-        PopoverView view(
-            *f.model, [](SettingsPane) {}, [] {});
+        PopoverView view(*f.model);
         view.adjustSize();
         QImage frame = view.grab().toImage();
         benchmark::DoNotOptimize(frame.constBits());

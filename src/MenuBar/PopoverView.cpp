@@ -317,10 +317,7 @@ class PopoverView::MainButton : public PrimaryActionButton {
     bool hasState = false;
 };
 
-PopoverView::PopoverView(AppModel& model, std::function<void(SettingsPane)> openSettings,
-                         std::function<void()> close, QWidget* parent)
-    : QWidget(parent), terminate([] { QCoreApplication::quit(); }), model(model),
-      openSettings(std::move(openSettings)), close(std::move(close)) {
+PopoverView::PopoverView(AppModel& model, QWidget* parent) : QWidget(parent), model(model) {
     build();
     refresh();
     connect(&model, &AppModel::stateChanged, this, [this] { refresh(); });
@@ -497,9 +494,7 @@ void PopoverView::addShortcuts() {
     add(QKeySequence(Qt::Key_Enter), [this] { primaryAction(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] { openGeneralSettings(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { quit(); });
-    add(QKeySequence(Qt::Key_Escape), [this] {
-        if (close) close();
-    });
+    add(QKeySequence(Qt::Key_Escape), [this] { emit closeRequested(); });
 }
 
 void PopoverView::primaryAction() {
@@ -511,17 +506,17 @@ void PopoverView::primaryAction() {
 }
 
 void PopoverView::openGeneralSettings() {
-    if (close) close();
-    if (openSettings) openSettings(SettingsPane::general);
+    emit closeRequested();
+    emit settingsRequested(SettingsPane::general);
 }
 
 void PopoverView::openRulesSettings() {
-    if (close) close();
-    if (openSettings) openSettings(SettingsPane::rules);
+    emit closeRequested();
+    emit settingsRequested(SettingsPane::rules);
 }
 
 void PopoverView::quit() {
-    if (terminate) terminate();
+    emit quitRequested();
 }
 
 void PopoverView::refresh() {

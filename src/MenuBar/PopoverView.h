@@ -20,13 +20,10 @@ class QTimeEdit;
 // duration chips with their detail row, the display-mode chooser, the rules and the footer. It holds
 // no state of its own: everything is read from the model and written back to it at once.
 class PopoverView : public QWidget {
+    Q_OBJECT
   public:
-    PopoverView(AppModel& model, std::function<void(SettingsPane)> openSettings, std::function<void()> close,
-                QWidget* parent = nullptr);
+    explicit PopoverView(AppModel& model, QWidget* parent = nullptr);
     ~PopoverView() override;
-
-    // Asks the application to quit; its quit path stops keep-awake.
-    std::function<void()> terminate;
 
     static constexpr int width = 320;
 
@@ -71,6 +68,13 @@ class PopoverView : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override;
 
+  signals:
+    void settingsRequested(SettingsPane pane);
+    // The popover should go, before a window opens or on Escape.
+    void closeRequested();
+    // The application should quit; its quit path stops keep-awake.
+    void quitRequested();
+
   private:
     class MainButton;
     class SlideIn;
@@ -82,8 +86,6 @@ class PopoverView : public QWidget {
     void refresh();
 
     AppModel& model;
-    std::function<void(SettingsPane)> openSettings;
-    std::function<void()> close;
 
     CountdownHeader* headerView = nullptr;
     SlideIn* banner = nullptr;

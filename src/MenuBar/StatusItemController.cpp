@@ -13,6 +13,7 @@
 #include "Style/Theme.h"
 #include "Style/WakeOwl.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -65,7 +66,11 @@ void StatusItemController::handleClick(bool primary) {
 
 QWidget* StatusItemController::makePopoverView() {
     MenuBarController* menu = bar.get();
-    return new PopoverView(model, openSettings, [menu] { menu->closePopover(); });
+    auto* view = new PopoverView(model);
+    connect(view, &PopoverView::closeRequested, menu, &MenuBarController::closePopover);
+    connect(view, &PopoverView::settingsRequested, this, [this](SettingsPane pane) { openSettings(pane); });
+    connect(view, &PopoverView::quitRequested, this, [] { QCoreApplication::quit(); });
+    return view;
 }
 
 QString StatusItemController::statusDescription() const {

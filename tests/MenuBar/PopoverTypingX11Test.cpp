@@ -42,8 +42,7 @@ TEST(PopoverTyping, aTypedLengthCountsWhenReturnOrTheMainButtonComesFirst) {
         popover::Fixture f;
         f.model->select(DurationChoice::custom(c.customMinutes));
         f.model->setCustomMinutes(c.customMinutes);
-        PopoverView view(
-            *f.model, [](SettingsPane) {}, [] {});
+        PopoverView view(*f.model);
         view.show();
         view.activateWindow();
         ASSERT_TRUE(

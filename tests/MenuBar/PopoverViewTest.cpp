@@ -33,22 +33,19 @@ using popover::Fixture;
 
 struct Recorder {
     std::vector<std::string> calls;
-    std::function<void(SettingsPane)> openSettings() {
-        return [this](SettingsPane p) {
+    void listenTo(PopoverView& view) {
+        QObject::connect(&view, &PopoverView::settingsRequested, &view, [this](SettingsPane p) {
             calls.push_back(p == SettingsPane::general ? "open general"
                             : p == SettingsPane::rules ? "open rules"
                                                        : "open other");
-        };
-    }
-    std::function<void()> close() {
-        return [this] { calls.push_back("close"); };
+        });
+        QObject::connect(&view, &PopoverView::closeRequested, &view, [this] { calls.push_back("close"); });
+        QObject::connect(&view, &PopoverView::quitRequested, &view, [this] { calls.push_back("quit"); });
     }
 };
 
 struct Popover {
-    explicit Popover(Fixture& f) : view(*f.model, recorder.openSettings(), recorder.close()) {
-        view.terminate = [this] { recorder.calls.push_back("quit"); };
-    }
+    explicit Popover(Fixture& f) : view(*f.model) { recorder.listenTo(view); }
     void show() {
         view.show();
         view.activateWindow();
