@@ -10,7 +10,7 @@ namespace {
 
 void LabelRefreshWithNothingChanged(benchmark::State& state) {
     popover::Fixture f;
-    StatusItemController controller(*f.model, [](SettingsPane) {});
+    StatusItemController controller(*f.model);
     f.model->start(DurationChoice::preset(DurationPreset::hours2), PowerSession::Source::manual);
     controller.refresh();
     const int redraws = controller.redrawCount();
@@ -22,7 +22,7 @@ BENCHMARK(LabelRefreshWithNothingChanged)->Unit(benchmark::kMicrosecond);
 
 void LabelRedraw(benchmark::State& state) {
     popover::Fixture f;
-    StatusItemController controller(*f.model, [](SettingsPane) {});
+    StatusItemController controller(*f.model);
     bool on = false;
     for (auto _ : state) {
         f.settings->setTintIconWhenActive(on = !on);

@@ -52,17 +52,14 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching() {
     if (AppInfo::isRunningTests()) return;
 
-    QPointer<AppDelegate> weak(this);
     AppModel& model = this->model();
 
-    statusItemController = std::make_unique<StatusItemController>(model, [weak](SettingsPane pane) {
-        if (weak) weak->showSettings(pane);
-    });
-
-    statusItemController->openSettingsWindow = [weak] {
-        if (weak) weak->openSettings();
-    };
-    statusItemController->quit = [] { QCoreApplication::quit(); };
+    statusItemController = std::make_unique<StatusItemController>(model);
+    StatusItemController* item = statusItemController.get();
+    connect(item, &StatusItemController::settingsRequested, this,
+            [this](SettingsPane pane) { showSettings(pane); });
+    connect(item, &StatusItemController::settingsWindowRequested, this, &AppDelegate::openSettings);
+    connect(item, &StatusItemController::quitRequested, this, [] { QCoreApplication::quit(); });
 
     connect(&model, &AppModel::openRequested, this, [this] {
         if (statusItemController) statusItemController->menuBar().showPopover();

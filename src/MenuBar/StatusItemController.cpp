@@ -28,8 +28,8 @@ Appearance panelAppearance() {
 
 } // namespace
 
-StatusItemController::StatusItemController(AppModel& model, std::function<void(SettingsPane)> openSettings)
-    : model(model), openSettings(std::move(openSettings)), bar(std::make_unique<MenuBarController>()) {
+StatusItemController::StatusItemController(AppModel& model)
+    : model(model), bar(std::make_unique<MenuBarController>()) {
     // The controller owns the item, so the item's callbacks cannot outlive it.
     bar->popoverContent = [this] { return makePopoverView(); };
     connect(bar.get(), &MenuBarController::primaryClicked, this, [this] { handleClick(true); });
@@ -68,8 +68,8 @@ QWidget* StatusItemController::makePopoverView() {
     MenuBarController* menu = bar.get();
     auto* view = new PopoverView(model);
     connect(view, &PopoverView::closeRequested, menu, &MenuBarController::closePopover);
-    connect(view, &PopoverView::settingsRequested, this, [this](SettingsPane pane) { openSettings(pane); });
-    connect(view, &PopoverView::quitRequested, this, [] { QCoreApplication::quit(); });
+    connect(view, &PopoverView::settingsRequested, this, &StatusItemController::settingsRequested);
+    connect(view, &PopoverView::quitRequested, this, &StatusItemController::quitRequested);
     return view;
 }
 
@@ -142,14 +142,9 @@ void StatusItemController::updateMenu(bool isActive) {
              c.model.toggle(PowerSession::Source::manual);
          })},
         {QString(), true, true, {}},
-        {QObject::tr("Settings\u2026"), false, true, with([](StatusItemController& c) {
-             if (c.openSettingsWindow) c.openSettingsWindow();
-         })},
-        {QObject::tr("Quit Vellmora"), false, true, with([](StatusItemController& c) {
-             if (c.quit)
-                 c.quit();
-             else
-                 QCoreApplication::quit();
-         })},
+        {QObject::tr("Settings\u2026"), false, true,
+         with([](StatusItemController& c) { emit c.settingsWindowRequested(); })},
+        {QObject::tr("Quit Vellmora"), false, true,
+         with([](StatusItemController& c) { emit c.quitRequested(); })},
     });
 }

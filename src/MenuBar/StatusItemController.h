@@ -16,6 +16,7 @@ class QWidget;
 // Binds the application model to the panel item: what a click does, the popover's root view, and the
 // owl, time and spoken status redrawn from observed state.
 class StatusItemController : public QObject {
+    Q_OBJECT
   public:
     struct Label {
         bool isActive = false;
@@ -25,7 +26,7 @@ class StatusItemController : public QObject {
         bool operator==(const Label&) const = default;
     };
 
-    StatusItemController(AppModel& model, std::function<void(SettingsPane)> openSettings);
+    explicit StatusItemController(AppModel& model);
     ~StatusItemController() override;
 
     void handleClick(bool primary);
@@ -34,13 +35,16 @@ class StatusItemController : public QObject {
     Label makeLabel() const;
     QString statusDescription() const;
 
-    // The item menu's "Settings…" and "Quit Vellmora".
-    std::function<void()> openSettingsWindow;
-    std::function<void()> quit;
-
     MenuBarController& menuBar() { return *bar; }
     const std::optional<Label>& shownLabel() const { return shown; }
     int redrawCount() const { return redraws; }
+
+  signals:
+    // The popover asked for a pane.
+    void settingsRequested(SettingsPane pane);
+    // The item menu's "Settings…" and "Quit Vellmora".
+    void settingsWindowRequested();
+    void quitRequested();
 
   private:
     void draw(const Label& label);
@@ -48,7 +52,6 @@ class StatusItemController : public QObject {
     void scheduleRefresh();
 
     AppModel& model;
-    std::function<void(SettingsPane)> openSettings;
     std::unique_ptr<MenuBarController> bar;
     std::optional<Label> shown;
     int redraws = 0;

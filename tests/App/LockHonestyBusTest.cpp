@@ -58,7 +58,7 @@ struct LockHonestyBusTest : ::testing::Test {
     AutomationBus bus;
     AppModelKeepAwake keepAwake{[this]() -> AppModel& { return model; }};
     AutomationService service{bus, keepAwake};
-    StatusItemController controller{model, [](SettingsPane) {}};
+    StatusItemController controller{model};
     CountdownHeader header{model};
 };
 

@@ -104,6 +104,10 @@ class MenuSignals : public QObject {
 namespace {
 
 struct StatusItemBusTest : ::testing::Test {
+    StatusItemBusTest() {
+        QObject::connect(&controller, &StatusItemController::settingsRequested, &controller,
+                         [this](SettingsPane pane) { opened.push_back(pane); });
+    }
     void SetUp() override { ASSERT_TRUE(test::servicesRunning()); }
     // A closed popover goes with deleteLater; it must go before the model it watches.
     void TearDown() override {
@@ -113,7 +117,7 @@ struct StatusItemBusTest : ::testing::Test {
     MockService watcher{test::templatePath("status_notifier_watcher"), Bus::Session,
                         "org.kde.StatusNotifierWatcher"};
     popover::Fixture f;
-    StatusItemController controller{*f.model, [this](SettingsPane pane) { opened.push_back(pane); }};
+    StatusItemController controller{*f.model};
     Panel panel;
     std::vector<SettingsPane> opened;
 };
@@ -206,8 +210,10 @@ TEST_F(StatusItemBusTest, CountdownTicksOnlyWhileThePopoverIsOpenOnATimedSession
 TEST_F(StatusItemBusTest, TheMenuOpensThePopoverTogglesOpensSettingsAndQuits) {
     ASSERT_TRUE(test::waitUntil([&] { return controller.menuBar().item().isRegistered(); }));
     int quits = 0, settingsOpened = 0;
-    controller.quit = [&] { ++quits; };
-    controller.openSettingsWindow = [&] { ++settingsOpened; };
+    QObject listening; // goes before the counters
+    QObject::connect(&controller, &StatusItemController::quitRequested, &listening, [&] { ++quits; });
+    QObject::connect(&controller, &StatusItemController::settingsWindowRequested, &listening,
+                     [&] { ++settingsOpened; });
     // Hosts show the menu on a right click; a left click still sends Activate.
     EXPECT_EQ(panel.property("Menu").value<QDBusObjectPath>().path(), "/MenuBar");
     EXPECT_FALSE(panel.property("ItemIsMenu").toBool());
