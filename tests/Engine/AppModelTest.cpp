@@ -5,6 +5,9 @@
 #include "Engine/RulesEngine.h"
 #include "Engine/Sensors.h"
 #include "Engine/SettingsStore.h"
+#include "FakeHotkeys.h"
+#include "FakeNotifier.h"
+#include "FakeProvider.h"
 #include "FakeScheduler.h"
 #include "FakeSensors.h"
 #include "TestSupport.h"
@@ -22,6 +25,9 @@ namespace {
 using Mode = PowerSession::Mode;
 using Source = PowerSession::Source;
 using Kind = Rule::Kind;
+using test::FakeHotkeys;
+using test::FakeNotifier;
+using test::FakeProvider;
 using test::FakeScheduler;
 using test::FakeSensors;
 
@@ -30,66 +36,6 @@ QTimeZone zone() {
 }
 // Monday 2 March 2026, 09:20 local time.
 const QDateTime t0 = QDateTime(QDate(2026, 3, 2), QTime(9, 20), QTimeZone::systemTimeZone()).toUTC();
-
-class FakeNotifier : public NotificationPosting {
-  public:
-    std::vector<int> batteryStops;
-    std::vector<QDateTime> warnings; // every scheduled ending warning, oldest first
-    int cancels = 0;
-    int lowPowerHints = 0;
-
-    void registerCategories() override {}
-    void postBatteryStop(int percent) override { batteryStops.push_back(percent); }
-    void scheduleEndingWarning(const QDateTime& end) override { warnings.push_back(end); }
-    void cancelEndingWarning() override { ++cancels; }
-    void postLowPowerHint() override { ++lowPowerHints; }
-
-    void answer(NotificationAction action) { emit this->action(action); }
-};
-
-class FakeHotkeys : public HotkeyRegistering {
-  public:
-    QStringList calls; // "register <text> <name>" or "unregister <name>", since the last take()
-    bool refuse = false;
-    std::function<void()> action;
-
-    std::optional<HotkeyError> registerShortcut(const Shortcut& shortcut, const QString& name,
-                                                std::function<void()> fn) override {
-        calls << QStringLiteral("register %1 %2").arg(shortcut.rawValue(), name);
-        action = refuse ? nullptr : std::move(fn);
-        return refuse ? std::optional(HotkeyError::inUse) : std::nullopt;
-    }
-    void unregister(const QString& name) override {
-        calls << QStringLiteral("unregister %1").arg(name);
-        action = nullptr;
-    }
-    QStringList take() { return std::exchange(calls, {}); }
-};
-
-class FakeProvider : public PowerAssertionProviding {
-  public:
-    std::map<uint32_t, QString> held;
-    uint32_t next = 1;
-    int takes = 0; // lock calls that take or rename an assertion
-
-    std::optional<uint32_t> create(Mode, const QString& name) override {
-        ++takes;
-        held[next] = name;
-        return next++;
-    }
-    void setName(const QString& name, uint32_t id) override {
-        ++takes;
-        held[id] = name;
-    }
-    void release(uint32_t id) override { held.erase(id); }
-
-    QStringList names() const {
-        QStringList list;
-        for (const auto& [id, name] : held)
-            list << name;
-        return list;
-    }
-};
 
 // The model with every collaborator it is given: real settings over a file of their own, the real
 // assertion manager over a fake provider, and fakes for the rest. The clock moves only when told.

@@ -9,6 +9,9 @@
 #include "Engine/RulesEngine.h"
 #include "Engine/Sensors.h"
 #include "Engine/SettingsStore.h"
+#include "FakeHotkeys.h"
+#include "FakeNotifier.h"
+#include "FakeProvider.h"
 #include "FakeScheduler.h"
 #include "FakeSensors.h"
 #include "Platform/UserDefaults.h"
@@ -21,41 +24,11 @@
 // the notifier and the hot keys; the clock is the fixture's own.
 namespace popover {
 
+using test::FakeHotkeys;
+using test::FakeNotifier;
+using test::FakeProvider;
 using test::FakeScheduler;
 using test::FakeSensors;
-
-class FakeProvider : public PowerAssertionProviding {
-  public:
-    std::optional<uint32_t> create(PowerSession::Mode, const QString&) override { return ++next; }
-    void setName(const QString&, uint32_t) override {}
-    void release(uint32_t) override {}
-    bool isHolding() const override { return holding; }
-    // As when every power service refuses, or one answers again.
-    void setHolding(bool value) {
-        holding = value;
-        emit holdingChanged();
-    }
-    uint32_t next = 0;
-    bool holding = true;
-};
-
-class FakeNotifier : public NotificationPosting {
-  public:
-    void registerCategories() override {}
-    void postBatteryStop(int) override {}
-    void scheduleEndingWarning(const QDateTime&) override {}
-    void cancelEndingWarning() override {}
-    void postLowPowerHint() override {}
-};
-
-class FakeHotkeys : public HotkeyRegistering {
-  public:
-    std::optional<HotkeyError> registerShortcut(const Shortcut&, const QString&,
-                                                std::function<void()>) override {
-        return std::nullopt;
-    }
-    void unregister(const QString&) override {}
-};
 
 struct Fixture {
     Fixture() : now(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)) {

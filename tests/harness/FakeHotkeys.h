@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Engine/HotkeyRegistering.h"
+
+#include <QStringList>
+#include <functional>
+#include <utility>
+
+namespace test {
+
+// Records registrations and keeps the registered action so a test can press the shortcut.
+class FakeHotkeys : public HotkeyRegistering {
+  public:
+    QStringList calls; // "register <text> <name>" or "unregister <name>", since the last take()
+    bool refuse = false;
+    std::function<void()> action;
+
+    std::optional<HotkeyError> registerShortcut(const Shortcut& shortcut, const QString& name,
+                                                std::function<void()> fn) override {
+        calls << QStringLiteral("register %1 %2").arg(shortcut.rawValue(), name);
+        action = refuse ? nullptr : std::move(fn);
+        return refuse ? std::optional(HotkeyError::inUse) : std::nullopt;
+    }
+    void unregister(const QString& name) override {
+        calls << QStringLiteral("unregister %1").arg(name);
+        action = nullptr;
+    }
+    QStringList take() { return std::exchange(calls, {}); }
+};
+
+} // namespace test
