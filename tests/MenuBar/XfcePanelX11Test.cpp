@@ -3,6 +3,7 @@
 // the test display: the owl shows on the dark panel, a left click toggles, a middle click opens the
 // popover, and a right click shows our menu whose first entry opens the popover next to the item.
 // Screenshots of each step are left beside the test as XfcePanelX11Test-*.png.
+#include "Contrast.h"
 #include "Platform/StatusNotifierItem.h"
 
 #include "TestSupport.h"
@@ -91,17 +92,7 @@ QImage screenshot(const char* name) {
     return shot;
 }
 
-double luminance(QRgb c) {
-    auto channel = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using test::contrast;
 
 // The pixels of a region that stand out from a ground colour at 3:1 or more.
 QRect standingOut(const QImage& shot, const QRect& region, QRgb ground) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/RulesSettingsPane.h"
+#include "Contrast.h"
 
 #include "../MenuBar/PopoverFixture.h"
 #include "Blocks/PaneLabel.h"
@@ -126,13 +127,6 @@ TEST(RulesSettingsPaneTest, NoRulesShowsTheEmptyStateAndTheAddRuleMenu) {
 // Each kind's symbol in the Add Rule menu stands out from the menu in both appearances (the theme's
 // dark symbols were lost on a dark menu).
 TEST(RulesSettingsPaneTest, TheAddRuleMenuSymbolsReadInBothAppearances) {
-    const auto luminance = [](QRgb c) {
-        const auto channel = [](int v) {
-            const double x = v / 255.0;
-            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-    };
     Pane p;
     for (Appearance appearance : {Appearance::dark, Appearance::light}) {
         QPalette palette = p.pane.palette();
@@ -148,10 +142,8 @@ TEST(RulesSettingsPaneTest, TheAddRuleMenuSymbolsReadInBothAppearances) {
             painter.end();
             double best = 1;
             for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) {
-                    const double a = luminance(image.pixel(x, y)), b = luminance(ground.rgb());
-                    best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
-                }
+                for (int x = 0; x < image.width(); ++x)
+                    best = std::max(best, test::contrast(image.pixel(x, y), ground.rgb()));
             EXPECT_GE(best, 3.0) << action->text().toStdString() << " in appearance " << int(appearance);
         }
     }

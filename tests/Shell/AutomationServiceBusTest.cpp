@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "RecordingKeepAwake.h"
 #include "Shell/AutomationService.h"
 
 #include "TestSupport.h"
@@ -19,24 +20,7 @@ const QString busName = QStringLiteral("org.vellmora.Vellmora");
 const QString path = QStringLiteral("/org/vellmora/Vellmora");
 const QString interface = QStringLiteral("org.vellmora.Vellmora.KeepAwake");
 
-struct RecordingModel : KeepAwakeControlling {
-    struct Start {
-        std::optional<double> seconds;
-        PowerSession::Mode mode;
-    };
-    QList<Start> starts;
-    int stops = 0;
-    bool active = false;
-    void start(std::optional<double> seconds, PowerSession::Mode mode) override {
-        starts.append({seconds, mode});
-        active = true;
-    }
-    void stop() override {
-        ++stops;
-        active = false;
-    }
-    bool isKeepingAwake() const override { return active; }
-};
+using RecordingModel = test::RecordingKeepAwake;
 
 // Another client of the session bus; asynchronous so this thread can serve the call meanwhile.
 QDBusMessage callFromScript(const QString& method, const QList<QVariant>& args = {},

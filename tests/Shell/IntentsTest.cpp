@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Shell/Intents.h"
+#include "RecordingKeepAwake.h"
 #include "Shell/SpokenDuration.h"
 
 #include <cmath>
@@ -7,24 +8,7 @@
 #include <limits>
 
 namespace {
-struct RecordingModel : KeepAwakeControlling {
-    struct Start {
-        std::optional<double> seconds;
-        PowerSession::Mode mode;
-    };
-    QList<Start> starts;
-    int stops = 0;
-    bool active = false;
-    void start(std::optional<double> seconds, PowerSession::Mode mode) override {
-        starts.append({seconds, mode});
-        active = true;
-    }
-    void stop() override {
-        ++stops;
-        active = false;
-    }
-    bool isKeepingAwake() const override { return active; }
-};
+using RecordingModel = test::RecordingKeepAwake;
 } // namespace
 
 TEST(IntentsTest, SpokenDurationUsesTwoFullUnitsRoundedUp) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Style/OwlGlyph.h"
+#include "Contrast.h"
 #include "Style/WakeOwl.h"
 #include "Style/WakeOwlShape.h"
 
@@ -144,18 +145,7 @@ TEST(OwlGlyphTest, MenuBarGlyphDrawsNothingWithoutAPainter) {
     EXPECT_FALSE(WakeOwl::drawMenuBarGlyph(&inactive, QRectF(0, 0, 15, 15), true, Qt::black));
 }
 
-// Contrast as the accessibility guidelines count it, from 1:1 to 21:1.
-double luminance(QRgb c) {
-    auto channel = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using test::contrast;
 
 QImage over(const QImage& picture, QColor background) {
     QImage out(picture.size(), QImage::Format_RGB32);
