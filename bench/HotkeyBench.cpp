@@ -26,7 +26,7 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
 void PressToAction(benchmark::State& state) {
     HotkeyCenter center;
     int runs = 0;
-    if (center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })) {
+    if (!center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })) {
         state.SkipWithError("the shortcut could not be grabbed");
         return;
     }
@@ -59,7 +59,7 @@ BENCHMARK(XdotoolAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 void FilterToAction(benchmark::State& state) {
     HotkeyCenter center;
     int runs = 0;
-    if (center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })) {
+    if (!center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })) {
         state.SkipWithError("the shortcut could not be grabbed");
         return;
     }

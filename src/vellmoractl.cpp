@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // vellmoractl: the command-line face of Vellmora's three automation actions, over the session bus.
+#include "Base/Result.h"
 #include "Base/Version.h"
+#include "Platform/BusError.h"
 #include "Platform/Identity.h"
 #include "Shell/VellmoraShortcuts.h"
 
@@ -14,7 +16,6 @@
 #include <cmath>
 #include <optional>
 #include <sys/stat.h>
-#include <variant>
 
 namespace {
 
@@ -67,17 +68,17 @@ struct Command {
     QList<QVariant> arguments;
 };
 
-// The call the command line asks for, or the usage error's message.
-std::variant<Command, QString> parse(const QStringList& args) {
-    if (args.isEmpty()) return QStringLiteral("no command given");
+// The call the command line asks for, or the usage error.
+Result<Command> parse(const QStringList& args) {
+    if (args.isEmpty()) return Error{QStringLiteral("no command given")};
     const QString action = args.first();
     if (action == QLatin1String("stop") || action == QLatin1String("status")) {
-        if (args.size() > 1) return QStringLiteral("%1 takes no options").arg(action);
+        if (args.size() > 1) return Error{QStringLiteral("%1 takes no options").arg(action)};
         return Command{
             action == QLatin1String("stop") ? QStringLiteral("Stop") : QStringLiteral("IsKeepingAwake"), {}};
     }
-    if (action.startsWith(u'-')) return QStringLiteral("unknown option \"%1\"").arg(action);
-    if (action != QLatin1String("start")) return QStringLiteral("unknown command \"%1\"").arg(action);
+    if (action.startsWith(u'-')) return Error{QStringLiteral("unknown option \"%1\"").arg(action)};
+    if (action != QLatin1String("start")) return Error{QStringLiteral("unknown command \"%1\"").arg(action)};
 
     double minutes = 0;
     QString mode = QStringLiteral("display");
@@ -91,19 +92,19 @@ std::variant<Command, QString> parse(const QStringList& args) {
         } else if (i + 1 < args.size()) {
             value = args.at(++i);
         } else {
-            return QStringLiteral("%1 needs a value").arg(option);
+            return Error{QStringLiteral("%1 needs a value").arg(option)};
         }
         if (option == QLatin1String("--minutes")) {
             bool number = false;
             minutes = value.toDouble(&number);
             if (!number || !std::isfinite(minutes))
-                return QStringLiteral("--minutes needs a number, not \"%1\"").arg(value);
+                return Error{QStringLiteral("--minutes needs a number, not \"%1\"").arg(value)};
         } else if (option == QLatin1String("--mode")) {
             if (value != QLatin1String("display") && value != QLatin1String("system"))
-                return QStringLiteral("--mode is display or system, not \"%1\"").arg(value);
+                return Error{QStringLiteral("--mode is display or system, not \"%1\"").arg(value)};
             mode = value;
         } else {
-            return QStringLiteral("unknown option \"%1\"").arg(option);
+            return Error{QStringLiteral("unknown option \"%1\"").arg(option)};
         }
     }
     return Command{QStringLiteral("Start"), {minutes, mode}};
@@ -129,12 +130,6 @@ int noBus(const QString& why) {
     return noSessionBus;
 }
 
-// Vellmora not running: the name has no owner, and the call was not to start it.
-bool isNotRunning(const QDBusMessage& reply) {
-    return reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,8 +149,8 @@ int main(int argc, char** argv) {
         return ok;
     }
     const auto parsed = parse(args);
-    if (const auto* message = std::get_if<QString>(&parsed)) return usageError(*message);
-    const auto& command = std::get<Command>(parsed);
+    if (!parsed) return usageError(parsed.error().message);
+    const Command& command = *parsed;
 
     const std::optional<QString> address = sessionBusAddress();
     if (!address)
@@ -173,11 +168,13 @@ int main(int argc, char** argv) {
     const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
     QTextStream out(stdout);
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        if (!mayStart && isNotRunning(reply)) {
+        const Error error = busError(reply);
+        // Not running, and the call was not one to start it.
+        if (!mayStart && error.kind == Error::Kind::unavailable) {
             if (command.method == QLatin1String("IsKeepingAwake")) out << "false\n";
             return ok;
         }
-        QTextStream(stderr) << "vellmoractl: " << reply.errorName() << ": " << reply.errorMessage() << "\n";
+        QTextStream(stderr) << "vellmoractl: " << error.message << "\n";
         return callFailed;
     }
     if (command.method == QLatin1String("Start"))

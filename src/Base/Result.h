@@ -6,9 +6,16 @@
 #include <utility>
 #include <variant>
 
-// Why an operation failed, in words fit for the log.
+// Why an operation failed: words fit for the log, and the kind of failure for callers that answer each
+// differently (a shortcut someone else holds is told apart from a desktop that offers none).
 struct Error {
+    enum class Kind {
+        failed,      // tried, and it did not work
+        inUse,       // what was asked for is held by someone else
+        unavailable, // nothing here offers it: no service, no display
+    };
     QString message;
+    Kind kind = Kind::failed;
     bool operator==(const Error&) const = default;
 };
 
@@ -52,3 +59,8 @@ template <> class [[nodiscard]] Result<void> {
   private:
     std::optional<Error> failure;
 };
+
+// The kind of a failure, none on success: for callers that answer some kinds and pass others on.
+template <typename T> std::optional<Error::Kind> failureKind(const Result<T>& result) {
+    return result ? std::nullopt : std::optional(result.error().kind);
+}

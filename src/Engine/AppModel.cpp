@@ -276,14 +276,14 @@ void AppModel::registerHotkey() {
         assign(shortcutUnavailable, false);
         return;
     }
-    const auto refused =
+    const auto registered =
         hotkeys.registerShortcut(*registeredShortcut, QStringLiteral("toggle"), [self = QPointer(this)] {
             if (!self) return;
             self->toggle(PowerSession::Source::shortcut);
             emit self->shortcutToggled();
         });
-    assign(shortcutInUse, refused == HotkeyError::inUse);
-    assign(shortcutUnavailable, refused == HotkeyError::notAvailable);
+    assign(shortcutInUse, failureKind(registered) == Error::Kind::inUse);
+    assign(shortcutUnavailable, failureKind(registered) == Error::Kind::unavailable);
 }
 
 void AppModel::settingsDidChange() {

@@ -137,8 +137,8 @@ void SettingsStore::keepUnreadableRules() {
         qCWarning(Log::app, "The unreadable %s is replaced; the settings file as it was is kept as %s",
                   qPrintable(rulesKey().name), qPrintable(*kept));
     else
-        qCWarning(Log::app, "The unreadable %s is replaced; the settings file could not be copied",
-                  qPrintable(rulesKey().name));
+        qCWarning(Log::app, "The unreadable %s is replaced; the settings file could not be copied: %s",
+                  qPrintable(rulesKey().name), qPrintable(kept.error().message));
 }
 
 void SettingsStore::setRules(const QList<Rule>& value) {

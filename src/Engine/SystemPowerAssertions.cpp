@@ -25,12 +25,6 @@ QString lockName(Service service, bool display) {
     return {};
 }
 
-// A desktop service that is simply not there; on most desktops only one of them is.
-bool isAbsence(const QString& errorName) {
-    return errorName == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-           errorName == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
-}
-
 } // namespace
 
 SystemPowerAssertions::SystemPowerAssertions(PowerInhibitor& inhibitor) : inhibitor(inhibitor) {
@@ -62,22 +56,21 @@ bool SystemPowerAssertions::isSettled() const {
     return inhibitor.isSettled();
 }
 
-void SystemPowerAssertions::failed(Service service, bool display, const QString& errorName,
-                                   const QString& errorMessage) {
+void SystemPowerAssertions::failed(Service service, bool display, const Error& error) {
+    // A desktop service that is simply not there is no fault: on most desktops only one of them is.
     const bool desktopService = service != Service::logind && service != Service::x11ScreenSaver;
-    if (outage.count(service) || (desktopService && isAbsence(errorName) && !tookOnce.count(service))) {
-        qCDebug(Log::power, "No %s from %s: %s %s", qPrintable(lockName(service, display)),
-                qPrintable(PowerInhibitor::serviceName(service)), qPrintable(errorName),
-                qPrintable(errorMessage));
+    const bool absent = desktopService && error.kind == Error::Kind::unavailable && !tookOnce.count(service);
+    if (outage.count(service) || absent) {
+        qCDebug(Log::power, "No %s from %s: %s", qPrintable(lockName(service, display)),
+                qPrintable(PowerInhibitor::serviceName(service)), qPrintable(error.message));
         return;
     }
     outage.insert(service);
     if (service == Service::x11ScreenSaver)
-        qCWarning(Log::power, "Could not suspend the X screen saver: %s", qPrintable(errorMessage));
+        qCWarning(Log::power, "Could not suspend the X screen saver: %s", qPrintable(error.message));
     else
-        qCWarning(Log::power, "Could not take the %s from %s: %s: %s", qPrintable(lockName(service, display)),
-                  qPrintable(PowerInhibitor::serviceName(service)), qPrintable(errorName),
-                  qPrintable(errorMessage));
+        qCWarning(Log::power, "Could not take the %s from %s: %s", qPrintable(lockName(service, display)),
+                  qPrintable(PowerInhibitor::serviceName(service)), qPrintable(error.message));
 }
 
 void SystemPowerAssertions::taken(Service service, bool display) {

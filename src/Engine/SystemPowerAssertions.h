@@ -24,7 +24,7 @@ class SystemPowerAssertions : public PowerAssertionProviding {
     using Service = PowerInhibitor::Service;
     enum class Coverage { full, sleepOnly, desktopOnly, none };
 
-    void failed(Service service, bool display, const QString& errorName, const QString& errorMessage);
+    void failed(Service service, bool display, const Error& error);
     void taken(Service service, bool display);
     void inhibitorChanged();
     void reportCoverage();

@@ -200,33 +200,34 @@ QByteArray AutostartEntry::contents() const {
     return text.toUtf8();
 }
 
-std::optional<QString> AutostartEntry::write(const QByteArray& data) const {
-    if (!QDir().mkpath(userDirectory())) return QStringLiteral("Cannot create %1").arg(userDirectory());
+Result<void> AutostartEntry::write(const QByteArray& data) const {
+    if (!QDir().mkpath(userDirectory()))
+        return Error{QStringLiteral("Cannot create %1").arg(userDirectory())};
     // Written aside and renamed over the old entry, so a reader never sees half an entry.
     QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (!file.open(QIODevice::WriteOnly)) return Error{file.errorString()};
     if (file.write(data) != data.size()) {
         file.cancelWriting();
-        return file.errorString();
+        return Error{file.errorString()};
     }
-    if (!file.commit()) return file.errorString();
-    return std::nullopt;
+    if (!file.commit()) return Error{file.errorString()};
+    return {};
 }
 
-std::optional<QString> AutostartEntry::enable() const {
-    if (status() == Status::notFound) return QStringLiteral("%1 is not installed").arg(executable);
+Result<void> AutostartEntry::enable() const {
+    if (status() == Status::notFound) return Error{QStringLiteral("%1 is not installed").arg(executable)};
     // GLib looks for the program named by Exec before it turns "%%" back into "%", so such a path can
     // never start; say so rather than write an entry the session will not load.
     if (executable.contains(u'%'))
-        return QStringLiteral("%1 cannot be started at login: autostart entries cannot name a program whose "
-                              "path holds \"%\"")
-            .arg(executable);
+        return Error{QStringLiteral("%1 cannot be started at login: autostart entries cannot name a program "
+                                    "whose path holds \"%\"")
+                         .arg(executable)};
     return write(contents());
 }
 
-std::optional<QString> AutostartEntry::disable() const {
+Result<void> AutostartEntry::disable() const {
     const auto own = read(path());
-    if (own && !isOurs(*own) && !own->hidden) return std::nullopt;
+    if (own && !isOurs(*own) && !own->hidden) return {};
     if (const auto system = systemEntryPath()) {
         const auto entry = read(*system);
         if (entry && isOurs(*entry) && !entry->hidden) {
@@ -235,6 +236,6 @@ std::optional<QString> AutostartEntry::disable() const {
                              .toUtf8());
         }
     }
-    if (own && !QFile::remove(path())) return QStringLiteral("Cannot remove %1").arg(path());
-    return std::nullopt;
+    if (own && !QFile::remove(path())) return Error{QStringLiteral("Cannot remove %1").arg(path())};
+    return {};
 }

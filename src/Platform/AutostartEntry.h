@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,12 +23,12 @@ class AutostartEntry {
     QString path() const;
     Status status() const;
 
-    // Write our entry, replacing whatever had the name, in one atomic step. Absent on success,
-    // else the reason (naming the path when no entry can name the program).
-    std::optional<QString> enable() const;
+    // Write our entry, replacing whatever had the name, in one atomic step. The error names the path when
+    // no entry can name the program.
+    Result<void> enable() const;
     // Remove our entry; where a system-wide entry of ours would still start us, hide it for this
     // user instead. Someone else's entry is left as it is.
-    std::optional<QString> disable() const;
+    Result<void> disable() const;
 
     // The desktop-entry Exec value for argv: quoted where needed, "%" doubled, string escapes applied.
     static QString execValue(const QStringList& argv);
@@ -47,7 +49,7 @@ class AutostartEntry {
     static std::optional<Entry> read(const QString& path);
     bool isOurs(const Entry& entry) const;
     std::optional<QString> systemEntryPath() const;
-    std::optional<QString> write(const QByteArray& contents) const;
+    Result<void> write(const QByteArray& contents) const;
     QByteArray contents() const;
 
     QString desktopId;

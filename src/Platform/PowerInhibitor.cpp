@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/PowerInhibitor.h"
 
+#include "Platform/BusError.h"
 #include "Platform/Identity.h"
 #include "Platform/X11ScreenSaverSuspension.h"
 
@@ -266,7 +267,7 @@ void PowerInhibitor::request(uint32_t id, Layer layer) {
                  }
                  if (!wanted(id, Layer::sleep, serial)) return giveBack(got);
                  if (got.empty())
-                     emit lockFailed(Service::logind, display, reply.errorName(), reply.errorMessage());
+                     emit lockFailed(Service::logind, display, busError(reply));
                  else
                      emit lockTaken(Service::logind, display);
                  finish(id, Layer::sleep, std::move(got));
@@ -332,10 +333,10 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
          [this, id, serial, candidate, display, got, portalRequest,
           responseWatch](const QDBusMessage& reply) mutable {
              std::optional<Handle> handle;
-             QString errorName = reply.errorName(), errorMessage = reply.errorMessage();
+             Error error = busError(reply);
              if (!portalRequest.isEmpty() && refusedRequests.erase(portalRequest)) {
-                 errorName = QStringLiteral("org.freedesktop.portal.Request.Response");
-                 errorMessage = QStringLiteral("the portal's backend refused the inhibition");
+                 error = Error{QStringLiteral("org.freedesktop.portal.Request.Response: the portal's backend "
+                                              "refused the inhibition")};
              } else if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
                  Handle h;
                  h.service = candidate;
@@ -355,7 +356,7 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
              if (handle)
                  emit lockTaken(candidate, display);
              else
-                 emit lockFailed(candidate, display, errorName, errorMessage);
+                 emit lockFailed(candidate, display, error);
              if (!wanted(id, Layer::desktop, serial)) { // a slot connected to the signal may have moved on
                  if (handle) got.push_back(std::move(*handle));
                  return giveBack(got);
@@ -394,9 +395,10 @@ void PowerInhibitor::portalRefused(const QString& request, uint code) {
         if (it == held.end()) continue;
         held.erase(it); // the portal has dropped the request itself
         if (!a.live) break;
-        emit lockFailed(
-            Service::portal, a.display, QStringLiteral("org.freedesktop.portal.Request.Response"),
-            QStringLiteral("the portal's backend refused the inhibition (response %1)").arg(code));
+        emit lockFailed(Service::portal, a.display,
+                        Error{QStringLiteral("org.freedesktop.portal.Request.Response: the portal's backend "
+                                             "refused the inhibition (response %1)")
+                                  .arg(code)});
         // Some backends keep only the screen on; that is what display mode needs of them.
         if (a.display && !a.desktop.portalIdleOnly && held.empty()) {
             const uint64_t serial = nextSerial++;
@@ -525,7 +527,7 @@ void PowerInhibitor::update() {
             emit lockTaken(Service::x11ScreenSaver, true);
         } else {
             x11Failed = true; // tried again once display mode is asked for anew
-            emit lockFailed(Service::x11ScreenSaver, true, QString(), suspension.error().message);
+            emit lockFailed(Service::x11ScreenSaver, true, suspension.error());
         }
     }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QObject>
@@ -68,9 +70,8 @@ class PowerInhibitor : public QObject {
   signals:
     // What any assertion holds, or whether it waits, changed.
     void changed();
-    // A lock call failed (errorName empty when no call could be made, with the reason in errorMessage).
-    void lockFailed(PowerInhibitor::Service service, bool display, const QString& errorName,
-                    const QString& errorMessage);
+    // A lock could not be taken; unavailable when its service is not on the bus.
+    void lockFailed(PowerInhibitor::Service service, bool display, const Error& error);
     void lockTaken(PowerInhibitor::Service service, bool display);
 
   private:

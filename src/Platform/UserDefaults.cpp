@@ -153,9 +153,10 @@ UserDefaults::SetAside UserDefaults::keepAside(const QString& reason) {
     return SetAside{reason, QString()};
 }
 
-std::optional<QString> UserDefaults::keepCopy() const {
+Result<QString> UserDefaults::keepCopy() const {
     const QString copy = asideName(path);
-    if (!QFile::copy(path, copy)) return std::nullopt;
+    QFile file(path);
+    if (!file.copy(copy)) return Error{file.errorString()};
     return copy;
 }
 

@@ -43,8 +43,8 @@ class UserDefaults : public QObject {
     // is left as it is (it may be half written); the next write keeps it aside.
     void reload();
 
-    // Copies the file as it is now beside it under a new name; where the copy is, or none.
-    std::optional<QString> keepCopy() const;
+    // Copies the file as it is now beside it under a new name; where the copy is.
+    Result<QString> keepCopy() const;
 
     // The stored object: bool, qlonglong, double, QString, QByteArray, or a QJsonValue of any other JSON
     // kind; an invalid QVariant when nothing is stored.

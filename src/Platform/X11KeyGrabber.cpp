@@ -84,13 +84,13 @@ uint16_t X11KeyGrabber::modifiers(uint32_t hotKeyModifiers) {
     return mask;
 }
 
-X11KeyGrabber::Result X11KeyGrabber::grab(uint32_t id, uint8_t keycode, uint16_t modifiers) {
-    if (!connection) return Result::unavailable;
+Result<void> X11KeyGrabber::grab(uint32_t id, uint8_t keycode, uint16_t modifiers) {
+    if (!connection) return Error{QStringLiteral("no X11 display"), Error::Kind::unavailable};
     ungrab(id);
     const Grab g{keycode, uint16_t(modifiers & coreModifierMask)};
-    if (!grabAllVariants(g)) return Result::taken;
+    if (!grabAllVariants(g)) return Error{QStringLiteral("another client holds the key"), Error::Kind::inUse};
     grabs[id] = g;
-    return Result::grabbed;
+    return {};
 }
 
 void X11KeyGrabber::ungrab(uint32_t id) {

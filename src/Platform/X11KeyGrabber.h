@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <cstdint>
@@ -16,8 +18,6 @@ class X11KeyGrabber : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
   public:
-    enum class Result { grabbed, taken, unavailable };
-
     // Uses the X connection of the running QGuiApplication; without one, or in a Wayland session, every
     // grab is unavailable.
     X11KeyGrabber();
@@ -33,8 +33,9 @@ class X11KeyGrabber : public QObject, public QAbstractNativeEventFilter {
     // Control 0x1000): Command is Super (Mod4), Option is Alt (Mod1).
     static uint16_t modifiers(uint32_t hotKeyModifiers);
 
-    // keycode is an X keycode, modifiers a core X modifier mask (Shift, Control, Mod1, Mod4 …).
-    Result grab(uint32_t id, uint8_t keycode, uint16_t modifiers);
+    // keycode is an X keycode, modifiers a core X modifier mask (Shift, Control, Mod1, Mod4 …). Fails
+    // inUse when another client holds the key, unavailable without an X connection.
+    Result<void> grab(uint32_t id, uint8_t keycode, uint16_t modifiers);
     void ungrab(uint32_t id);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

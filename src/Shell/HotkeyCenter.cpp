@@ -42,28 +42,22 @@ HotkeyCenter::HotkeyCenter(SymbolicHotKeySource copySymbolicHotKeys)
 
 HotkeyCenter::~HotkeyCenter() = default;
 
-std::optional<HotkeyError> HotkeyCenter::registerShortcut(const Shortcut& shortcut, const QString& name,
-                                                          std::function<void()> action) {
+Result<void> HotkeyCenter::registerShortcut(const Shortcut& shortcut, const QString& name,
+                                            std::function<void()> action) {
     unregister(name);
     if (!handler) installHandler();
-    if (isTakenBySystem(shortcut.keyCode, shortcut.carbonModifiers())) return HotkeyError::inUse;
+    if (isTakenBySystem(shortcut.keyCode, shortcut.carbonModifiers()))
+        return Error{QStringLiteral("a system shortcut"), Error::Kind::inUse};
     const uint32_t id = nextFreeID++;
     std::optional<uint32_t> reference;
     if (!suspended) {
-        switch (registerWithSystem(shortcut, id, name)) {
-        case Outcome::registered:
-            break;
-        case Outcome::taken:
-            return HotkeyError::inUse;
-        case Outcome::notAvailable:
-            return HotkeyError::notAvailable;
-        }
+        if (auto registered = registerWithSystem(shortcut, id, name); !registered) return registered;
         reference = id;
     }
     entryByID.insert_or_assign(id, Entry{shortcut, std::move(action), reference});
     idByName[name] = id;
     qCDebug(Log::hotkey, "Registered shortcut %s", qPrintable(shortcut.rawValue()));
-    return std::nullopt;
+    return {};
 }
 
 void HotkeyCenter::unregister(const QString& name) {
@@ -91,9 +85,8 @@ void HotkeyCenter::resume() {
     if (!suspended) return;
     suspended = false;
     for (auto& [id, entry] : entryByID)
-        entry.reference = registerWithSystem(entry.shortcut, id, nameOf(id)) == Outcome::registered
-                              ? std::optional<uint32_t>(id)
-                              : std::nullopt;
+        entry.reference =
+            registerWithSystem(entry.shortcut, id, nameOf(id)) ? std::optional<uint32_t>(id) : std::nullopt;
 }
 
 void HotkeyCenter::dispatch(uint32_t id) {
@@ -142,8 +135,7 @@ void HotkeyCenter::installHandler() {
                      });
 }
 
-HotkeyCenter::Outcome HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t id,
-                                                       const QString& name) {
+Result<void> HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t id, const QString& name) {
     const std::optional<quint32> keycode = PhysicalKeyTable::xKeycode(shortcut.keyCode);
     if (portal) {
         const QString trigger = keycode ? PortalGlobalShortcuts::trigger(*keycode - PhysicalKeyTable::xOffset,
@@ -151,26 +143,24 @@ HotkeyCenter::Outcome HotkeyCenter::registerWithSystem(const Shortcut& shortcut,
                                         : QString();
         if (trigger.isEmpty()) {
             qCInfo(Log::hotkey, "Shortcut %s has no name the desktop knows", qPrintable(shortcut.rawValue()));
-            return Outcome::taken;
+            return Error{QStringLiteral("no name the desktop knows"), Error::Kind::inUse};
         }
         portalBindings[id] = {name, trigger};
         bindPortal();
-        return Outcome::registered;
+        return {};
     }
-    X11KeyGrabber::Result result = X11KeyGrabber::Result::taken;
-    if (keycode && *keycode <= 255)
-        result = handler->grab(id, uint8_t(*keycode), X11KeyGrabber::modifiers(shortcut.carbonModifiers()));
-    if (result == X11KeyGrabber::Result::grabbed) return Outcome::registered;
-    if (result == X11KeyGrabber::Result::unavailable) {
+    if (!keycode || *keycode > 255) return Error{QStringLiteral("no X key for it"), Error::Kind::inUse};
+    auto grabbed = handler->grab(id, uint8_t(*keycode), X11KeyGrabber::modifiers(shortcut.carbonModifiers()));
+    if (grabbed) return grabbed;
+    if (grabbed.error().kind == Error::Kind::unavailable) {
         if (!reportedNoDisplay) {
             reportedNoDisplay = true;
             qCInfo(Log::hotkey, "This desktop offers applications no global shortcuts: no X11 display and "
                                 "no shortcuts portal");
         }
-        return Outcome::notAvailable;
-    }
-    qCInfo(Log::hotkey, "Shortcut %s is taken", qPrintable(shortcut.rawValue()));
-    return Outcome::taken;
+    } else
+        qCInfo(Log::hotkey, "Shortcut %s is taken", qPrintable(shortcut.rawValue()));
+    return grabbed;
 }
 
 void HotkeyCenter::bindPortal() {

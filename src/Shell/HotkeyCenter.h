@@ -37,8 +37,8 @@ class HotkeyCenter : public HotkeyRegistering {
     HotkeyCenter(const HotkeyCenter&) = delete;
     HotkeyCenter& operator=(const HotkeyCenter&) = delete;
 
-    [[nodiscard]] std::optional<HotkeyError> registerShortcut(const Shortcut& shortcut, const QString& name,
-                                                              std::function<void()> action) override;
+    Result<void> registerShortcut(const Shortcut& shortcut, const QString& name,
+                                  std::function<void()> action) override;
     void unregister(const QString& name) override;
     void suspend();
     void resume();
@@ -53,14 +53,13 @@ class HotkeyCenter : public HotkeyRegistering {
     bool isSuspended() const { return suspended; }
 
   private:
-    enum class Outcome { registered, taken, notAvailable };
     struct PortalBinding {
         QString name;    // the registration's, which the portal keeps as the shortcut's id
         QString trigger; // asked of the portal
     };
 
     void installHandler();
-    Outcome registerWithSystem(const Shortcut& shortcut, uint32_t id, const QString& name);
+    Result<void> registerWithSystem(const Shortcut& shortcut, uint32_t id, const QString& name);
     void bindPortal();
     QString nameOf(uint32_t id) const;
     void unregisterFromSystem(uint32_t id);

@@ -20,8 +20,10 @@ AutostartEntry mainApp() {
 
 void setLaunchAtLogin(bool enabled) {
     const AutostartEntry entry = mainApp();
-    const auto failure = enabled ? entry.enable() : entry.disable();
-    if (failure) qCCritical(Log::app, "Could not change the autostart entry: %s", qUtf8Printable(*failure));
+    const auto changed = enabled ? entry.enable() : entry.disable();
+    if (!changed)
+        qCCritical(Log::app, "Could not change the autostart entry: %s",
+                   qUtf8Printable(changed.error().message));
     // The autostart entry takes effect without anyone's approval, so there is no settings page to open.
 }
 

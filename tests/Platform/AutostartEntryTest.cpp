@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/AutostartEntry.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +96,7 @@ TEST_F(AutostartEntryTest, WrittenEntriesPassTheDesktopFileValidator) {
          {"bin/vellmora", "My Apps/$v/it's/vellmora", "say \"hi\"/back\\slash/`x`/vellmora"}) {
         SCOPED_TRACE(relative.toStdString());
         const QString program = install(relative);
-        ASSERT_EQ(entry(program).enable(), std::nullopt);
+        ASSERT_EQ(test::failureMessage(entry(program).enable()), "");
         QProcess validate;
         validate.start(QStringLiteral("desktop-file-validate"), {userEntry()});
         ASSERT_TRUE(validate.waitForFinished(10000))
@@ -132,7 +133,7 @@ TEST_F(AutostartEntryTest, GLibLoadsAndLaunchesTheEntryForTrickyPaths) {
         QFile::remove(marker);
         writeFile(program, "#!/bin/sh\nprintf '%s' \"$0\" > \"$VELLMORA_TEST_MARKER\"\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ASSERT_EQ(entry(program).enable(), std::nullopt);
+        ASSERT_EQ(test::failureMessage(entry(program).enable()), "");
 
         QProcess python;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -154,9 +155,9 @@ TEST_F(AutostartEntryTest, APathNoEntryCanNameIsAClearErrorNamingIt) {
     for (const QString relative : {"100%/vellmora", "50% off/vellmora"}) {
         SCOPED_TRACE(relative.toStdString());
         const QString program = install(relative);
-        const auto error = entry(program).enable();
-        ASSERT_NE(error, std::nullopt);
-        EXPECT_TRUE(error->contains(program)) << error->toStdString();
+        const auto enabled = entry(program).enable();
+        ASSERT_FALSE(enabled);
+        EXPECT_TRUE(enabled.error().message.contains(program)) << test::failureMessage(enabled);
         EXPECT_FALSE(QFile::exists(userEntry()));
         EXPECT_EQ(entry(program).status(), AutostartEntry::Status::notRegistered);
     }
@@ -167,7 +168,7 @@ TEST_F(AutostartEntryTest, StatusFollowsTheEffectiveEntry) {
     EXPECT_EQ(entry(root.filePath("bin/missing")).status(), AutostartEntry::Status::notFound);
     EXPECT_EQ(entry(program).status(), AutostartEntry::Status::notRegistered);
 
-    ASSERT_EQ(entry(program).enable(), std::nullopt);
+    ASSERT_EQ(test::failureMessage(entry(program).enable()), "");
     EXPECT_EQ(entry(program).status(), AutostartEntry::Status::enabled);
     const QByteArray ours = "[Desktop Entry]\nType=Application\nName=Vellmora\nExec=" + program.toUtf8() +
                             "\nIcon=org.vellmora.Vellmora\nX-GNOME-Autostart-enabled=true\n";
@@ -210,26 +211,26 @@ TEST_F(AutostartEntryTest, TheUserEntryOverridesASystemOne) {
     EXPECT_EQ(entry(program).status(), AutostartEntry::Status::enabled);
 
     // Switching off hides the system entry for this user, without touching it.
-    ASSERT_EQ(entry(program).disable(), std::nullopt);
+    ASSERT_EQ(test::failureMessage(entry(program).disable()), "");
     EXPECT_EQ(entry(program).status(), AutostartEntry::Status::notRegistered);
     EXPECT_TRUE(readAll(userEntry()).contains("Hidden=true"));
     EXPECT_TRUE(QFile::exists(systemEntry()));
 
-    ASSERT_EQ(entry(program).enable(), std::nullopt);
+    ASSERT_EQ(test::failureMessage(entry(program).enable()), "");
     EXPECT_EQ(entry(program).status(), AutostartEntry::Status::enabled);
     EXPECT_FALSE(readAll(userEntry()).contains("Hidden"));
 }
 
 TEST_F(AutostartEntryTest, DisableRemovesOursAndLeavesSomeoneElsesAlone) {
     const QString program = install("bin/vellmora");
-    ASSERT_EQ(entry(program).enable(), std::nullopt);
-    ASSERT_EQ(entry(program).disable(), std::nullopt);
+    ASSERT_EQ(test::failureMessage(entry(program).enable()), "");
+    ASSERT_EQ(test::failureMessage(entry(program).disable()), "");
     EXPECT_FALSE(QFile::exists(userEntry()));
-    EXPECT_EQ(entry(program).disable(), std::nullopt);
+    EXPECT_EQ(test::failureMessage(entry(program).disable()), "");
 
     const QByteArray foreign = "[Desktop Entry]\nType=Application\nExec=/usr/bin/other\n";
     writeFile(userEntry(), foreign);
-    EXPECT_EQ(entry(program).disable(), std::nullopt);
+    EXPECT_EQ(test::failureMessage(entry(program).disable()), "");
     EXPECT_EQ(readAll(userEntry()), foreign);
 }
 
@@ -242,7 +243,7 @@ TEST_F(AutostartEntryTest, EnableReplacesAnotherEntryInOneStep) {
     ASSERT_EQ(::link(QFile::encodeName(userEntry()).constData(), QFile::encodeName(oldLink).constData()), 0);
     const ino_t before = inode(userEntry());
 
-    ASSERT_EQ(entry(program).enable(), std::nullopt);
+    ASSERT_EQ(test::failureMessage(entry(program).enable()), "");
     EXPECT_NE(inode(userEntry()), before);
     EXPECT_EQ(entry(program).status(), AutostartEntry::Status::enabled);
     EXPECT_EQ(readAll(oldLink), foreign);
@@ -252,11 +253,11 @@ TEST_F(AutostartEntryTest, EnableReplacesAnotherEntryInOneStep) {
 
 TEST_F(AutostartEntryTest, FailuresAreReportedAndLeaveNothingBehind) {
     const QString program = install("bin/vellmora");
-    EXPECT_NE(entry(root.filePath("bin/missing")).enable(), std::nullopt);
+    EXPECT_FALSE(entry(root.filePath("bin/missing")).enable());
     EXPECT_FALSE(QFile::exists(userEntry()));
 
     // A config home that is a file cannot hold the autostart folder.
     writeFile(root.filePath("config"), "not a folder");
-    EXPECT_NE(entry(program).enable(), std::nullopt);
+    EXPECT_FALSE(entry(program).enable());
     EXPECT_EQ(entry(program).status(), AutostartEntry::Status::notRegistered);
 }

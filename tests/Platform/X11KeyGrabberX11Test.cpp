@@ -64,7 +64,7 @@ class X11KeyGrabberTest : public ::testing::Test {
 };
 
 TEST_F(X11KeyGrabberTest, PressRunsOnceInEveryLockState) {
-    ASSERT_EQ(grabber->grab(7, keyW, ctrlAltSuper), X11KeyGrabber::Result::grabbed);
+    ASSERT_TRUE(grabber->grab(7, keyW, ctrlAltSuper));
     const QList<QStringList> locks{{}, {"Num_Lock"}, {"Caps_Lock"}};
     for (const QStringList& lock : locks) {
         SCOPED_TRACE(lock.join(' ').toStdString());
@@ -83,7 +83,7 @@ TEST_F(X11KeyGrabberTest, PressRunsOnceInEveryLockState) {
 }
 
 TEST_F(X11KeyGrabberTest, RepeatsAreIgnoredUntilRelease) {
-    ASSERT_EQ(grabber->grab(3, keyW, ctrlAltSuper), X11KeyGrabber::Result::grabbed);
+    ASSERT_TRUE(grabber->grab(3, keyW, ctrlAltSuper));
     xdotool({"keydown", "ctrl+alt+super+w"});
     pump(1500); // past the server's auto-repeat delay, so the held key repeats
     xdotool({"keyup", "w"});
@@ -99,7 +99,7 @@ TEST_F(X11KeyGrabberTest, KeyHeldByAnotherClientIsTakenAndNothingOfOursStays) {
     XClient other;
     // The other client holds only the Caps Lock variant; the plain one would have succeeded.
     ASSERT_TRUE(other.grab(ctrlAltSuper | XCB_MOD_MASK_LOCK));
-    EXPECT_EQ(grabber->grab(1, keyW, ctrlAltSuper), X11KeyGrabber::Result::taken);
+    EXPECT_EQ(failureKind(grabber->grab(1, keyW, ctrlAltSuper)), Error::Kind::inUse);
 
     XClient third;
     EXPECT_TRUE(third.grab(ctrlAltSuper)); // we let go of the variants we had
@@ -109,7 +109,7 @@ TEST_F(X11KeyGrabberTest, KeyHeldByAnotherClientIsTakenAndNothingOfOursStays) {
 }
 
 TEST_F(X11KeyGrabberTest, UngrabReleasesTheKey) {
-    ASSERT_EQ(grabber->grab(5, keyW, ctrlAltSuper), X11KeyGrabber::Result::grabbed);
+    ASSERT_TRUE(grabber->grab(5, keyW, ctrlAltSuper));
     XClient other;
     EXPECT_FALSE(other.grab(ctrlAltSuper));
     grabber->ungrab(5);
@@ -121,7 +121,7 @@ TEST_F(X11KeyGrabberTest, UngrabReleasesTheKey) {
 }
 
 TEST_F(X11KeyGrabberTest, KeymapChangeRegrabsUnderTheNewNumLockModifier) {
-    ASSERT_EQ(grabber->grab(2, keyW, ctrlAltSuper), X11KeyGrabber::Result::grabbed);
+    ASSERT_TRUE(grabber->grab(2, keyW, ctrlAltSuper));
     // Move Num Lock from its modifier to Mod3.
     XClient admin;
     xcb_get_modifier_mapping_reply_t* map =
@@ -165,7 +165,7 @@ TEST_F(X11KeyGrabberTest, KeymapChangeRegrabsUnderTheNewNumLockModifier) {
 TEST(X11KeyGrabberWithoutDisplay, EveryGrabIsUnavailable) {
     X11KeyGrabber grabber(nullptr, 0);
     EXPECT_FALSE(grabber.isAvailable());
-    EXPECT_EQ(grabber.grab(1, keyW, ctrlAltSuper), X11KeyGrabber::Result::unavailable);
+    EXPECT_EQ(failureKind(grabber.grab(1, keyW, ctrlAltSuper)), Error::Kind::unavailable);
     grabber.ungrab(1);
 }
 

@@ -199,7 +199,7 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
     };
     const int inUseWidth = rowWidth();
 
-    f.hotkeys.why = HotkeyError::notAvailable;
+    f.hotkeys.why = Error::Kind::unavailable;
     f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
     EXPECT_FALSE(f.model->isShortcutInUse());
     ASSERT_TRUE(f.model->isShortcutUnavailable());

@@ -8,14 +8,14 @@ namespace settings {
 
 class RefusingHotkeys : public HotkeyRegistering {
   public:
-    std::optional<HotkeyError> registerShortcut(const Shortcut&, const QString&,
-                                                std::function<void()>) override {
+    Result<void> registerShortcut(const Shortcut&, const QString&, std::function<void()>) override {
         ++registrations;
-        return refuse ? std::optional(why) : std::nullopt;
+        if (refuse) return Error{QStringLiteral("refused"), why};
+        return {};
     }
     void unregister(const QString&) override {}
     bool refuse = false;
-    HotkeyError why = HotkeyError::inUse;
+    Error::Kind why = Error::Kind::inUse;
     int registrations = 0;
 };
 

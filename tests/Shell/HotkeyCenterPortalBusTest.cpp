@@ -50,7 +50,7 @@ TEST_F(HotkeyCenterPortalBusTest, BindsTheStoredShortcutAndActivationRunsItExcep
     ASSERT_TRUE(portal.isRunning());
     HotkeyCenter center;
     int runs = 0;
-    ASSERT_EQ(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }), std::nullopt);
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
     ASSERT_TRUE(test::waitUntil([&] { return oneBoundSession(portal); }));
     const auto [first, bound] = *sessions(portal).begin();
     EXPECT_EQ(bound, (std::map<QString, QString>{{"toggle", "CTRL+ALT+LOGO+w"}}));
@@ -95,7 +95,8 @@ TEST_F(HotkeyCenterPortalBusTest, TriggersNameModifiersAndTheKeyOfItsPosition) {
 
 TEST_F(HotkeyCenterPortalBusTest, WithoutThePortalTheShortcutIsNotAvailable) {
     HotkeyCenter center;
-    EXPECT_EQ(center.registerShortcut(defaultShortcut, "toggle", [] {}), HotkeyError::notAvailable);
+    EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [] {})),
+              Error::Kind::unavailable);
 }
 
 } // namespace

@@ -32,8 +32,10 @@ TEST_F(HotkeyCenterTest, WithoutX11OrPortalNoShortcutIsAvailableAndTheReasonLogg
     test::LogCapture log;
     HotkeyCenter center;
     int runs = 0;
-    EXPECT_EQ(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }), HotkeyError::notAvailable);
-    EXPECT_EQ(center.registerShortcut(otherShortcut, "toggle", [&] { ++runs; }), HotkeyError::notAvailable);
+    EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })),
+              Error::Kind::unavailable);
+    EXPECT_EQ(failureKind(center.registerShortcut(otherShortcut, "toggle", [&] { ++runs; })),
+              Error::Kind::unavailable);
     EXPECT_EQ(log.countContaining("hotkey", "no X11 display and no shortcuts portal"), 1);
     EXPECT_EQ(log.countContaining("hotkey", "is taken"), 0);
     EXPECT_TRUE(center.names().empty());
@@ -47,8 +49,8 @@ TEST_F(HotkeyCenterTest, OneRegistrationPerNameAndIdsAreNeverReused) {
     HotkeyCenter center;
     center.suspend(); // registrations then need no grab
     QStringList ran;
-    ASSERT_FALSE(center.registerShortcut(defaultShortcut, "toggle", [&] { ran << "first"; }));
-    ASSERT_FALSE(center.registerShortcut(otherShortcut, "toggle", [&] { ran << "second"; }));
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ran << "first"; }));
+    ASSERT_TRUE(center.registerShortcut(otherShortcut, "toggle", [&] { ran << "second"; }));
     ASSERT_EQ(center.names().size(), 1u);
     EXPECT_EQ(center.names().at("toggle"), 2u);
     ASSERT_EQ(center.entries().size(), 1u);
@@ -57,7 +59,7 @@ TEST_F(HotkeyCenterTest, OneRegistrationPerNameAndIdsAreNeverReused) {
     center.unregister("toggle");
     center.unregister("toggle");
     center.unregister("never");
-    ASSERT_FALSE(center.registerShortcut(defaultShortcut, "toggle", [&] { ran << "third"; }));
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ran << "third"; }));
     EXPECT_EQ(center.names().at("toggle"), 3u);
     EXPECT_EQ(center.nextID(), 4u);
 }
@@ -67,7 +69,7 @@ TEST_F(HotkeyCenterTest, DispatchRunsOnlyKnownIdsAndNothingWhileSuspended) {
     HotkeyCenter center;
     center.suspend();
     int runs = 0;
-    ASSERT_FALSE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
     EXPECT_TRUE(log.contains("hotkey", "Registered shortcut 13:1835008"));
     center.dispatch(1);
     EXPECT_EQ(runs, 0);
@@ -84,7 +86,7 @@ TEST_F(HotkeyCenterTest, DispatchRunsOnlyKnownIdsAndNothingWhileSuspended) {
     ASSERT_FALSE(center.isSuspended());
     center.suspend();
     center.suspend();
-    ASSERT_FALSE(center.registerShortcut(otherShortcut, "self", [&] {
+    ASSERT_TRUE(center.registerShortcut(otherShortcut, "self", [&] {
         center.unregister("self");
         ++runs;
     }));
@@ -127,8 +129,8 @@ TEST_F(HotkeyCenterTest, SystemShortcutsBlockBeforeAnIdIsTaken) {
         log.clear();
         HotkeyCenter center([&] { return std::optional<QVariantList>(c.hotKeys); });
         center.suspend(); // past the check a registration needs no grab
-        const auto error = center.registerShortcut(defaultShortcut, "toggle", [] {});
-        EXPECT_EQ(error.has_value(), c.blocked);
+        const auto registered = center.registerShortcut(defaultShortcut, "toggle", [] {});
+        EXPECT_EQ(failureKind(registered), c.blocked ? std::optional(Error::Kind::inUse) : std::nullopt);
         EXPECT_EQ(center.nextID(), c.blocked ? 1u : 2u);
         if (c.blocked) {
             EXPECT_TRUE(log.lines().isEmpty());
@@ -138,7 +140,7 @@ TEST_F(HotkeyCenterTest, SystemShortcutsBlockBeforeAnIdIsTaken) {
 
     HotkeyCenter unreadable([] { return std::optional<QVariantList>(); });
     unreadable.suspend();
-    EXPECT_FALSE(unreadable.registerShortcut(defaultShortcut, "toggle", [] {}));
+    EXPECT_TRUE(unreadable.registerShortcut(defaultShortcut, "toggle", [] {}));
 }
 
 TEST_F(HotkeyCenterTest, SystemShortcutLeavesNoEarlierRegistration) {
@@ -146,9 +148,9 @@ TEST_F(HotkeyCenterTest, SystemShortcutLeavesNoEarlierRegistration) {
     HotkeyCenter center(
         [&] { return std::optional<QVariantList>(QVariantList{hotKey(reserved, 13, 0x1900)}); });
     center.suspend();
-    ASSERT_FALSE(center.registerShortcut(defaultShortcut, "toggle", [] {}));
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [] {}));
     reserved = true;
-    EXPECT_EQ(center.registerShortcut(defaultShortcut, "toggle", [] {}), HotkeyError::inUse);
+    EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [] {})), Error::Kind::inUse);
     EXPECT_TRUE(center.names().empty());
     EXPECT_TRUE(center.entries().empty());
 }

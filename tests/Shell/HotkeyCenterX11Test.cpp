@@ -67,7 +67,7 @@ class HotkeyCenterX11Test : public ::testing::Test {
 TEST_F(HotkeyCenterX11Test, DefaultShortcutRunsTheActionOncePerPress) {
     test::LogCapture log;
     HotkeyCenter center;
-    ASSERT_FALSE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
     EXPECT_TRUE(log.contains("hotkey", "Registered shortcut 13:1835008"));
     ASSERT_TRUE(center.entries().at(1).reference);
     press("ctrl+alt+super+w");
@@ -81,7 +81,7 @@ TEST_F(HotkeyCenterX11Test, DefaultShortcutRunsTheActionOncePerPress) {
 
 TEST_F(HotkeyCenterX11Test, HeldKeyRunsTheActionOnce) {
     HotkeyCenter center;
-    ASSERT_FALSE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
     ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "ctrl+alt+super+w"}), 0);
     test::spin(1500); // the server repeats the held key meanwhile
     ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "w", "keyup", "ctrl+alt+super"}), 0);
@@ -94,9 +94,10 @@ TEST_F(HotkeyCenterX11Test, ShortcutHeldByAnotherClientIsInUse) {
     ASSERT_TRUE(other.grab());
     test::LogCapture log;
     HotkeyCenter center;
-    ASSERT_FALSE(center.registerShortcut(quitLike, "toggle", [&] { ++runs; }));
+    ASSERT_TRUE(center.registerShortcut(quitLike, "toggle", [&] { ++runs; }));
     // Re-registering the name with a taken shortcut leaves no registration at all.
-    EXPECT_EQ(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }), HotkeyError::inUse);
+    EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })),
+              Error::Kind::inUse);
     EXPECT_TRUE(log.contains("hotkey", "Shortcut 13:1835008 is taken"));
     EXPECT_TRUE(center.names().empty());
     EXPECT_TRUE(center.entries().empty());
@@ -107,7 +108,7 @@ TEST_F(HotkeyCenterX11Test, ShortcutHeldByAnotherClientIsInUse) {
 
 TEST_F(HotkeyCenterX11Test, SuspendLetsTheKeyGoAndResumeTakesItBack) {
     HotkeyCenter center;
-    ASSERT_FALSE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
     center.suspend();
     EXPECT_FALSE(center.entries().at(1).reference);
     press("ctrl+alt+super+w");
@@ -126,7 +127,7 @@ TEST_F(HotkeyCenterX11Test, SuspendLetsTheKeyGoAndResumeTakesItBack) {
 TEST_F(HotkeyCenterX11Test, KeyTakenWhileSuspendedStaysSilentAfterResume) {
     HotkeyCenter center;
     center.suspend();
-    ASSERT_FALSE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
     OtherClient other;
     ASSERT_TRUE(other.grab());
     test::LogCapture log;
@@ -140,7 +141,7 @@ TEST_F(HotkeyCenterX11Test, KeyTakenWhileSuspendedStaysSilentAfterResume) {
 
 TEST_F(HotkeyCenterX11Test, UnregisterReleasesTheKey) {
     HotkeyCenter center;
-    ASSERT_FALSE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
     center.unregister("toggle");
     press("ctrl+alt+super+w");
     EXPECT_EQ(runs, 0);
@@ -154,7 +155,8 @@ TEST_F(HotkeyCenterX11Test, InAWaylandSessionTheXServerIsNotUsed) {
     test::LogCapture log;
     HotkeyCenter center;
     // No shortcuts portal on this bus either: not available, which is not "taken".
-    EXPECT_EQ(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }), HotkeyError::notAvailable);
+    EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })),
+              Error::Kind::unavailable);
     qunsetenv("WAYLAND_DISPLAY");
     EXPECT_EQ(log.countContaining("hotkey", "no X11 display and no shortcuts portal"), 1);
     EXPECT_EQ(log.countContaining("hotkey", "is taken"), 0);
@@ -166,7 +168,7 @@ TEST_F(HotkeyCenterX11Test, InAWaylandSessionTheXServerIsNotUsed) {
 
 TEST_F(HotkeyCenterX11Test, WorksWithNumLockOnAfterNumLockMovesToAnotherModifier) {
     HotkeyCenter center;
-    ASSERT_FALSE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
     press("Num_Lock");
     press("ctrl+alt+super+w");
     press("Num_Lock");

@@ -16,11 +16,12 @@ class FakeHotkeys : public HotkeyRegistering {
     bool refuse = false;
     std::function<void()> action;
 
-    std::optional<HotkeyError> registerShortcut(const Shortcut& shortcut, const QString& name,
-                                                std::function<void()> fn) override {
+    Result<void> registerShortcut(const Shortcut& shortcut, const QString& name,
+                                  std::function<void()> fn) override {
         calls << QStringLiteral("register %1 %2").arg(shortcut.rawValue(), name);
         action = refuse ? nullptr : std::move(fn);
-        return refuse ? std::optional(HotkeyError::inUse) : std::nullopt;
+        if (refuse) return Error{QStringLiteral("refused"), Error::Kind::inUse};
+        return {};
     }
     void unregister(const QString& name) override {
         calls << QStringLiteral("unregister %1").arg(name);

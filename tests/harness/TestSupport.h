@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QDBusConnection>
 #include <QJsonObject>
 #include <QList>
@@ -12,9 +14,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace test {
+
+// A failure's message, empty on success: compared with "", an assertion shows why it failed.
+template <typename T> std::string failureMessage(const Result<T>& result) {
+    return result ? std::string() : result.error().message.toStdString();
+}
 
 // True when run-with-services provides private buses; bus tests assert this so they never touch a real
 // desktop.
