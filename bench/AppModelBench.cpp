@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Every settings write reaches the application model through the store's changed signal: shortcut check,
+// Every settings write reaches the application model through the store's edited signal: shortcut check,
 // mode, rule list comparison, battery guard, tickers and ending warning. Measured with 20 stored rules and a
 // timed manual session running, as when the settings window is open during a session.
 #include "../tests/MenuBar/PopoverFixture.h"
@@ -55,7 +55,7 @@ struct Graph {
 void BM_SettingsDidChange(benchmark::State& state) {
     Graph g;
     for (auto _ : state)
-        emit g.settings.changed();
+        emit g.settings.edited();
 }
 BENCHMARK(BM_SettingsDidChange);
 

@@ -46,13 +46,13 @@ AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensor
     custom = 90;
 
     // The model is the context of each connection, so none outlives it.
-    connect(&powerManager, &PowerAssertionManager::changed, this, [this] {
+    connect(&powerManager, &PowerAssertionManager::reconciled, this, [this] {
         refreshTickers();
         scheduleEndWarning();
         checkLowPowerSuggestion();
     });
-    connect(&settingsStore, &SettingsStore::changed, this, &AppModel::settingsDidChange);
-    connect(rulesEngine.get(), &RulesEngine::changed, this, [this] {
+    connect(&settingsStore, &SettingsStore::edited, this, &AppModel::settingsDidChange);
+    connect(rulesEngine.get(), &RulesEngine::evaluated, this, [this] {
         const auto list = rulesEngine->activations();
         powerManager.setRuleActivations({list.begin(), list.end()});
     });

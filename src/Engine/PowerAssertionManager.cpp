@@ -106,7 +106,7 @@ void PowerAssertionManager::reconcile() {
         deadline.cancel();
     }
 
-    emit changed();
+    emit reconciled();
 }
 
 void PowerAssertionManager::setRuleActivations(const std::vector<RuleActivation>& activations) {

@@ -52,10 +52,11 @@ class PowerAssertionManager : public QObject {
     void setMode(PowerSession::Mode mode);
 
   signals:
-    // After every reconcile().
-    void changed();
+    // Work was done: after every reconcile(), even when nothing differs. The application model acts on it.
+    void reconciled();
     // The sessions or the lock state differ from before.
     void stateChanged();
+    // Of those, holdsNothing or isLockPending differs.
     void lockStateChanged();
 
   private:

@@ -78,7 +78,7 @@ RulesEngine::~RulesEngine() = default;
 void RulesEngine::setBlocked(bool value) {
     if (!assignIfDifferent(blocked, value)) return;
     emit stateChanged();
-    emit changed();
+    emit evaluated();
 }
 
 void RulesEngine::update(const QList<Rule>& rules) {
@@ -141,7 +141,7 @@ void RulesEngine::evaluate() {
     differs = assignIfDifferent(satisfiedIDs, ids) || differs;
     if (differs) emit stateChanged();
     scheduleNextCheck(t);
-    emit changed();
+    emit evaluated();
 }
 
 std::optional<QDateTime> RulesEngine::nextDate(const TimeOfDay& time, const QDateTime& after,
@@ -180,7 +180,7 @@ void RulesEngine::scheduleNextCheck(const QDateTime& after) {
 void RulesEngine::suppressActive() {
     suppressedIDs |= satisfiedIDs;
     emit stateChanged();
-    emit changed();
+    emit evaluated();
 }
 
 QList<Rule> RulesEngine::activeRules() const {

@@ -66,8 +66,9 @@ class RulesEngine final : public QObject {
                                              const QTimeZone& zone);
 
   signals:
-    // After every evaluate() and whenever isBlocked changes.
-    void changed();
+    // Work was done: after every evaluate(), and after setBlocked() with a new value and suppressActive(),
+    // which evaluate nothing but change the activations. The application model acts on it.
+    void evaluated();
     // The rules, the satisfied or paused ones or the block differ from before.
     void stateChanged();
 

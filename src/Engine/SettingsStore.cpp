@@ -76,7 +76,7 @@ bool SettingsStore::readSettings(const QStringList& only) {
 void SettingsStore::readExternalEdit(const QStringList& keys) {
     if (!readSettings(keys)) return;
     qCInfo(Log::app, "Settings file changed outside the application; read it in");
-    emit changed();
+    emit edited();
     emit stateChanged();
 }
 
@@ -85,7 +85,7 @@ void SettingsStore::takeExternalEdits() {
 }
 
 void SettingsStore::finishWrite(bool differs) {
-    emit changed();
+    emit edited();
     if (differs) emit stateChanged();
 }
 

@@ -17,7 +17,7 @@
 #include <optional>
 
 // Every setting of the application, read once at creation and kept in memory. Each assignment is written
-// to user defaults at once and then reported through changed(), even when the value is unchanged;
+// to user defaults at once and then reported through edited(), even when the value is unchanged;
 // stateChanged() tells views only of real changes.
 class SettingsStore : public QObject {
     Q_OBJECT
@@ -36,8 +36,8 @@ class SettingsStore : public QObject {
     static const DefaultsKey<QString>& shortcutKey();
 
     // Reads every setting; writes nothing.
-    // Edits made to the file by hand are read in as they happen and before every write: both signals
-    // report them as any change.
+    // Edits made to the file by hand are read in as they happen and before every write; one that changes a
+    // value is reported through both signals, as an assignment is.
     explicit SettingsStore(Defaults defaults);
 
     const Defaults& defaults() const { return store; }
@@ -81,8 +81,9 @@ class SettingsStore : public QObject {
     void resetToDefaults();
 
   signals:
-    // After every set, even of an equal value.
-    void changed();
+    // Work was done: after every assignment, even of an equal value (reset included), and after a hand
+    // edit of the file that changed a value was read in. The application model acts on it.
+    void edited();
     // A stored value differs from before.
     void stateChanged();
 

@@ -40,10 +40,10 @@ struct Fixture : ::testing::Test {
     test::FakeScheduler scheduler;
     QDateTime clock = t0;
     PowerAssertionManager manager{provider, scheduler, [this] { return clock; }};
-    int changes = 0;
+    int reconciles = 0;
 
     Fixture() {
-        QObject::connect(&manager, &PowerAssertionManager::changed, [this] { ++changes; });
+        QObject::connect(&manager, &PowerAssertionManager::reconciled, [this] { ++reconciles; });
     }
 
     static PowerSession manualSession(std::optional<QDateTime> end, Mode mode = Mode::system,
@@ -104,9 +104,9 @@ TEST_F(Fixture, SessionOrderAndEffectiveMode) {
     EXPECT_EQ(manager.effectiveMode(), Mode::display);
 
     // The same rules in another order: no reconcile, but the order follows.
-    const int before = changes;
+    const int before = reconciles;
     manager.setRuleActivations({{r2, "second", Mode::system}, {r1, "first", Mode::system}});
-    EXPECT_EQ(changes, before);
+    EXPECT_EQ(reconciles, before);
     EXPECT_EQ(manager.sessions()[0].reason, "second");
 
     manager.setManualSession(std::nullopt);
@@ -124,14 +124,14 @@ TEST_F(Fixture, ExpiryAtExactlyNowEndsTheSessionAndReleases) {
 
     test::LogCapture log;
     clock = t0.addSecs(60);
-    const int before = changes;
+    const int before = reconciles;
     scheduler.handler(); // the deadline fires
     EXPECT_FALSE(manager.manualSession());
     EXPECT_TRUE(provider.held.empty());
     EXPECT_TRUE(log.contains("power", "Manual session ended"));
     EXPECT_TRUE(log.contains("power", "Assertion released"));
     EXPECT_FALSE(scheduler.at);
-    EXPECT_EQ(changes, before + 1);
+    EXPECT_EQ(reconciles, before + 1);
 }
 
 TEST_F(Fixture, SameModeAndNameMakesNoPlatformCall) {
@@ -141,7 +141,7 @@ TEST_F(Fixture, SameModeAndNameMakesNoPlatformCall) {
     manager.reconcile();
     manager.reconcile();
     EXPECT_TRUE(provider.calls.empty());
-    EXPECT_EQ(changes, 3); // changed() after every reconcile all the same
+    EXPECT_EQ(reconciles, 3); // reconciled() after every reconcile all the same
 }
 
 TEST_F(Fixture, ModeChangeCreatesBeforeReleasingAndKeepsOldOnFailure) {
@@ -169,7 +169,7 @@ TEST_F(Fixture, RefusedCreationKeepsSessionsOpenAndRetries) {
     manager.reconcile();
     EXPECT_TRUE(manager.isActive());
     EXPECT_EQ(manager.assertion(), nullptr);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(reconciles, 1);
     provider.refuse = false;
     manager.reconcile();
     EXPECT_NE(manager.assertion(), nullptr);
@@ -205,14 +205,14 @@ TEST_F(Fixture, RenameFollowsLeaderAndFailedRenameIsRecorded) {
 TEST_F(Fixture, RuleActivationsEqualListStoresOnlyTheOrder) {
     const QUuid a = QUuid::createUuid();
     manager.setRuleActivations({{a, "A", Mode::system}});
-    const int before = changes;
+    const int before = reconciles;
     const auto calls = provider.calls.size();
     manager.setRuleActivations({{a, "A", Mode::system}});
-    EXPECT_EQ(changes, before);
+    EXPECT_EQ(reconciles, before);
     EXPECT_EQ(provider.calls.size(), calls);
     // A mode change of a held rule is a change.
     manager.setRuleActivations({{a, "A", Mode::display}});
-    EXPECT_EQ(changes, before + 1);
+    EXPECT_EQ(reconciles, before + 1);
     manager.setRuleActivations({});
     EXPECT_TRUE(provider.held.empty());
 }
@@ -232,14 +232,14 @@ TEST_F(Fixture, ExtendInItsFourCases) {
         RecordingProvider p;
         test::FakeScheduler s;
         PowerAssertionManager m(p, s, [] { return t0; });
-        int changed = 0;
-        QObject::connect(&m, &PowerAssertionManager::changed, [&] { ++changed; });
+        int reconciled = 0;
+        QObject::connect(&m, &PowerAssertionManager::reconciled, [&] { ++reconciled; });
         if (c.existing) m.setManualSession(manualSession(*c.existing));
         test::LogCapture log;
         m.extend(1800, Mode::display);
         ASSERT_TRUE(m.manualSession()) << c.what;
         EXPECT_EQ(m.manualSession()->end, c.expectedEnd) << c.what;
-        EXPECT_EQ(changed, 1) << c.what;
+        EXPECT_EQ(reconciled, 1) << c.what;
         EXPECT_EQ(log.contains("power", "Manual session started (manual)"), !c.existing) << c.what;
         // The mode argument applies only to a new session.
         EXPECT_EQ(m.manualSession()->mode, c.existing ? Mode::system : Mode::display) << c.what;
@@ -249,7 +249,7 @@ TEST_F(Fixture, ExtendInItsFourCases) {
 TEST_F(Fixture, SetEndAndSetModeWithoutManualSessionDoNothing) {
     manager.setEnd(t0.addSecs(60));
     manager.setMode(Mode::display);
-    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(reconciles, 0);
     EXPECT_TRUE(provider.calls.empty());
 
     manager.setManualSession(manualSession({}));
@@ -257,9 +257,9 @@ TEST_F(Fixture, SetEndAndSetModeWithoutManualSessionDoNothing) {
     EXPECT_EQ(scheduler.at, t0.addSecs(60));
     manager.setEnd(std::nullopt);
     EXPECT_FALSE(scheduler.at);
-    const int before = changes;
+    const int before = reconciles;
     manager.setMode(Mode::system); // same mode: nothing
-    EXPECT_EQ(changes, before);
+    EXPECT_EQ(reconciles, before);
 }
 
 TEST_F(Fixture, ObserversHearOnlyRealChanges) {

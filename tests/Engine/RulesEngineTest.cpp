@@ -43,7 +43,7 @@ class RulesEngineTest : public ::testing::Test {
         scheduler = s.get();
         engine = std::make_unique<RulesEngine>(
             sensors, std::move(s), [this] { return clock; }, berlin);
-        QObject::connect(engine.get(), &RulesEngine::changed, [this] { ++changes; });
+        QObject::connect(engine.get(), &RulesEngine::evaluated, [this] { ++evaluatedCount; });
     }
 
     // Samples every ten seconds, as the model feeds them.
@@ -59,7 +59,7 @@ class RulesEngineTest : public ::testing::Test {
     FakeScheduler* scheduler = nullptr;
     QDateTime clock = local(2026, 3, 25, 12, 0); // a Wednesday
     std::unique_ptr<RulesEngine> engine;
-    int changes = 0;
+    int evaluatedCount = 0;
 };
 
 } // namespace
@@ -237,10 +237,10 @@ TEST_F(RulesEngineTest, StopPausesUntilTheConditionEnds) {
     // Stop with nothing satisfied still tells the observers and the model.
     sensors.power.isOnACPower = false;
     engine->evaluate();
-    const int before = changes;
+    const int before = evaluatedCount;
     observed = 0;
     engine->suppressActive();
-    EXPECT_EQ(changes, before + 1);
+    EXPECT_EQ(evaluatedCount, before + 1);
     EXPECT_EQ(observed, 1);
 }
 
@@ -249,18 +249,18 @@ TEST_F(RulesEngineTest, TheBatteryGuardBlocksAndReleasesWithoutANewEvent) {
     const Rule display = rule(Rule::Kind::externalDisplay);
     sensors.display = true;
     engine->update({power, display});
-    const int before = changes;
+    const int before = evaluatedCount;
 
     engine->setBlocked(true);
-    EXPECT_EQ(changes, before + 1);
+    EXPECT_EQ(evaluatedCount, before + 1);
     EXPECT_EQ(engine->status(power), RuleStatus::blocked);
     EXPECT_EQ(engine->status(display), RuleStatus::blocked);
     EXPECT_TRUE(engine->activations().isEmpty());
     engine->setBlocked(true);
-    EXPECT_EQ(changes, before + 1); // the same value again does nothing
+    EXPECT_EQ(evaluatedCount, before + 1); // the same value again does nothing
 
     engine->setBlocked(false);
-    EXPECT_EQ(changes, before + 2);
+    EXPECT_EQ(evaluatedCount, before + 2);
     EXPECT_EQ(engine->activations().size(), 2);
 }
 
@@ -312,15 +312,15 @@ TEST_F(RulesEngineTest, ReasonsOfEveryKind) {
               (QList<RuleActivation>{{running.id, QStringLiteral("Beta is running"), running.mode}}));
 }
 
-TEST_F(RulesEngineTest, OnChangeAfterEveryEvaluationAndNoNotificationForAnEqualList) {
+TEST_F(RulesEngineTest, EvaluatedAfterEveryEvaluationAndNoStateChangeForAnEqualList) {
     const Rule power = rule(Rule::Kind::powerAdapter);
     engine->update({power});
     int observed = 0;
     QObject::connect(engine.get(), &RulesEngine::stateChanged, [&] { ++observed; });
-    const int before = changes;
+    const int before = evaluatedCount;
     engine->update({power});
     engine->evaluate();
-    EXPECT_EQ(changes, before + 2);
+    EXPECT_EQ(evaluatedCount, before + 2);
     EXPECT_EQ(observed, 0);
 }
 
@@ -351,9 +351,9 @@ TEST_F(RulesEngineTest, TheTimerGoesToTheEarliestBoundaryAndIsRearmed) {
     ASSERT_EQ(scheduler->at, local(2026, 3, 25, 8, 30));
 
     clock = *scheduler->at;
-    const int before = changes;
+    const int before = evaluatedCount;
     scheduler->handler();
-    EXPECT_EQ(changes, before + 1);
+    EXPECT_EQ(evaluatedCount, before + 1);
     EXPECT_EQ(engine->status(early), RuleStatus::active);
     EXPECT_EQ(scheduler->at, local(2026, 3, 25, 9, 0));
 

@@ -20,7 +20,7 @@ class SettingsStoreTest : public ::testing::Test {
     QString path = dir.filePath("vellmora/defaults.json");
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<SettingsStore> settings;
-    int changes = 0;
+    int edits = 0;
     int notifications = 0;
 
     // A fresh start over the file as it is now.
@@ -28,7 +28,7 @@ class SettingsStoreTest : public ::testing::Test {
         settings.reset();
         defaults = std::make_unique<UserDefaults>(path);
         settings = std::make_unique<SettingsStore>(Defaults(*defaults));
-        QObject::connect(settings.get(), &SettingsStore::changed, [this] { ++changes; });
+        QObject::connect(settings.get(), &SettingsStore::edited, [this] { ++edits; });
         QObject::connect(settings.get(), &SettingsStore::stateChanged, [this] { ++notifications; });
         return *settings;
     }
@@ -93,7 +93,7 @@ TEST_F(SettingsStoreTest, FirstStartHasTheDefaultsAndWritesNothing) {
 
 TEST_F(SettingsStoreTest, EverySettingRoundTripsInItsStoredForm) {
     assignOthers(start());
-    EXPECT_EQ(changes, 12);
+    EXPECT_EQ(edits, 12);
     EXPECT_EQ(notifications, 12);
     const QList<Rule> rules = settings->rules();
 
@@ -200,29 +200,29 @@ TEST_F(SettingsStoreTest, WritesPersistBeforeTheCallbackAndNotifyOnlyOnChange) {
     SettingsStore& s = start();
     std::optional<qint64> seenOnDisk;
     // The fixture counts the calls; this one looks at the file as each arrives.
-    QObject::connect(&s, &SettingsStore::changed, [&] {
+    QObject::connect(&s, &SettingsStore::edited, [&] {
         seenOnDisk = UserDefaults(path).object("vellmora_batteryThreshold").toLongLong();
     });
     s.setBatteryThreshold(20); // the current value
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(edits, 1);
     EXPECT_EQ(notifications, 0);
     EXPECT_EQ(seenOnDisk, 20);
     EXPECT_EQ(fileObject().value("vellmora_batteryThreshold"), QJsonValue(20));
 
     int notifiedAfterChange = -1;
-    QObject::connect(&s, &SettingsStore::stateChanged, [&] { notifiedAfterChange = changes; });
+    QObject::connect(&s, &SettingsStore::stateChanged, [&] { notifiedAfterChange = edits; });
     s.setBatteryThreshold(50);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(edits, 2);
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(notifiedAfterChange, 2); // observers hear after the callback ran
     EXPECT_EQ(seenOnDisk, 50);
 
     s.setRules({});
     EXPECT_EQ(notifications, 1);
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(edits, 3);
     s.editRules([](QList<Rule>&) {}); // an in-place edit is always a change
     EXPECT_EQ(notifications, 2);
-    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(edits, 4);
 }
 
 TEST_F(SettingsStoreTest, ResetLeavesOnlyForeignKeys) {
@@ -230,9 +230,9 @@ TEST_F(SettingsStoreTest, ResetLeavesOnlyForeignKeys) {
     SettingsStore& s = start();
     assignOthers(s);
     s.setBatteryThreshold(20);
-    changes = notifications = 0;
+    edits = notifications = 0;
     s.resetToDefaults();
-    EXPECT_EQ(changes, 12);
+    EXPECT_EQ(edits, 12);
     EXPECT_EQ(notifications, 11); // batteryThreshold was already the default
     expectDefaults(s);
     EXPECT_EQ(fileObject(), (QJsonObject{{"other_key", 1}, {"Vellmora_mixedCase", true}}));
@@ -266,7 +266,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenKeepsTheValueInMemory) {
     SettingsStore& s = start();
     s.setMode(PowerSession::Mode::system);
     EXPECT_EQ(s.mode(), PowerSession::Mode::system);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(edits, 1);
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(log.countContaining("app", "Could not store vellmora_mode: "), 1);
     s.editRules([](QList<Rule>& rules) { rules.append(Rule(Rule::Kind::cpu)); });
@@ -274,7 +274,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenKeepsTheValueInMemory) {
     EXPECT_EQ(log.countContaining("app", "Could not store vellmora_rules: "), 1);
     s.resetToDefaults();
     expectDefaults(s);
-    EXPECT_EQ(changes, 14);
+    EXPECT_EQ(edits, 14);
 }
 
 TEST_F(SettingsStoreTest, RulesStoredAsBase64DataByOlderVersionsStillRead) {
@@ -313,19 +313,19 @@ TEST_F(SettingsStoreTest, AHandEditDuringARunIsReadInAndKeptByTheNextWrite) {
         QFile::remove(path);
         SettingsStore& s = start();
         s.setBatteryThreshold(30);
-        changes = notifications = 0;
+        edits = notifications = 0;
         QJsonObject edited = fileObject();
         edited.insert("vellmora_batteryThreshold", 40);
         edited.insert("my_own_key", QJsonArray{1, "two"});
         editByHand(path, QJsonDocument(edited).toJson(), how);
         if (waitForWatcher) {
             ASSERT_TRUE(test::waitUntil([&] { return s.batteryThreshold() == 40; }));
-            EXPECT_EQ(changes, 1);
+            EXPECT_EQ(edits, 1);
             EXPECT_EQ(notifications, 1);
         }
         s.setMode(PowerSession::Mode::system);
         EXPECT_EQ(s.batteryThreshold(), 40);
-        EXPECT_EQ(changes, 2);
+        EXPECT_EQ(edits, 2);
         const QJsonObject json = fileObject();
         EXPECT_EQ(json.value("vellmora_batteryThreshold"), QJsonValue(40));
         EXPECT_EQ(json.value("my_own_key"), QJsonValue(QJsonArray{1, "two"}));

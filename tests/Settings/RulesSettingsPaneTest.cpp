@@ -35,7 +35,7 @@ namespace {
 
 struct Pane {
     Pane() : pane(*f.model) {
-        QObject::connect(f.settings.get(), &SettingsStore::changed, [this] { ++stores; });
+        QObject::connect(f.settings.get(), &SettingsStore::edited, [this] { ++stores; });
         pane.resize(560, 480);
         pane.show();
     }
