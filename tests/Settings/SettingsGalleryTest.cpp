@@ -10,11 +10,11 @@
 #include "Settings/ShortcutRecorder.h"
 #include "SettingsFixture.h"
 #include "Style/Theme.h"
+#include "ThemePalette.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -23,19 +23,8 @@
 
 namespace {
 
-QPalette paletteFor(Appearance appearance) {
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Window, Theme::windowBackground(appearance));
-    palette.setColor(QPalette::Base, Theme::controlBackground(appearance));
-    palette.setColor(QPalette::Button, Theme::controlBackground(appearance));
-    palette.setColor(QPalette::Text, Theme::labelColor(appearance));
-    palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
-    palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
-    return palette;
-}
-
 QImage render(QWidget& view, Appearance appearance, QSize size) {
-    view.setPalette(paletteFor(appearance));
+    view.setPalette(test::themePalette(appearance));
     view.setAutoFillBackground(true);
     view.resize(size);
     view.show();
