@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "../MenuBar/PopoverFixture.h"
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
 #include "Settings/AboutSettingsPane.h"
@@ -8,7 +9,6 @@
 #include "Settings/SettingsSection.h"
 #include "Settings/SettingsView.h"
 #include "Settings/ShortcutRecorder.h"
-#include "SettingsFixture.h"
 #include "Style/Theme.h"
 #include "ThemePalette.h"
 
@@ -20,6 +20,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+using popover::Fixture;
 
 namespace {
 
@@ -118,7 +120,7 @@ TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
         {"about", {490, 480}, [] { return std::make_unique<AboutSettingsPane>(); }},
         {"controls", {490, 480}, controls},
     };
-    settings::Fixture f;
+    Fixture f;
     SettingsNavigation navigation;
     const auto window = [&](SettingsPane pane) {
         return [&, pane] {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "../MenuBar/PopoverFixture.h"
 #include "Blocks/PaneLabel.h"
 #include "Settings/SettingsView.h"
 #include "Settings/SettingsWindowController.h"
 #include "Settings/ShortcutRecorder.h"
-#include "SettingsFixture.h"
 #include "Shell/HotkeyCenter.h"
 #include "TestSupport.h"
 
@@ -17,10 +17,12 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+using popover::Fixture;
+
 namespace {
 
 struct Window {
-    explicit Window(settings::Fixture& f) : controller(*f.model) {
+    explicit Window(Fixture& f) : controller(*f.model) {
         QObject::connect(&view(), &SettingsView::resetRequested, &view(), [this] { ++resets; });
     }
     QMainWindow& window() { return *controller.window(); }
@@ -37,7 +39,7 @@ struct Window {
 
 TEST(SettingsWindow, opensOnGeneralThenFollowsTheRequestedPane) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
-    settings::Fixture f;
+    Fixture f;
     Window w(f);
     w.controller.show();
     ASSERT_TRUE(w.shownOnScreen());
@@ -84,7 +86,7 @@ TEST(SettingsWindow, opensOnGeneralThenFollowsTheRequestedPane) {
 
 TEST(SettingsWindow, aCtrlClickThatEmptiesTheSidebarShowsGeneral) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
-    settings::Fixture f;
+    Fixture f;
     Window w(f);
     w.controller.show(SettingsPane::safety);
     ASSERT_TRUE(w.shownOnScreen());
@@ -103,7 +105,7 @@ TEST(SettingsWindow, aCtrlClickThatEmptiesTheSidebarShowsGeneral) {
 TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
     QFile::remove(SettingsWindowController::frameStorePath());
-    settings::Fixture f;
+    Fixture f;
     QPoint movedTo;
     {
         Window w(f);
@@ -140,7 +142,7 @@ TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
 
 TEST(SettingsWindow, recordsTheShortcutFromARealKeyPress) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
-    settings::Fixture f;
+    Fixture f;
     Window w(f);
     w.controller.show(SettingsPane::general);
     ASSERT_TRUE(w.shownOnScreen());

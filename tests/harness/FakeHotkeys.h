@@ -14,13 +14,14 @@ class FakeHotkeys : public HotkeyRegistering {
   public:
     QStringList calls; // "register <text> <name>" or "unregister <name>", since the last take()
     bool refuse = false;
+    Error::Kind refusal = Error::Kind::inUse; // what a refusal says
     std::function<void()> action;
 
     Result<void> registerShortcut(const Shortcut& shortcut, const QString& name,
                                   std::function<void()> fn) override {
         calls << QStringLiteral("register %1 %2").arg(shortcut.rawValue(), name);
         action = refuse ? nullptr : std::move(fn);
-        if (refuse) return Error{QStringLiteral("refused"), Error::Kind::inUse};
+        if (refuse) return Error{QStringLiteral("refused"), refusal};
         return {};
     }
     void unregister(const QString& name) override {
