@@ -3,6 +3,7 @@
 // mode, rule list comparison, battery guard, tickers and ending warning. Measured with 20 stored rules and a
 // timed manual session running, as when the settings window is open during a session.
 #include "../tests/MenuBar/PopoverFixture.h"
+#include "BenchMain.h"
 #include "Engine/DeadlineTimer.h"
 
 #include <QCoreApplication>
@@ -107,9 +108,5 @@ BENCHMARK(BM_WriteShortcut);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QCoreApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Run under an X display: tests/harness/run-with-services --x11 -- build/bench/HotkeyBench
+#include "BenchMain.h"
 #include "Shell/HotkeyCenter.h"
 
 #include <QAbstractEventDispatcher>
@@ -89,9 +90,5 @@ BENCHMARK(FilterToAction)->Unit(benchmark::kNanosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QGuiApplication>(argc, argv);
 }

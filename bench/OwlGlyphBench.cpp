@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Building the owl glyph path (outline, both eyes, beak: all region operations) for one rectangle.
+#include "BenchMain.h"
 #include "Style/OwlGlyph.h"
 #include "Style/WakeOwl.h"
 #include "Style/WakeOwlShape.h"
@@ -30,9 +31,5 @@ BENCHMARK(BM_MenuBarImage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QGuiApplication>(argc, argv);
 }

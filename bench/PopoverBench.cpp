@@ -2,6 +2,7 @@
 // The popover from nothing to its first frame: the view tree built on the model, laid out and painted
 // into an offscreen image (what the window shows first).
 #include "../tests/MenuBar/PopoverFixture.h"
+#include "BenchMain.h"
 #include "MenuBar/PopoverView.h"
 
 #include <QApplication>
@@ -51,9 +52,5 @@ BENCHMARK(BM_PopoverFirstFrameBusy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Run under the test services for the D-Bus round trip:
 //   tests/harness/run-with-services -- build/bench/PowerAssertionBench
+#include "BenchMain.h"
 #include "Engine/PowerAssertionManager.h"
 #include "Engine/SystemPowerAssertions.h"
 #include "FakeScheduler.h"
@@ -128,9 +129,5 @@ BENCHMARK(StallDuringStartsWithFrozenLogind)->Unit(benchmark::kMillisecond)->Ite
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QCoreApplication>(argc, argv);
 }

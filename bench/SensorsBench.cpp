@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The sensors' periodic work and the rules engine's evaluation.
+#include "BenchMain.h"
 #include "Engine/CPULoad.h"
 #include "Engine/NetworkCounters.h"
 #include "Engine/RulesEngine.h"
@@ -117,9 +118,5 @@ BENCHMARK(evaluate100Rules);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tests/harness/run-with-services -- build/bench/StatusItemBench
 #include "../tests/MenuBar/PopoverFixture.h"
+#include "BenchMain.h"
 #include "MenuBar/StatusItemController.h"
 
 #include <QApplication>
@@ -36,9 +37,5 @@ BENCHMARK(LabelRedraw)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // The status item's share of the launch and of each redraw: turning the icon sizes into the D-Bus
 // form, and exporting the item until the panel's watcher has accepted it.
 // Run under private buses: tests/harness/run-with-services -- build/bench/StatusNotifierItemBench
+#include "BenchMain.h"
 #include "Platform/StatusNotifierItem.h"
 #include "TestSupport.h"
 
@@ -62,9 +63,5 @@ BENCHMARK(BM_PublishUntilRegistered)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // From Toast::show() to the first paint of its view: panel placement, a fresh view, the first frame.
 // Runs on the offscreen platform unless DISPLAY is set (then on that X server, e.g. Xvfb).
+#include "BenchMain.h"
 #include "Style/NonActivatingPanel.h"
 #include "Style/Toast.h"
 #include "Style/ToastView.h"
@@ -21,7 +22,8 @@ class FirstPaint : public QObject {
 };
 
 void showAndWaitForPaint(Toast& toast, int i) {
-    toast.show(i % 2 ? QStringLiteral("Keeping your computer awake") : QStringLiteral("Your computer can sleep"),
+    toast.show(i % 2 ? QStringLiteral("Keeping your computer awake")
+                     : QStringLiteral("Your computer can sleep"),
                i % 2);
     FirstPaint watcher;
     toast.view()->installEventFilter(&watcher);
@@ -53,9 +55,5 @@ BENCHMARK(BM_ToastFirstShowToFirstPaint)->Unit(benchmark::kMicrosecond)->Iterati
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QApplication>(argc, argv);
 }
