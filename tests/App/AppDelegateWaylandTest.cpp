@@ -263,32 +263,14 @@ class AppDelegateWaylandTest : public ::testing::Test {
     // The summaries of the transient notifications posted so far.
     static QStringList toastsPosted() {
         QStringList out;
-        const auto reply = notifications->call(QStringLiteral("/org/freedesktop/Notifications"),
-                                               QStringLiteral("org.freedesktop.DBus.Mock"),
-                                               QStringLiteral("GetMethodCalls"), {QStringLiteral("Notify")});
-        if (reply.isEmpty()) return out;
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            qulonglong when = 0;
-            QList<QVariant> args;
-            arg.beginStructure();
-            arg >> when;
-            arg.beginArray();
-            while (!arg.atEnd()) {
-                QDBusVariant v;
-                arg >> v;
-                args << v.variant();
-            }
-            arg.endArray();
-            arg.endStructure();
-            if (args.size() < 7) continue;
+        for (const test::MockCall& c : notifications->recordedCalls(
+                 QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("Notify"))) {
+            if (c.args.size() < 7) continue;
             QVariantMap hints;
-            const QVariant raw = args.at(6);
+            const QVariant raw = c.args.at(6);
             if (raw.canConvert<QDBusArgument>()) raw.value<QDBusArgument>() >> hints;
-            if (hints.value(QStringLiteral("transient")).toBool()) out << args.at(3).toString();
+            if (hints.value(QStringLiteral("transient")).toBool()) out << c.args.at(3).toString();
         }
-        arg.endArray();
         return out;
     }
 

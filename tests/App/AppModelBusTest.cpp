@@ -8,8 +8,6 @@
 #include "Engine/SettingsStore.h"
 #include "TestSupport.h"
 
-#include <QDBusArgument>
-#include <QDBusVariant>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,26 +17,12 @@ const QString upowerPath = QStringLiteral("/org/freedesktop/UPower");
 
 using Inhibitor = test::LogindInhibitor;
 
-// The body of every Notify call the server has had, oldest first (GetCalls: a(tsav)).
+// The body of every Notify call the server has had, oldest first.
 QStringList notifiedBodies(const test::MockService& server) {
     QStringList bodies;
-    const auto reply = server.call(QStringLiteral("/org/freedesktop/Notifications"), mockInterface,
-                                   QStringLiteral("GetCalls"));
-    if (reply.isEmpty()) return bodies;
-    const QDBusArgument arg = reply.first().value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        qulonglong time = 0;
-        QString method;
-        QVariantList args;
-        arg.beginStructure();
-        arg >> time >> method >> args;
-        arg.endStructure();
-        if (method != QLatin1String("Notify")) continue;
-        const QVariant body = args.value(4);
-        bodies << (body.canConvert<QDBusVariant>() ? body.value<QDBusVariant>().variant() : body).toString();
-    }
-    arg.endArray();
+    for (const test::MockCall& c :
+         server.recordedCalls(QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("Notify")))
+        bodies << c.args.value(4).toString();
     return bodies;
 }
 

@@ -6,7 +6,6 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -32,26 +31,6 @@ std::vector<Cookie> cookies(const MockService& mock, const QString& path, const 
 
 std::vector<Cookie> gnomeInhibitors(const MockService& gnome) {
     return cookies(gnome, "/org/gnome/SessionManager", "org.gnome.SessionManager");
-}
-
-// The methods a mock has seen called on the object at path, with their arguments.
-std::vector<std::pair<QString, QVariantList>> calls(const MockService& mock, const QString& path) {
-    std::vector<std::pair<QString, QVariantList>> out;
-    const auto reply = mock.call(path, "org.freedesktop.DBus.Mock", "GetCalls");
-    if (reply.isEmpty()) return out;
-    const QDBusArgument arg = reply.first().value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        qulonglong stamp = 0;
-        QString method;
-        QVariantList args;
-        arg.beginStructure();
-        arg >> stamp >> method >> args;
-        arg.endStructure();
-        out.emplace_back(method, args);
-    }
-    arg.endArray();
-    return out;
 }
 
 std::unique_ptr<MockService> startLogind() {
@@ -167,7 +146,7 @@ TEST_F(PowerInhibitorBusTest, GnomeSessionGetsSuspendAndIdleFlagsAndTheSameCooki
     inhibitor.release(disp);
     EXPECT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).empty(); }));
     bool uninhibitedRenamed = false;
-    for (const auto& [method, args] : calls(*gnome, "/org/gnome/SessionManager"))
+    for (const auto& [method, args] : gnome->recordedCalls("/org/gnome/SessionManager"))
         if (method == "Uninhibit" && args.value(0).toUInt() == renamedCookie) uninhibitedRenamed = true;
     EXPECT_TRUE(uninhibitedRenamed);
 }
@@ -299,10 +278,7 @@ TEST_F(PowerInhibitorBusTest, AHungLogindHoldsUpNothingAndItsLateReplyIsGivenBac
     EXPECT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).empty(); }));
     logind->thaw();
     // logind runs again and has handed out the lock.
-    const auto inhibits = calls(*logind, "/org/freedesktop/login1");
-    ASSERT_EQ(
-        std::count_if(inhibits.begin(), inhibits.end(), [](const auto& c) { return c.first == "Inhibit"; }),
-        1);
+    ASSERT_EQ(logind->recordedCalls("/org/freedesktop/login1", "Inhibit").size(), 1u);
     EXPECT_TRUE(listIs(*logind, {}));
     EXPECT_TRUE(stack.inhibitor.isSettled());
     EXPECT_FALSE(stack.inhibitor.isHoldingAnything());

@@ -19,7 +19,6 @@ namespace {
 const QString server = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString iface = QStringLiteral("org.freedesktop.Notifications");
-const QString mockIface = QStringLiteral("org.freedesktop.DBus.Mock");
 
 QString id(const char* suffix) {
     return UserNotifier::identifier(suffix);
@@ -40,30 +39,10 @@ QVariant plain(const QVariant& v) {
     return v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
 }
 
-// The arguments of every call of a method the mock has recorded, oldest first.
-QList<QVariantList> recordedCalls(const test::MockService& mock, const QString& method) {
-    const QList<QVariant> reply = mock.call(path, mockIface, QStringLiteral("GetMethodCalls"), {method});
-    QList<QVariantList> calls;
-    if (reply.isEmpty()) return calls;
-    const QDBusArgument arg = reply.first().value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        qulonglong time = 0;
-        QVariantList args;
-        arg.beginStructure();
-        arg >> time >> args;
-        arg.endStructure();
-        for (QVariant& a : args)
-            a = plain(a);
-        calls << args;
-    }
-    arg.endArray();
-    return calls;
-}
-
 QList<NotifyCall> notifyCalls(const test::MockService& mock) {
     QList<NotifyCall> out;
-    for (const QVariantList& a : recordedCalls(mock, QStringLiteral("Notify"))) {
+    for (const test::MockCall& call : mock.recordedCalls(path, QStringLiteral("Notify"))) {
+        const QVariantList& a = call.args;
         NotifyCall c;
         c.replacesId = a.value(1).toUInt();
         c.appIcon = a.value(2).toString();
@@ -84,8 +63,8 @@ QList<NotifyCall> notifyCalls(const test::MockService& mock) {
 
 QList<uint> closedIds(const test::MockService& mock) {
     QList<uint> ids;
-    for (const QVariantList& a : recordedCalls(mock, QStringLiteral("CloseNotification")))
-        ids << a.value(0).toUInt();
+    for (const test::MockCall& call : mock.recordedCalls(path, QStringLiteral("CloseNotification")))
+        ids << call.args.value(0).toUInt();
     return ids;
 }
 

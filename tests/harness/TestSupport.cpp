@@ -123,6 +123,28 @@ void MockService::setProperty(const QString& path, const QString& interface, con
          {interface, property, QVariant::fromValue(QDBusVariant(value))});
 }
 
+// GetCalls(): a(tsav) time, method, arguments.
+std::vector<MockCall> MockService::recordedCalls(const QString& path, const QString& method) const {
+    std::vector<MockCall> out;
+    const auto reply = call(path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls"));
+    if (reply.isEmpty()) return out;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        qulonglong time = 0;
+        MockCall c;
+        arg.beginStructure();
+        arg >> time >> c.method >> c.args;
+        arg.endStructure();
+        if (!method.isEmpty() && c.method != method) continue;
+        for (QVariant& a : c.args)
+            if (a.canConvert<QDBusVariant>()) a = a.value<QDBusVariant>().variant();
+        out.push_back(std::move(c));
+    }
+    arg.endArray();
+    return out;
+}
+
 std::ostream& operator<<(std::ostream& os, const LogindInhibitor& i) {
     return os << qPrintable(i.what) << "|" << qPrintable(i.who) << "|" << qPrintable(i.why) << "|"
               << qPrintable(i.mode);

@@ -41,6 +41,12 @@ QString templatePath(const QString& name);
 enum class Bus { System, Session };
 QDBusConnection connection(Bus bus);
 
+// One call a mock's object has recorded: the method and its arguments, variants unwrapped.
+struct MockCall {
+    QString method;
+    QVariantList args;
+};
+
 // One python3-dbusmock process on a private bus, stopped when the object goes.
 class MockService {
   public:
@@ -66,6 +72,9 @@ class MockService {
                     const QString& signature, const QList<QVariant>& args) const;
     void setProperty(const QString& path, const QString& interface, const QString& property,
                      const QVariant& value) const;
+    // The calls the object at path has recorded (of one method, when named), oldest first; none when the
+    // mock does not answer.
+    std::vector<MockCall> recordedCalls(const QString& path, const QString& method = {}) const;
 
   private:
     QString name;
