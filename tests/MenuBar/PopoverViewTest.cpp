@@ -8,6 +8,7 @@
 #include "Style/OptionTrack.h"
 #include "Style/Theme.h"
 
+#include <PillSlide.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QLayout>
 #include <QSpinBox>
 #include <QTimeEdit>
-#include <QVariantAnimation>
 #include <TestSupport.h>
 #include <ThemePalette.h>
 #include <gtest/gtest.h>
@@ -149,19 +149,7 @@ TEST(PopoverView, PickingAChipDuringASessionSlidesThePill) {
     const QDateTime endBefore = *f.power->manualSession()->end;
     track->cellButton(0)->click(); // 15 min: the selection and the session's end both change
     ASSERT_NE(*f.power->manualSession()->end, endBefore);
-    auto* slide = track->findChild<QVariantAnimation*>();
-    ASSERT_NE(slide, nullptr);
-    ASSERT_EQ(slide->state(), QAbstractAnimation::Running);
-    slide->pause();
-    // Some moment of the slide puts the pill strictly between the two cells.
-    bool between = false;
-    for (int ms = 0; ms <= slide->duration() && !between; ms += 4) {
-        slide->setCurrentTime(ms);
-        const QRectF mid = *track->pillRect();
-        between =
-            mid.left() > std::min(from.left(), to.left()) && mid.left() < std::max(from.left(), to.left());
-    }
-    EXPECT_TRUE(between);
+    EXPECT_TRUE(test::slidesBetween(*track, from, to));
 }
 
 TEST(PopoverView, UntilRowFollowsTheSelection) {

@@ -3,10 +3,10 @@
 
 #include "TestSupport.h"
 
+#include "PillSlide.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
-#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,18 +133,7 @@ TEST(OptionTrackTest, ARebuildWithTheSameSelectionLeavesThePillSliding) {
     f.track.show();
     f.setUp({1, 2, 3, 4}, 4, 4);
     f.setUp({1, 2, 3, 4}, 4, 4); // the caller refreshes again for another reason
-    auto* slide = f.track.findChild<QVariantAnimation*>();
-    ASSERT_NE(slide, nullptr);
-    ASSERT_EQ(slide->state(), QAbstractAnimation::Running);
-    slide->pause();
-    // Some moment of the slide puts the pill strictly between the two cells.
-    bool between = false;
-    for (int ms = 0; ms <= slide->duration() && !between; ms += 4) {
-        slide->setCurrentTime(ms);
-        const double left = f.track.pillRect()->left();
-        between = left > f.track.cellRect(0).left() && left < f.track.cellRect(3).left();
-    }
-    EXPECT_TRUE(between);
+    EXPECT_TRUE(test::slidesBetween(f.track, f.track.cellRect(0), f.track.cellRect(3)));
 }
 
 TEST(OptionTrackTest, ColumnsBelowOneDoNotStopTheTrack) {
