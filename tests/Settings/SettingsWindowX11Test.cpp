@@ -31,6 +31,15 @@ struct Window {
         return test::waitUntil(
             [this] { return window().isVisible() && window().windowHandle()->isExposed(); }, 3000);
     }
+    bool activeOnScreen() {
+        return shownOnScreen() && test::waitUntil([this] { return window().isActiveWindow(); }, 3000);
+    }
+    // The General pane's shortcut recorder.
+    ShortcutRecorder* recorder() {
+        for (QWidget* child : view().paneView(SettingsPane::general)->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<ShortcutRecorder*>(child)) return found;
+        return nullptr;
+    }
     SettingsWindowController controller;
     int resets = 0;
 };
@@ -51,9 +60,7 @@ TEST(SettingsWindow, opensOnGeneralThenFollowsTheRequestedPane) {
     EXPECT_EQ(w.window().findChild<QMenuBar*>(), nullptr);
 
     // Leaving General while recording the shortcut ends the recording and resumes the hot keys.
-    ShortcutRecorder* recorder = nullptr;
-    for (QWidget* child : w.view().paneView(SettingsPane::general)->findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<ShortcutRecorder*>(child)) recorder = found;
+    ShortcutRecorder* recorder = w.recorder();
     ASSERT_NE(recorder, nullptr);
     recorder->toggleRecording();
     ASSERT_TRUE(HotkeyCenter::shared().isSuspended());
@@ -89,8 +96,7 @@ TEST(SettingsWindow, aCtrlClickThatEmptiesTheSidebarShowsGeneral) {
     Fixture f;
     Window w(f);
     w.controller.show(SettingsPane::safety);
-    ASSERT_TRUE(w.shownOnScreen());
-    ASSERT_TRUE(test::waitUntil([&] { return w.window().isActiveWindow(); }, 3000));
+    ASSERT_TRUE(w.activeOnScreen());
     QListWidget* list = w.view().sidebar();
     const QPoint at = list->viewport()->mapToGlobal(list->visualItemRect(list->item(2)).center());
     const auto xdotool = [](const QStringList& args) { return QProcess::execute("xdotool", args); };
@@ -145,11 +151,8 @@ TEST(SettingsWindow, recordsTheShortcutFromARealKeyPress) {
     Fixture f;
     Window w(f);
     w.controller.show(SettingsPane::general);
-    ASSERT_TRUE(w.shownOnScreen());
-    ASSERT_TRUE(test::waitUntil([&] { return w.window().isActiveWindow(); }, 3000));
-    ShortcutRecorder* recorder = nullptr;
-    for (QWidget* child : w.view().paneView(SettingsPane::general)->findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<ShortcutRecorder*>(child)) recorder = found;
+    ASSERT_TRUE(w.activeOnScreen());
+    ShortcutRecorder* recorder = w.recorder();
     ASSERT_NE(recorder, nullptr);
     recorder->toggleRecording();
     ASSERT_EQ(
