@@ -44,6 +44,7 @@ struct GalleryCase {
     const char* name;
     QSize size;
     std::function<std::unique_ptr<QWidget>()> make;
+    bool windowColourAtCorner = true; // a whole window has its sidebar there
 };
 
 std::unique_ptr<QWidget> blocks() {
@@ -115,11 +116,6 @@ std::unique_ptr<QWidget> controls() {
 TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
     const QString dir = QStringLiteral(VELLMORA_BINARY_DIR "/gallery");
     QDir().mkpath(dir);
-    const GalleryCase cases[] = {
-        {"blocks", {490, 480}, blocks},
-        {"about", {490, 480}, [] { return std::make_unique<AboutSettingsPane>(); }},
-        {"controls", {490, 480}, controls},
-    };
     Fixture f;
     SettingsNavigation navigation;
     const auto window = [&](SettingsPane pane) {
@@ -143,12 +139,15 @@ TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
         f.settings->setRules({});
         return window(SettingsPane::rules)();
     };
-    const GalleryCase windows[] = {
-        {"window-general", {680, 480}, window(SettingsPane::general)},
-        {"window-rules", {680, 480}, noRules},
-        {"window-rules-many", {680, 480}, manyRules},
-        {"window-safety", {680, 480}, window(SettingsPane::safety)},
-        {"window-about", {680, 480}, window(SettingsPane::about)},
+    const GalleryCase cases[] = {
+        {"blocks", {490, 480}, blocks},
+        {"about", {490, 480}, [] { return std::make_unique<AboutSettingsPane>(); }},
+        {"controls", {490, 480}, controls},
+        {"window-general", {680, 480}, window(SettingsPane::general), false},
+        {"window-rules", {680, 480}, noRules, false},
+        {"window-rules-many", {680, 480}, manyRules, false},
+        {"window-safety", {680, 480}, window(SettingsPane::safety), false},
+        {"window-about", {680, 480}, window(SettingsPane::about), false},
     };
     for (Appearance appearance : {Appearance::light, Appearance::dark}) {
         for (const GalleryCase& c : cases) {
@@ -158,14 +157,9 @@ TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
             ASSERT_TRUE(image.save(dir + "/settings-" + c.name + "-" + suffix + ".png")) << c.name;
             EXPECT_EQ(image.size(), c.size) << c.name;
             // The ground in the appearance's window colour.
-            EXPECT_EQ(image.pixelColor(2, 2).rgb(), Theme::windowBackground(appearance).rgb()) << c.name;
-        }
-        for (const GalleryCase& c : windows) {
-            std::unique_ptr<QWidget> view = c.make();
-            const QImage image = render(*view, appearance, c.size);
-            const QString suffix = appearance == Appearance::light ? "light" : "dark";
-            ASSERT_TRUE(image.save(dir + "/settings-" + c.name + "-" + suffix + ".png")) << c.name;
-            EXPECT_EQ(image.size(), c.size) << c.name;
+            if (c.windowColourAtCorner) {
+                EXPECT_EQ(image.pixelColor(2, 2).rgb(), Theme::windowBackground(appearance).rgb()) << c.name;
+            }
         }
     }
 }
