@@ -14,6 +14,9 @@ class RefusingHotkeys : public HotkeyRegistering {
         return {};
     }
     void unregister(const QString&) override {}
+    void suspend() override { suspended = true; }
+    void resume() override { suspended = false; }
+    bool suspended = false;
     bool refuse = false;
     Error::Kind why = Error::Kind::inUse;
     int registrations = 0;

@@ -4,7 +4,6 @@
 #include "Settings/SettingsWindowController.h"
 #include "Settings/ShortcutRecorder.h"
 #include "SettingsFixture.h"
-#include "Shell/HotkeyCenter.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -54,13 +53,13 @@ TEST(SettingsWindow, opensOnGeneralThenFollowsTheRequestedPane) {
         if (auto* found = dynamic_cast<ShortcutRecorder*>(child)) recorder = found;
     ASSERT_NE(recorder, nullptr);
     recorder->toggleRecording();
-    ASSERT_TRUE(HotkeyCenter::shared().isSuspended());
+    ASSERT_TRUE(f.hotkeys.suspended);
 
     // Open on Rules, then About: the window stays where it is.
     w.controller.show(SettingsPane::rules);
     test::spin(100);
     EXPECT_FALSE(recorder->recorder().isRecording());
-    EXPECT_FALSE(HotkeyCenter::shared().isSuspended());
+    EXPECT_FALSE(f.hotkeys.suspended);
     const QPoint at = w.window().pos();
     w.controller.show(SettingsPane::about);
     test::spin(100);
@@ -156,5 +155,5 @@ TEST(SettingsWindow, recordsTheShortcutFromARealKeyPress) {
     ASSERT_TRUE(test::waitUntil([&] { return !recorder->recorder().isRecording(); }, 3000));
     EXPECT_EQ(f.settings->shortcut(), Shortcut(40, Shortcut::control | Shortcut::option));
     EXPECT_EQ(f.reread().shortcutRawValue(), QStringLiteral("40:786432"));
-    EXPECT_FALSE(HotkeyCenter::shared().isSuspended());
+    EXPECT_FALSE(f.hotkeys.suspended);
 }

@@ -14,6 +14,7 @@ class FakeHotkeys : public HotkeyRegistering {
   public:
     QStringList calls; // "register <text> <name>" or "unregister <name>", since the last take()
     bool refuse = false;
+    bool suspended = false;
     std::function<void()> action;
 
     Result<void> registerShortcut(const Shortcut& shortcut, const QString& name,
@@ -27,6 +28,8 @@ class FakeHotkeys : public HotkeyRegistering {
         calls << QStringLiteral("unregister %1").arg(name);
         action = nullptr;
     }
+    void suspend() override { suspended = true; }
+    void resume() override { suspended = false; }
     QStringList take() { return std::exchange(calls, {}); }
 };
 
