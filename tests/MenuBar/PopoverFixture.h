@@ -46,6 +46,8 @@ struct Fixture {
         now = now.addMSecs(qint64(seconds * 1000));
         model->refreshTickers();
     }
+    // A fresh store over the same file: what the next launch would read.
+    SettingsStore reread() const { return SettingsStore(Defaults(*store)); }
     // A rule whose condition holds: an external display is connected.
     Rule displayRule() {
         sensors.display = true;

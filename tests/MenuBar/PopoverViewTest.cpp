@@ -17,6 +17,7 @@
 #include <QTimeEdit>
 #include <QVariantAnimation>
 #include <TestSupport.h>
+#include <ThemePalette.h>
 #include <gtest/gtest.h>
 
 // Delivers a key the way the window system does: shortcuts first.
@@ -302,14 +303,7 @@ struct GalleryCase {
 };
 
 QImage render(PopoverView& view, Appearance appearance) {
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Window, Theme::windowBackground(appearance));
-    palette.setColor(QPalette::Base, Theme::controlBackground(appearance));
-    palette.setColor(QPalette::Button, Theme::controlBackground(appearance));
-    palette.setColor(QPalette::Text, Theme::labelColor(appearance));
-    palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
-    palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
-    view.setPalette(palette);
+    view.setPalette(test::themePalette(appearance));
     view.adjustSize();
     return view.grab().toImage();
 }

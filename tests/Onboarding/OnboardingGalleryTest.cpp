@@ -6,27 +6,14 @@
 #include "Onboarding/OnboardingView.h"
 #include "Onboarding/WakeIllustration.h"
 #include "Style/Environment.h"
-#include "Style/Theme.h"
 #include "TestSupport.h"
+#include "ThemePalette.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QPalette>
 #include <gtest/gtest.h>
 
 namespace {
-
-QPalette paletteFor(Appearance appearance) {
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Window, Theme::windowBackground(appearance));
-    palette.setColor(QPalette::Base, Theme::controlBackground(appearance));
-    palette.setColor(QPalette::Button, Theme::controlBackground(appearance));
-    palette.setColor(QPalette::Text, Theme::labelColor(appearance));
-    palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
-    palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
-    return palette;
-}
 
 // A session without a notification server.
 class NoNotificationServer : public PermissionAuthority {
@@ -63,7 +50,7 @@ TEST(OnboardingGalleryTest, EveryPageLightAndDark) {
             OnboardingState state;
             state.reduceMotion = [] { return false; };
             OnboardingView view(state, shortcut, authority);
-            view.setPalette(paletteFor(appearance));
+            view.setPalette(test::themePalette(appearance));
             view.setAutoFillBackground(true);
             view.show();
             while (state.step() != step)

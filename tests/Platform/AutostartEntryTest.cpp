@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -34,17 +33,7 @@ ino_t inode(const QString& path) {
 // A config home and system config dir of its own, and an installed program at a given path.
 class AutostartEntryTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        savedHome = qgetenv("XDG_CONFIG_HOME");
-        savedDirs = qgetenv("XDG_CONFIG_DIRS");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath("config")));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(root.filePath("xdg")));
-    }
-    void TearDown() override {
-        qputenv("XDG_CONFIG_HOME", savedHome);
-        qputenv("XDG_CONFIG_DIRS", savedDirs);
-    }
+    void SetUp() override { ASSERT_TRUE(root.isValid()); }
     QString install(const QString& relative) {
         const QString path = root.filePath(relative);
         writeFile(path, "#!/bin/sh\n");
@@ -57,9 +46,7 @@ class AutostartEntryTest : public ::testing::Test {
     QString userEntry() const { return root.filePath("config/autostart/org.vellmora.Vellmora.desktop"); }
     QString systemEntry() const { return root.filePath("xdg/autostart/org.vellmora.Vellmora.desktop"); }
 
-    QTemporaryDir root;
-    QByteArray savedHome;
-    QByteArray savedDirs;
+    test::ConfigDirs root;
 };
 
 } // namespace

@@ -2,13 +2,13 @@
 #include "Settings/GeneralSettingsPane.h"
 #include "Blocks/SwitchToggle.h"
 
+#include "../MenuBar/PopoverFixture.h"
 #include "Blocks/KeyCapView.h"
 #include "Blocks/PaneLabel.h"
 #include "Settings/SettingsNavigation.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/SettingsView.h"
 #include "Settings/ShortcutRecorder.h"
-#include "SettingsFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+using popover::Fixture;
 
 namespace {
 
@@ -64,7 +66,7 @@ TEST(GeneralSettingsPane, eachControlWritesTheStoreAndShowsItBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings::Fixture f;
+        Fixture f;
         FakeLoginItem login;
         // Start away from the value the case chooses.
         if (c.stored(*f.settings)) f.settings->setDefaultDuration(DurationPreset::hour1);
@@ -82,7 +84,7 @@ TEST(GeneralSettingsPane, eachControlWritesTheStoreAndShowsItBack) {
         EXPECT_EQ(again.tintIconSwitch()->isChecked(), f.settings->tintIconWhenActive());
     }
     // A change made elsewhere reaches the controls.
-    settings::Fixture f;
+    Fixture f;
     FakeLoginItem login;
     GeneralSettingsPane pane(*f.model, login.access());
     f.settings->setDefaultDuration(DurationPreset::hours2);
@@ -96,7 +98,7 @@ TEST(GeneralSettingsPane, eachControlWritesTheStoreAndShowsItBack) {
 }
 
 TEST(GeneralSettingsPane, theThreeSwitchesAreThePaintedSwitch) {
-    settings::Fixture f;
+    Fixture f;
     FakeLoginItem login;
     GeneralSettingsPane pane(*f.model, login.access());
     const struct {
@@ -114,7 +116,7 @@ TEST(GeneralSettingsPane, theThreeSwitchesAreThePaintedSwitch) {
 }
 
 TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
-    settings::Fixture f;
+    Fixture f;
     {
         FakeLoginItem login{LoginItemStatus::enabled, {}};
         GeneralSettingsPane pane(*f.model, login.access());
@@ -157,7 +159,7 @@ TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
 }
 
 TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
-    settings::Fixture f;
+    Fixture f;
     FakeLoginItem login;
     GeneralSettingsPane pane(*f.model, login.access());
     pane.show();
@@ -185,7 +187,7 @@ TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
 }
 
 TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
-    settings::Fixture f;
+    Fixture f;
     FakeLoginItem login;
     GeneralSettingsPane pane(*f.model, login.access());
     pane.show();
@@ -199,7 +201,7 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
     };
     const int inUseWidth = rowWidth();
 
-    f.hotkeys.why = Error::Kind::unavailable;
+    f.hotkeys.refusal = Error::Kind::unavailable;
     f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
     EXPECT_FALSE(f.model->isShortcutInUse());
     ASSERT_TRUE(f.model->isShortcutUnavailable());
@@ -216,7 +218,7 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
 // The default shortcut's caps (Ctrl, Alt, Super and the key) fit inside the record button, in the
 // settings window's content as it opens.
 TEST(GeneralSettingsPane, theRecordButtonHoldsTheShortcutsCaps) {
-    settings::Fixture f;
+    Fixture f;
     SettingsNavigation navigation;
     SettingsView view(navigation, *f.model);
     view.resize(680, 480);

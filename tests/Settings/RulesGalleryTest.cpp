@@ -5,6 +5,7 @@
 #include "Settings/RulesSettingsPane.h"
 #include "Style/Theme.h"
 #include "TestSupport.h"
+#include "ThemePalette.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,15 +20,10 @@ namespace {
 const QString root = QStringLiteral(VELLMORA_TEST_FIXTURES "/applications");
 const InstalledApps::Sources sources{{root + "/home", root + "/system"}, {QStringLiteral("GNOME")}, {}};
 
+// The rule list's alternate rows and the search field's placeholder take their colours too.
 QPalette paletteFor(Appearance appearance) {
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Window, Theme::windowBackground(appearance));
-    palette.setColor(QPalette::Base, Theme::controlBackground(appearance));
+    QPalette palette = test::themePalette(appearance);
     palette.setColor(QPalette::AlternateBase, Theme::controlBackground(appearance));
-    palette.setColor(QPalette::Button, Theme::controlBackground(appearance));
-    palette.setColor(QPalette::Text, Theme::labelColor(appearance));
-    palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
-    palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
     palette.setColor(QPalette::PlaceholderText, Theme::secondary(appearance));
     return palette;
 }

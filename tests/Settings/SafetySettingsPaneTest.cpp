@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SafetySettingsPane.h"
 
+#include "../MenuBar/PopoverFixture.h"
 #include "Blocks/PaneLabel.h"
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
-#include "SettingsFixture.h"
 #include "Style/Theme.h"
 #include "TestSupport.h"
 
@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <gtest/gtest.h>
+
+using popover::Fixture;
 
 namespace {
 
@@ -111,7 +113,7 @@ TEST(PermissionCard, buttonRequestsOrOpensTheSettings) {
 }
 
 TEST(SafetySettingsPane, eachControlWritesTheStoreAndShowsItBack) {
-    settings::Fixture f;
+    Fixture f;
     FakeAuthority authority;
     SafetySettingsPane pane(*f.settings, authority);
     pane.show();
@@ -169,7 +171,7 @@ TEST(SafetySettingsPane, eachControlWritesTheStoreAndShowsItBack) {
 }
 
 TEST(SafetySettingsPane, theSwitchesAreThePaintedSwitchAndTheSliderIsInTheAccent) {
-    settings::Fixture f;
+    Fixture f;
     FakeAuthority authority;
     SafetySettingsPane pane(*f.settings, authority);
     pane.show();

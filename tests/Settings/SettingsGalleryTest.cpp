@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "../MenuBar/PopoverFixture.h"
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
 #include "FakeHotkeys.h"
@@ -9,34 +10,24 @@
 #include "Settings/SettingsSection.h"
 #include "Settings/SettingsView.h"
 #include "Settings/ShortcutRecorder.h"
-#include "SettingsFixture.h"
 #include "Style/Theme.h"
+#include "ThemePalette.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
+using popover::Fixture;
+
 namespace {
 
-QPalette paletteFor(Appearance appearance) {
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Window, Theme::windowBackground(appearance));
-    palette.setColor(QPalette::Base, Theme::controlBackground(appearance));
-    palette.setColor(QPalette::Button, Theme::controlBackground(appearance));
-    palette.setColor(QPalette::Text, Theme::labelColor(appearance));
-    palette.setColor(QPalette::WindowText, Theme::labelColor(appearance));
-    palette.setColor(QPalette::ButtonText, Theme::labelColor(appearance));
-    return palette;
-}
-
 QImage render(QWidget& view, Appearance appearance, QSize size) {
-    view.setPalette(paletteFor(appearance));
+    view.setPalette(test::themePalette(appearance));
     view.setAutoFillBackground(true);
     view.resize(size);
     view.show();
@@ -134,7 +125,7 @@ TEST(SettingsGallery, RendersEachPaneInLightAndDark) {
         {"about", {490, 480}, [] { return std::make_unique<AboutSettingsPane>(); }},
         {"controls", {490, 480}, controls},
     };
-    settings::Fixture f;
+    Fixture f;
     SettingsNavigation navigation;
     const auto window = [&](SettingsPane pane) {
         return [&, pane] {

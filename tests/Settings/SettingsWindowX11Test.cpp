@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "../MenuBar/PopoverFixture.h"
 #include "Blocks/PaneLabel.h"
 #include "Settings/SettingsView.h"
 #include "Settings/SettingsWindowController.h"
 #include "Settings/ShortcutRecorder.h"
-#include "SettingsFixture.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -16,10 +16,12 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+using popover::Fixture;
+
 namespace {
 
 struct Window {
-    explicit Window(settings::Fixture& f) : controller(*f.model) {
+    explicit Window(Fixture& f) : controller(*f.model) {
         QObject::connect(&view(), &SettingsView::resetRequested, &view(), [this] { ++resets; });
     }
     QMainWindow& window() { return *controller.window(); }
@@ -36,7 +38,7 @@ struct Window {
 
 TEST(SettingsWindow, opensOnGeneralThenFollowsTheRequestedPane) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
-    settings::Fixture f;
+    Fixture f;
     Window w(f);
     w.controller.show();
     ASSERT_TRUE(w.shownOnScreen());
@@ -83,7 +85,7 @@ TEST(SettingsWindow, opensOnGeneralThenFollowsTheRequestedPane) {
 
 TEST(SettingsWindow, aCtrlClickThatEmptiesTheSidebarShowsGeneral) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
-    settings::Fixture f;
+    Fixture f;
     Window w(f);
     w.controller.show(SettingsPane::safety);
     ASSERT_TRUE(w.shownOnScreen());
@@ -102,7 +104,7 @@ TEST(SettingsWindow, aCtrlClickThatEmptiesTheSidebarShowsGeneral) {
 TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
     QFile::remove(SettingsWindowController::frameStorePath());
-    settings::Fixture f;
+    Fixture f;
     QPoint movedTo;
     {
         Window w(f);
@@ -139,7 +141,7 @@ TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
 
 TEST(SettingsWindow, recordsTheShortcutFromARealKeyPress) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
-    settings::Fixture f;
+    Fixture f;
     Window w(f);
     w.controller.show(SettingsPane::general);
     ASSERT_TRUE(w.shownOnScreen());

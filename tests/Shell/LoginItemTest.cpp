@@ -7,28 +7,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 class LoginItemTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        savedHome = qgetenv("XDG_CONFIG_HOME");
-        savedDirs = qgetenv("XDG_CONFIG_DIRS");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath("config")));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(root.filePath("xdg")));
-    }
-    void TearDown() override {
-        qputenv("XDG_CONFIG_HOME", savedHome);
-        qputenv("XDG_CONFIG_DIRS", savedDirs);
-    }
+    void SetUp() override { ASSERT_TRUE(root.isValid()); }
     QString entryPath() const { return root.filePath("config/autostart/org.vellmora.Vellmora.desktop"); }
 
-    QTemporaryDir root;
-    QByteArray savedHome;
-    QByteArray savedDirs;
+    test::ConfigDirs root;
 };
 } // namespace
 

@@ -131,6 +131,17 @@ class UserNotifierTest : public ::testing::Test {
         return test::waitUntil([&] { return notifyCalls(mock).size() >= n; }, 5000);
     }
 
+    // Schedules the ending warning ten minutes ahead, lets it fall due and waits until the server shows
+    // it and its id is back.
+    bool deliverEndingWarning(UserNotifier& notifier, const test::MockService& mock) {
+        const int shown = int(notifyCalls(mock).size());
+        notifier.scheduleEndingWarning(now.addSecs(600));
+        timer->fire();
+        if (!waitForNotifies(mock, shown + 1)) return false;
+        test::spin(100);
+        return true;
+    }
+
     QDateTime now = QDateTime(QDate(2026, 1, 15), QTime(13, 20), Qt::UTC);
     test::FakeScheduler* timer = nullptr;
     QList<NotificationAction> actions;
@@ -256,13 +267,10 @@ TEST_F(UserNotifierTest, EndTimeFollowsTheLocale) {
         {QLocale(QLocale::German, QLocale::Germany), "14:30"},
         {QLocale(QLocale::English, QLocale::UnitedStates), "2:30 PM"},
     };
-    int shown = 0;
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
         auto notifier = makeNotifier();
-        notifier->scheduleEndingWarning(now.addSecs(600));
-        timer->fire();
-        ASSERT_TRUE(waitForNotifies(*mock, ++shown));
+        ASSERT_TRUE(deliverEndingWarning(*notifier, *mock));
         EXPECT_EQ(notifyCalls(*mock).last().body,
                   QStringLiteral("Your computer can sleep again from %1.").arg(c.time))
             << c.time;
@@ -303,10 +311,7 @@ TEST_F(UserNotifierTest, WarningOnlyWhenAtLeastASecondAhead) {
 TEST_F(UserNotifierTest, RescheduleLeavesOneWarningForTheNewEndAndTakesDownTheDeliveredOne) {
     auto mock = startServer();
     auto notifier = makeNotifier();
-    notifier->scheduleEndingWarning(now.addSecs(600));
-    timer->fire();
-    ASSERT_TRUE(waitForNotifies(*mock, 1));
-    test::spin(100);
+    ASSERT_TRUE(deliverEndingWarning(*notifier, *mock));
 
     const QDateTime later = now.addSecs(1200);
     notifier->scheduleEndingWarning(later);
@@ -325,10 +330,7 @@ TEST_F(UserNotifierTest, RescheduleLeavesOneWarningForTheNewEndAndTakesDownTheDe
 TEST_F(UserNotifierTest, CancelRemovesPendingAndDelivered) {
     auto mock = startServer();
     auto notifier = makeNotifier();
-    notifier->scheduleEndingWarning(now.addSecs(600));
-    timer->fire();
-    ASSERT_TRUE(waitForNotifies(*mock, 1));
-    test::spin(100);
+    ASSERT_TRUE(deliverEndingWarning(*notifier, *mock));
     notifier->scheduleEndingWarning(now.addSecs(900));
     notifier->cancelEndingWarning();
     EXPECT_FALSE(timer->at);
@@ -356,10 +358,7 @@ TEST_F(UserNotifierTest, RealTimerDeliversTheWarningWhenDue) {
 TEST_F(UserNotifierTest, AnswersMapToActions) {
     auto mock = startServer();
     auto notifier = makeNotifier();
-    notifier->scheduleEndingWarning(now.addSecs(600));
-    timer->fire();
-    ASSERT_TRUE(waitForNotifies(*mock, 1));
-    test::spin(100);
+    ASSERT_TRUE(deliverEndingWarning(*notifier, *mock));
 
     struct Case {
         QString key;

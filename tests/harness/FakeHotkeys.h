@@ -14,6 +14,7 @@ class FakeHotkeys : public HotkeyRegistering {
   public:
     QStringList calls; // "register <text> <name>" or "unregister <name>", since the last take()
     bool refuse = false;
+    Error::Kind refusal = Error::Kind::inUse; // what a refusal says
     bool suspended = false;
     std::function<void()> action;
 
@@ -21,7 +22,7 @@ class FakeHotkeys : public HotkeyRegistering {
                                   std::function<void()> fn) override {
         calls << QStringLiteral("register %1 %2").arg(shortcut.rawValue(), name);
         action = refuse ? nullptr : std::move(fn);
-        if (refuse) return Error{QStringLiteral("refused"), Error::Kind::inUse};
+        if (refuse) return Error{QStringLiteral("refused"), refusal};
         return {};
     }
     void unregister(const QString& name) override {

@@ -8,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QThread>
 #include <algorithm>
@@ -325,6 +326,31 @@ int LogCapture::countContaining(const QString& category, const QString& fragment
 
 void LogCapture::clear() {
     captured.clear();
+}
+
+namespace {
+std::optional<QByteArray> swapEnv(const char* name, const QString& value) {
+    std::optional<QByteArray> saved;
+    if (qEnvironmentVariableIsSet(name)) saved = qgetenv(name);
+    qputenv(name, QFile::encodeName(value));
+    return saved;
+}
+
+void restoreEnv(const char* name, const std::optional<QByteArray>& saved) {
+    if (saved)
+        qputenv(name, *saved);
+    else
+        qunsetenv(name);
+}
+} // namespace
+
+ConfigDirs::ConfigDirs()
+    : savedHome(swapEnv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")))),
+      savedDirs(swapEnv("XDG_CONFIG_DIRS", root.filePath(QStringLiteral("xdg")))) {}
+
+ConfigDirs::~ConfigDirs() {
+    restoreEnv("XDG_CONFIG_HOME", savedHome);
+    restoreEnv("XDG_CONFIG_DIRS", savedDirs);
 }
 
 } // namespace test

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
 #include <iosfwd>
@@ -172,6 +173,23 @@ class LogCapture {
     }
     int countContaining(const QString& category, const QString& fragment) const;
     void clear();
+};
+
+// A temporary folder of its own with XDG_CONFIG_HOME at its "config" and XDG_CONFIG_DIRS at its "xdg",
+// both put back as they were when the object goes.
+class ConfigDirs {
+  public:
+    ConfigDirs();
+    ~ConfigDirs();
+    ConfigDirs(const ConfigDirs&) = delete;
+    ConfigDirs& operator=(const ConfigDirs&) = delete;
+
+    bool isValid() const { return root.isValid(); }
+    QString filePath(const QString& relative) const { return root.filePath(relative); }
+
+  private:
+    QTemporaryDir root;
+    std::optional<QByteArray> savedHome, savedDirs;
 };
 
 } // namespace test
