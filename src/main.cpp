@@ -2,17 +2,17 @@
 // The process entry: one instance per session, the automation actions, the application delegate and
 // the event loop. Termination signals and the loss of the session bus quit through the loop so the stop
 // at quit always runs.
-#include "App/AppComposition.h"
-#include "App/AppDelegate.h"
-#include "App/CommandLine.h"
 #include "Base/Log.h"
 #include "Platform/AutomationBus.h"
 #include "Platform/GraphicalSession.h"
 #include "Platform/Identity.h"
 #include "Platform/LogSink.h"
 #include "Platform/TerminationSignals.h"
+#include "Shell/AppComposition.h"
+#include "Shell/AppDelegate.h"
 #include "Shell/AppModelKeepAwake.h"
 #include "Shell/AutomationService.h"
+#include "Shell/CommandLine.h"
 
 #include <QApplication>
 #include <QThreadPool>

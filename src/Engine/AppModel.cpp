@@ -36,7 +36,8 @@ AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensor
                    DeadlineScheduling& rulesScheduler, NotificationPosting& notifier,
                    HotkeyRegistering& hotkeys, Clock clockFn, std::unique_ptr<DeadlineScheduling> ticker)
     : settingsStore(settings), powerManager(power), systemSensors(sensors), userNotifier(notifier),
-      hotkeys(hotkeys), clock(clockFn ? std::move(clockFn) : [] { return QDateTime::currentDateTimeUtc(); }),
+      hotkeyService(hotkeys),
+      clock(clockFn ? std::move(clockFn) : [] { return QDateTime::currentDateTimeUtc(); }),
       menuBarTicker(ticker ? std::move(ticker) : std::make_unique<DeadlineTimer>(std::chrono::seconds(6))) {
     currentDate = clock();
     rulesEngine = std::make_unique<RulesEngine>(
@@ -271,17 +272,17 @@ void AppModel::handleNotificationAction(NotificationAction action) {
 void AppModel::registerHotkey() {
     registeredShortcut = Shortcut::fromRawValue(settingsStore.shortcutRawValue());
     if (!registeredShortcut) {
-        hotkeys.unregister(QStringLiteral("toggle"));
+        hotkeyService.unregister(QStringLiteral("toggle"));
         assign(shortcutInUse, false);
         assign(shortcutUnavailable, false);
         return;
     }
-    const auto registered =
-        hotkeys.registerShortcut(*registeredShortcut, QStringLiteral("toggle"), [self = QPointer(this)] {
-            if (!self) return;
-            self->toggle(PowerSession::Source::shortcut);
-            emit self->shortcutToggled();
-        });
+    const auto registered = hotkeyService.registerShortcut(*registeredShortcut, QStringLiteral("toggle"),
+                                                           [self = QPointer(this)] {
+                                                               if (!self) return;
+                                                               self->toggle(PowerSession::Source::shortcut);
+                                                               emit self->shortcutToggled();
+                                                           });
     assign(shortcutInUse, failureKind(registered) == Error::Kind::inUse);
     assign(shortcutUnavailable, failureKind(registered) == Error::Kind::unavailable);
 }

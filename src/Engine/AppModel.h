@@ -41,6 +41,7 @@ class AppModel : public QObject {
     PowerAssertionManager& power() { return powerManager; }
     Sensors& sensors() { return systemSensors; }
     RulesEngine& rules() { return *rulesEngine; }
+    HotkeyRegistering& hotkeys() { return hotkeyService; }
     NotificationPosting& notifier() { return userNotifier; }
 
     QDateTime now() const { return currentDate; }
@@ -102,7 +103,7 @@ class AppModel : public QObject {
     Sensors& systemSensors;
     std::unique_ptr<RulesEngine> rulesEngine;
     NotificationPosting& userNotifier;
-    HotkeyRegistering& hotkeys;
+    HotkeyRegistering& hotkeyService;
 
     QDateTime currentDate;
     DurationChoice chosen;

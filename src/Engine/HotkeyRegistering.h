@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-// What the application model needs of the hot-key service.
+// What the application model and the shortcut recorder need of the hot-key service.
 class HotkeyRegistering {
   public:
     virtual ~HotkeyRegistering() = default;
@@ -17,4 +17,8 @@ class HotkeyRegistering {
     virtual Result<void> registerShortcut(const Shortcut& shortcut, const QString& name,
                                           std::function<void()> action) = 0;
     virtual void unregister(const QString& name) = 0;
+    // Lets go of every registered key while a shortcut is recorded, so the current one reaches the
+    // recorder instead of toggling keep-awake; resume() takes them again.
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/DurationChips.h"
 
-#include "Shell/TimeTexts.h"
+#include "Engine/TimeTexts.h"
 #include "Style/OptionTrack.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/AboutSettingsPane.h"
 
+#include "Base/Version.h"
 #include "Blocks/PaneLabel.h"
 #include "Platform/Identity.h"
-#include "Shell/AppInfo.h"
 #include "Style/Environment.h"
 #include "Style/OwlGlyph.h"
 #include "Style/PrimaryActionButton.h"
@@ -62,7 +62,9 @@ AboutSettingsPane::AboutSettingsPane(QWidget* parent) : QWidget(parent) {
     auto* name = new PaneLabel(productName, textFont(TextStyle::title, {QFont::DemiBold}), false, this);
     column->addWidget(name, 0, Qt::AlignHCenter);
 
-    version = new PaneLabel(versionLine(AppInfo::version(), AppInfo::build()), TextStyle::body, true, this);
+    version = new PaneLabel(
+        versionLine(QString::fromLatin1(Version::number), QString::fromLatin1(Version::buildID)),
+        TextStyle::body, true, this);
     version->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(version, 0, Qt::AlignHCenter);
 

@@ -7,9 +7,9 @@
 #include "Engine/DurationPreset.h"
 #include "Engine/LeftClickAction.h"
 #include "Engine/SettingsStore.h"
+#include "Engine/TimeTexts.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/ShortcutRecorder.h"
-#include "Shell/TimeTexts.h"
 #include "Style/Environment.h"
 #include "Style/Symbol.h"
 #include "Style/Theme.h"
@@ -131,9 +131,9 @@ SettingsSection* GeneralSettingsPane::buildShortcutSection() {
     inUse = new InUseLabel(content);
     row->addWidget(inUse);
     SettingsStore& store = model.settings();
-    recorder =
-        new ShortcutRecorder([&store] { return store.shortcut(); },
-                             [&store](std::optional<Shortcut> value) { store.setShortcut(value); }, content);
+    recorder = new ShortcutRecorder(
+        model.hotkeys(), [&store] { return store.shortcut(); },
+        [&store](std::optional<Shortcut> value) { store.setShortcut(value); }, content);
     row->addWidget(recorder);
     shortcut->addRow(text("Toggle keep-awake"), content);
     return shortcut;

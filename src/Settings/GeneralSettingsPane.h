@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Shell/LoginItem.h"
+#include "Engine/LoginItemAccess.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,14 +14,6 @@ class QComboBox;
 class QPushButton;
 class SettingsSection;
 class ShortcutRecorder;
-
-// The login-item operations the General pane uses; the real ones unless a test gives its own.
-struct LoginItemAccess {
-    std::function<LoginItemStatus()> status = launchAtLoginStatus;
-    std::function<void(bool)> setLaunchAtLogin = ::setLaunchAtLogin;
-    // The autostart entry never waits for approval, so there is no settings page to open.
-    std::function<void()> openLoginItemsSettings = [] {};
-};
 
 // The first pane: launch at login, the global shortcut, the default duration and mode, and the status
 // item's behaviour. Every control but the login switch writes the settings store at once; the login

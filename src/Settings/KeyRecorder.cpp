@@ -3,7 +3,6 @@
 
 #include "Base/Log.h"
 #include "Platform/PhysicalKeyTable.h"
-#include "Shell/HotkeyCenter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -47,7 +46,7 @@ class KeyRecorder::Monitor : public QObject {
     KeyRecorder& recorder;
 };
 
-KeyRecorder::KeyRecorder() : beep([] { QApplication::beep(); }) {}
+KeyRecorder::KeyRecorder(HotkeyRegistering& hotkeys) : beep([] { QApplication::beep(); }), hotkeys(hotkeys) {}
 
 KeyRecorder::~KeyRecorder() {
     stop();
@@ -57,7 +56,7 @@ void KeyRecorder::start() {
     stop();
     recording = true;
     emit stateChanged();
-    HotkeyCenter::shared().suspend();
+    hotkeys.suspend();
     monitor = std::make_unique<Monitor>(*this);
 }
 
@@ -66,7 +65,7 @@ void KeyRecorder::stop() {
     if (!recording) return;
     recording = false;
     emit stateChanged();
-    HotkeyCenter::shared().resume();
+    hotkeys.resume();
 }
 
 void KeyRecorder::handle(quint16 keyCode, quint64 modifierBits) {

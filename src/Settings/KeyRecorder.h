@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Engine/HotkeyRegistering.h"
 #include "Engine/Shortcut.h"
 
 #include <QObject>
@@ -15,7 +16,7 @@ class QKeyEvent;
 class KeyRecorder : public QObject {
     Q_OBJECT
   public:
-    KeyRecorder();
+    explicit KeyRecorder(HotkeyRegistering& hotkeys);
     ~KeyRecorder() override;
 
     bool isRecording() const { return recording; }
@@ -44,6 +45,7 @@ class KeyRecorder : public QObject {
 
   private:
     class Monitor;
+    HotkeyRegistering& hotkeys;
     bool recording = false;
     std::unique_ptr<Monitor> monitor;
 };

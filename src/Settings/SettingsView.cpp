@@ -71,8 +71,9 @@ class SidebarRow : public QStyledItemDelegate {
 
 } // namespace
 
-SettingsView::SettingsView(SettingsNavigation& navigation, AppModel& model, QWidget* parent)
-    : QWidget(parent), navigation(navigation), model(model) {
+SettingsView::SettingsView(SettingsNavigation& navigation, AppModel& model, LoginItemAccess loginItem,
+                           QWidget* parent)
+    : QWidget(parent), navigation(navigation), model(model), loginItem(std::move(loginItem)) {
     setFixedSize(width, height);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -163,7 +164,7 @@ QWidget* SettingsView::paneView(SettingsPane pane) {
 QWidget* SettingsView::makePane(SettingsPane pane) {
     switch (pane) {
     case SettingsPane::general:
-        return scrolling(new GeneralSettingsPane(model));
+        return scrolling(new GeneralSettingsPane(model, loginItem));
     case SettingsPane::rules:
         return scrolling(new RulesSettingsPane(model));
     case SettingsPane::safety:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Engine/LoginItemAccess.h"
 #include "Engine/SettingsPane.h"
 
 #include <QWidget>
@@ -17,7 +18,8 @@ class SettingsNavigation;
 class SettingsView : public QWidget {
     Q_OBJECT
   public:
-    SettingsView(SettingsNavigation& navigation, AppModel& model, QWidget* parent = nullptr);
+    SettingsView(SettingsNavigation& navigation, AppModel& model, LoginItemAccess loginItem = {},
+                 QWidget* parent = nullptr);
 
     static constexpr int width = 680;
     static constexpr int height = 480;
@@ -43,6 +45,7 @@ class SettingsView : public QWidget {
 
     SettingsNavigation& navigation;
     AppModel& model;
+    LoginItemAccess loginItem; // handed to the General pane when it is built
     QListWidget* list;
     PaneLabel* title;
     QStackedWidget* stack;

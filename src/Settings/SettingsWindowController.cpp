@@ -27,9 +27,9 @@ class SettingsWindowController::Window : public QMainWindow {
     std::function<void()> willHide;
 };
 
-SettingsWindowController::SettingsWindowController(AppModel& model) {
+SettingsWindowController::SettingsWindowController(AppModel& model, LoginItemAccess loginItem) {
     win = std::make_unique<Window>([this] { saveFrame(); });
-    content = new SettingsView(nav, model, win.get());
+    content = new SettingsView(nav, model, std::move(loginItem), win.get());
     win->setCentralWidget(content);
     win->setWindowTitle(QStringLiteral("Vellmora Settings"));
     win->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Engine/LoginItemAccess.h"
 #include "Engine/SettingsPane.h"
 #include "Settings/SettingsNavigation.h"
 
@@ -18,7 +19,7 @@ class SettingsView;
 // show() brings back the same window on the pane last used, at the place it was left.
 class SettingsWindowController {
   public:
-    explicit SettingsWindowController(AppModel& model);
+    explicit SettingsWindowController(AppModel& model, LoginItemAccess loginItem = {});
     ~SettingsWindowController();
     SettingsWindowController(const SettingsWindowController&) = delete;
     SettingsWindowController& operator=(const SettingsWindowController&) = delete;

@@ -35,9 +35,10 @@ class ShortcutRecorder::RecordLabel : public QWidget {
     PaneLabel* textLabel;
 };
 
-ShortcutRecorder::ShortcutRecorder(std::function<std::optional<Shortcut>()> shortcut,
+ShortcutRecorder::ShortcutRecorder(HotkeyRegistering& hotkeys,
+                                   std::function<std::optional<Shortcut>()> shortcut,
                                    std::function<void(std::optional<Shortcut>)> setShortcut, QWidget* parent)
-    : QWidget(parent), shortcut(std::move(shortcut)), setShortcut(std::move(setShortcut)) {
+    : QWidget(parent), shortcut(std::move(shortcut)), setShortcut(std::move(setShortcut)), keys(hotkeys) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);

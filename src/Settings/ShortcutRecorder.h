@@ -15,7 +15,7 @@ class QToolButton;
 // through the two functions. The recording ends when the control leaves the screen.
 class ShortcutRecorder : public QWidget {
   public:
-    ShortcutRecorder(std::function<std::optional<Shortcut>()> shortcut,
+    ShortcutRecorder(HotkeyRegistering& hotkeys, std::function<std::optional<Shortcut>()> shortcut,
                      std::function<void(std::optional<Shortcut>)> setShortcut, QWidget* parent = nullptr);
     ~ShortcutRecorder() override;
 

@@ -40,8 +40,8 @@ class HotkeyCenter : public HotkeyRegistering {
     Result<void> registerShortcut(const Shortcut& shortcut, const QString& name,
                                   std::function<void()> action) override;
     void unregister(const QString& name) override;
-    void suspend();
-    void resume();
+    void suspend() override;
+    void resume() override;
     void dispatch(uint32_t id);
 
     bool isTakenBySystem(quint16 keyCode, quint32 modifiers) const;

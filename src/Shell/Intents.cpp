@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Shell/Intents.h"
 
-#include "Shell/SpokenDuration.h"
+#include "Engine/SpokenDuration.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -38,3 +38,10 @@ LoginItemStatus launchAtLoginStatus() {
     }
     return LoginItemStatus::notRegistered;
 }
+
+LoginItemAccess systemLoginItem() {
+    LoginItemAccess access;
+    access.status = launchAtLoginStatus;
+    access.setLaunchAtLogin = setLaunchAtLogin;
+    return access;
+}

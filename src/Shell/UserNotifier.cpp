@@ -3,10 +3,10 @@
 
 #include "Base/Log.h"
 #include "Engine/DeadlineTimer.h"
+#include "Engine/TimeTexts.h"
 #include "Platform/IconLookup.h"
 #include "Platform/Identity.h"
 #include "Platform/NotificationServer.h"
-#include "Shell/TimeTexts.h"
 
 #include <QLocale>
 #include <chrono>

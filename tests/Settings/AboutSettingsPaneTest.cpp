@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/AboutSettingsPane.h"
 
-#include "Shell/AppInfo.h"
+#include "Base/Version.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
-TEST(AboutSettingsPane, showsTheVersionFromTheApplicationFacts) {
+TEST(AboutSettingsPane, showsTheVersionTheProgramWasBuiltAs) {
     AboutSettingsPane pane;
     EXPECT_EQ(pane.versionLabel()->text(),
-              QStringLiteral("Version %1 (%2)").arg(AppInfo::version(), AppInfo::build()));
-    EXPECT_FALSE(AppInfo::version().isEmpty());
+              QStringLiteral("Version %1 (%2)")
+                  .arg(QString::fromLatin1(Version::number), QString::fromLatin1(Version::buildID)));
+    EXPECT_FALSE(QString::fromLatin1(Version::number).isEmpty());
     EXPECT_TRUE(pane.versionLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(AboutSettingsPane::versionLine(QStringLiteral("1.2"), QStringLiteral("45")),
               QStringLiteral("Version 1.2 (45)"));

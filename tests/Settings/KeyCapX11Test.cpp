@@ -2,6 +2,7 @@
 // Key caps and the written form of a few shortcuts, with the key names of a real US layout.
 #include "Blocks/KeyCapView.h"
 #include "Engine/Shortcut.h"
+#include "FakeHotkeys.h"
 #include "Settings/ShortcutRecorder.h"
 
 #include <QProcess>
@@ -39,7 +40,9 @@ TEST(KeyCapX11Test, CapsAndWrittenFormOfShortcuts) {
     }
 
     std::optional<Shortcut> value = cases[0].shortcut;
-    ShortcutRecorder recorder([&] { return value; }, [&](std::optional<Shortcut> v) { value = v; });
+    test::FakeHotkeys hotkeys;
+    ShortcutRecorder recorder(
+        hotkeys, [&] { return value; }, [&](std::optional<Shortcut> v) { value = v; });
     EXPECT_EQ(recorder.recordButton()->accessibleName(),
               QStringLiteral("Shortcut Ctrl+Alt+Super+W. Click to change."));
 }

@@ -2,6 +2,7 @@
 #include "../MenuBar/PopoverFixture.h"
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
+#include "FakeHotkeys.h"
 #include "Settings/AboutSettingsPane.h"
 #include "Settings/EmptyState.h"
 #include "Settings/PanelHeader.h"
@@ -85,6 +86,7 @@ class FixedAuthority : public PermissionAuthority {
 std::unique_ptr<QWidget> controls() {
     static FixedAuthority granted(PermissionStatus::granted);
     static FixedAuthority noServer(PermissionStatus::unavailable);
+    static test::FakeHotkeys hotkeys;
     auto page = std::make_unique<QWidget>();
     auto* column = new QVBoxLayout(page.get());
     column->setContentsMargins(20, 20, 20, 20);
@@ -93,13 +95,16 @@ std::unique_ptr<QWidget> controls() {
     const std::optional<Shortcut> none;
     const std::optional<Shortcut> set =
         Shortcut(13, Shortcut::control | Shortcut::option | Shortcut::command);
-    section->addRow(QStringLiteral("No shortcut"),
-                    new ShortcutRecorder([none] { return none; }, [](auto) {}));
-    section->addRow(QStringLiteral("Set"), new ShortcutRecorder([set] { return set; }, [](auto) {}));
+    section->addRow(QStringLiteral("No shortcut"), new ShortcutRecorder(
+                                                       hotkeys, [none] { return none; }, [](auto) {}));
+    section->addRow(QStringLiteral("Set"), new ShortcutRecorder(
+                                               hotkeys, [set] { return set; }, [](auto) {}));
     const std::optional<Shortcut> widest =
         Shortcut(111, Shortcut::control | Shortcut::option | Shortcut::shift | Shortcut::command); // F12
-    section->addRow(QStringLiteral("Widest"), new ShortcutRecorder([widest] { return widest; }, [](auto) {}));
-    auto* recording = new ShortcutRecorder([set] { return set; }, [](auto) {});
+    section->addRow(QStringLiteral("Widest"), new ShortcutRecorder(
+                                                  hotkeys, [widest] { return widest; }, [](auto) {}));
+    auto* recording = new ShortcutRecorder(
+        hotkeys, [set] { return set; }, [](auto) {});
     section->addRow(QStringLiteral("Recording"), recording);
     recording->toggleRecording();
     column->addWidget(section);

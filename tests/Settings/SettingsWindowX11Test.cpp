@@ -4,7 +4,6 @@
 #include "Settings/SettingsView.h"
 #include "Settings/SettingsWindowController.h"
 #include "Settings/ShortcutRecorder.h"
-#include "Shell/HotkeyCenter.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -63,13 +62,13 @@ TEST(SettingsWindow, opensOnGeneralThenFollowsTheRequestedPane) {
     ShortcutRecorder* recorder = w.recorder();
     ASSERT_NE(recorder, nullptr);
     recorder->toggleRecording();
-    ASSERT_TRUE(HotkeyCenter::shared().isSuspended());
+    ASSERT_TRUE(f.hotkeys.suspended);
 
     // Open on Rules, then About: the window stays where it is.
     w.controller.show(SettingsPane::rules);
     test::spin(100);
     EXPECT_FALSE(recorder->recorder().isRecording());
-    EXPECT_FALSE(HotkeyCenter::shared().isSuspended());
+    EXPECT_FALSE(f.hotkeys.suspended);
     const QPoint at = w.window().pos();
     w.controller.show(SettingsPane::about);
     test::spin(100);
@@ -161,5 +160,5 @@ TEST(SettingsWindow, recordsTheShortcutFromARealKeyPress) {
     ASSERT_TRUE(test::waitUntil([&] { return !recorder->recorder().isRecording(); }, 3000));
     EXPECT_EQ(f.settings->shortcut(), Shortcut(40, Shortcut::control | Shortcut::option));
     EXPECT_EQ(f.reread().shortcutRawValue(), QStringLiteral("40:786432"));
-    EXPECT_FALSE(HotkeyCenter::shared().isSuspended());
+    EXPECT_FALSE(f.hotkeys.suspended);
 }

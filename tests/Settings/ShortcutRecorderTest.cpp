@@ -2,8 +2,8 @@
 #include "Settings/ShortcutRecorder.h"
 #include "Blocks/KeyCapView.h"
 
+#include "FakeHotkeys.h"
 #include "Platform/PhysicalKeyTable.h"
-#include "Shell/HotkeyCenter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,11 +20,12 @@ constexpr quint64 chord = Shortcut::control | Shortcut::option | Shortcut::comma
 // A recorder bound to a plain value, on screen, with its beeps counted.
 struct Recorder {
     Recorder()
-        : view([this] { return value; },
-               [this](std::optional<Shortcut> v) {
-                   value = v;
-                   ++writes;
-               }) {
+        : view(
+              hotkeys, [this] { return value; },
+              [this](std::optional<Shortcut> v) {
+                  value = v;
+                  ++writes;
+              }) {
         view.recorder().beep = [this] { ++beeps; };
         view.show();
     }
@@ -38,6 +39,7 @@ struct Recorder {
     std::optional<Shortcut> value = Shortcut(13, chord);
     int writes = 0;
     int beeps = 0;
+    test::FakeHotkeys hotkeys;
     ShortcutRecorder view;
 };
 
@@ -68,20 +70,19 @@ TEST(ShortcutRecorder, recordsAcceptsClearsCancelsOrRejectsEachPress) {
         {"Super+Backspace", KeyRecorder::backspaceKey, Qt::MetaModifier,
          std::optional(Shortcut(KeyRecorder::backspaceKey, Shortcut::command)), false},
     };
-    HotkeyCenter& hotkeys = HotkeyCenter::shared();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder r;
         const std::optional<Shortcut> before = r.value;
         r.view.toggleRecording();
         ASSERT_TRUE(r.view.recorder().isRecording());
-        EXPECT_TRUE(hotkeys.isSuspended());
+        EXPECT_TRUE(r.hotkeys.suspended);
         EXPECT_EQ(r.view.recordLabelText(), QStringLiteral("Type shortcut…"));
         EXPECT_FALSE(r.view.clearButton()->isVisible());
 
         EXPECT_TRUE(r.press(c.keyCode, c.modifiers)); // swallowed whatever the outcome
         EXPECT_EQ(r.view.recorder().isRecording(), c.stillRecording);
-        EXPECT_EQ(hotkeys.isSuspended(), c.stillRecording);
+        EXPECT_EQ(r.hotkeys.suspended, c.stillRecording);
         EXPECT_EQ(r.beeps, c.stillRecording ? 1 : 0);
         if (c.written) {
             EXPECT_EQ(r.writes, 1);
@@ -91,25 +92,24 @@ TEST(ShortcutRecorder, recordsAcceptsClearsCancelsOrRejectsEachPress) {
             EXPECT_EQ(r.value, before);
         }
         r.view.recorder().stop();
-        EXPECT_FALSE(hotkeys.isSuspended());
+        EXPECT_FALSE(r.hotkeys.suspended);
     }
 }
 
 TEST(ShortcutRecorder, theButtonTogglesAndLeavingTheScreenStops) {
-    HotkeyCenter& hotkeys = HotkeyCenter::shared();
     Recorder r;
     r.view.recordButton()->click();
     EXPECT_TRUE(r.view.recorder().isRecording());
-    EXPECT_TRUE(hotkeys.isSuspended());
+    EXPECT_TRUE(r.hotkeys.suspended);
     r.view.recordButton()->click();
     EXPECT_FALSE(r.view.recorder().isRecording());
-    EXPECT_FALSE(hotkeys.isSuspended());
+    EXPECT_FALSE(r.hotkeys.suspended);
     EXPECT_EQ(r.writes, 0);
 
     r.view.recordButton()->click();
     r.view.hide();
     EXPECT_FALSE(r.view.recorder().isRecording());
-    EXPECT_FALSE(hotkeys.isSuspended());
+    EXPECT_FALSE(r.hotkeys.suspended);
     // No monitor is left: a key press goes on to its widget.
     EXPECT_FALSE(r.press(kKey, Qt::ControlModifier));
     EXPECT_EQ(r.writes, 0);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Shell/Intents.h"
+#include "Engine/SpokenDuration.h"
 #include "RecordingKeepAwake.h"
-#include "Shell/SpokenDuration.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -47,3 +47,18 @@ TEST_F(LoginItemTest, AFailedChangeIsLoggedAndNothingElse) {
         1);
     EXPECT_EQ(launchAtLoginStatus(), LoginItemStatus::notRegistered);
 }
+
+TEST_F(LoginItemTest, TheWindowsGetTheRealRegistration) {
+    const LoginItemAccess access = systemLoginItem();
+    access.setLaunchAtLogin(true);
+    EXPECT_EQ(access.status(), LoginItemStatus::enabled);
+    EXPECT_TRUE(QFile::exists(entryPath()));
+    access.setLaunchAtLogin(false);
+    EXPECT_EQ(access.status(), LoginItemStatus::notRegistered);
+
+    // Left as it is, the access touches nothing.
+    const LoginItemAccess inert;
+    inert.setLaunchAtLogin(true);
+    EXPECT_EQ(inert.status(), LoginItemStatus::notRegistered);
+    EXPECT_FALSE(QFile::exists(entryPath()));
+}

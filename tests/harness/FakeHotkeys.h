@@ -15,6 +15,7 @@ class FakeHotkeys : public HotkeyRegistering {
     QStringList calls; // "register <text> <name>" or "unregister <name>", since the last take()
     bool refuse = false;
     Error::Kind refusal = Error::Kind::inUse; // what a refusal says
+    bool suspended = false;
     std::function<void()> action;
 
     Result<void> registerShortcut(const Shortcut& shortcut, const QString& name,
@@ -28,6 +29,8 @@ class FakeHotkeys : public HotkeyRegistering {
         calls << QStringLiteral("unregister %1").arg(name);
         action = nullptr;
     }
+    void suspend() override { suspended = true; }
+    void resume() override { suspended = false; }
     QStringList take() { return std::exchange(calls, {}); }
 };
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "App/CommandLine.h"
+#include "Shell/CommandLine.h"
 
 #include "Shell/AppInfo.h"
 

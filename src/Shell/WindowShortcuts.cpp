@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "App/WindowShortcuts.h"
+#include "Shell/WindowShortcuts.h"
 
 #include <QAction>
 #include <QKeySequence>

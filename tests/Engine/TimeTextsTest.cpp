@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Shell/TimeTexts.h"
+#include "Engine/TimeTexts.h"
 
 #include <gtest/gtest.h>
 #include <limits>

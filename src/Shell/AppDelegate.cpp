@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "App/AppDelegate.h"
+#include "Shell/AppDelegate.h"
 
-#include "App/AppComposition.h"
-#include "App/WindowShortcuts.h"
+#include "Shell/AppComposition.h"
+#include "Shell/WindowShortcuts.h"
 
 #include "Base/Log.h"
 #include "Engine/AppModel.h"
@@ -108,7 +108,7 @@ void AppDelegate::openAbout() {
 void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     giveWindowsTheOwl();
     if (!settingsWindowController) {
-        settingsWindowController = std::make_unique<SettingsWindowController>(model());
+        settingsWindowController = std::make_unique<SettingsWindowController>(model(), systemLoginItem());
         connect(settingsWindowController->view(), &SettingsView::resetRequested, this,
                 &AppDelegate::resetAll);
         installShortcuts(settingsWindowController->window());

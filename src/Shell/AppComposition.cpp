@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "App/AppComposition.h"
+#include "Shell/AppComposition.h"
 
 #include "Engine/AppModel.h"
 #include "Engine/DeadlineTimer.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The running graph the composition root builds, against logind, UPower and a notification server on
 // private buses.
-#include "App/AppComposition.h"
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/Sensors.h"
 #include "Engine/SettingsStore.h"
+#include "Shell/AppComposition.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

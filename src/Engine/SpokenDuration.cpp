@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Shell/SpokenDuration.h"
+#include "Engine/SpokenDuration.h"
 
 #include <QCoreApplication>
 #include <QStringList>

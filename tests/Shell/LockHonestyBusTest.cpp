@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The application's own graph when no power service answers, and when one hangs: what
 // the tooltip, the popover's subtitle and the automation's Start say.
-#include "App/AppComposition.h"
 #include "Engine/AppModel.h"
 #include "Engine/PowerAssertionManager.h"
 #include "MenuBar/CountdownHeader.h"
 #include "MenuBar/StatusItemController.h"
+#include "Shell/AppComposition.h"
 #include "Shell/AppModelKeepAwake.h"
 #include "Shell/AutomationService.h"
 #include "TestSupport.h"

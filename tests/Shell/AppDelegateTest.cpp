@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "App/AppDelegate.h"
+#include "Shell/AppDelegate.h"
 
-#include "App/AppComposition.h"
 #include "Engine/Defaults.h"
 #include "Engine/SettingsStore.h"
 #include "Platform/UserDefaults.h"
+#include "Shell/AppComposition.h"
 #include "Style/NonActivatingPanel.h"
 
 #include <QApplication>
