@@ -5,8 +5,8 @@
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
+#include "MenuBar/CalloutButton.h"
 #include "Style/Environment.h"
-#include "Style/FocusRing.h"
 #include "Style/Motion.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
@@ -54,13 +54,9 @@ class StyledText : public QLabel {
 };
 
 // "Edit ›": a borderless text button in the callout font and the secondary style.
-class ChevronButton : public QAbstractButton {
+class ChevronButton : public CalloutButton {
   public:
-    explicit ChevronButton(QWidget* parent) : QAbstractButton(parent) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
+    explicit ChevronButton(QWidget* parent) : CalloutButton(parent) {}
     QSize sizeHint() const override {
         const QFontMetricsF m(textFont(TextStyle::callout));
         return {static_cast<int>(std::ceil(m.horizontalAdvance(text()) + 3 + chevron + 2)),
@@ -71,9 +67,7 @@ class ChevronButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const Environment env = Environment::of(this);
-        QColor colour = Theme::secondary(env.appearance);
-        if (isDown()) colour = Theme::withOpacity(colour, 0.6);
+        const QColor colour = ink();
         const QFont font = textFont(TextStyle::callout);
         const QFontMetricsF m(font);
         p.setFont(font);
@@ -85,8 +79,7 @@ class ChevronButton : public QAbstractButton {
         const QPixmap glyph =
             Symbol::pixmap(QStringLiteral("chevron.right"), side, colour, devicePixelRatioF());
         p.drawPixmap(QPointF(r.left() + w + 3, r.center().y() - side / 2.0), glyph);
-        if (hasFocus())
-            paintFocusRing(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, env.appearance);
+        paintFocus(p, 4);
     }
 
   private:

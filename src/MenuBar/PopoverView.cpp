@@ -8,11 +8,11 @@
 #include "Engine/SettingsStore.h"
 #include "Engine/TimeTexts.h"
 #include "MenuBar/ActiveRulesList.h"
+#include "MenuBar/CalloutButton.h"
 #include "MenuBar/CountdownHeader.h"
 #include "MenuBar/DurationChips.h"
 #include "MenuBar/GlassGroup.h"
 #include "Style/Environment.h"
-#include "Style/FocusRing.h"
 #include "Style/Motion.h"
 #include "Style/OptionTrack.h"
 #include "Style/PrimaryActionButton.h"
@@ -49,15 +49,12 @@ bool reducesMotion(const QWidget* w) {
 }
 
 // The footer's borderless buttons: a symbol and a title in the callout font, secondary style.
-class FooterButton : public QAbstractButton {
+class FooterButton : public CalloutButton {
   public:
     FooterButton(const QString& title, const QString& symbol, QWidget* parent)
-        : QAbstractButton(parent), symbol(symbol) {
+        : CalloutButton(parent), symbol(symbol) {
         setText(title);
         setAccessibleName(title);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
         const QFontMetricsF m(textFont(TextStyle::callout));
@@ -69,17 +66,14 @@ class FooterButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const Environment env = Environment::of(this);
-        QColor colour = Theme::secondary(env.appearance);
-        if (isDown()) colour = Theme::withOpacity(colour, 0.6);
+        const QColor colour = ink();
         const QRectF r = QRectF(rect()).adjusted(2, 0, -2, 0);
         p.drawPixmap(QPointF(r.left(), r.center().y() - iconSide / 2.0),
                      Symbol::pixmap(symbol, iconSide, colour, devicePixelRatioF()));
         p.setFont(textFont(TextStyle::callout));
         p.setPen(colour);
         p.drawText(r.adjusted(iconSide + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (hasFocus())
-            paintFocusRing(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 5, env.appearance);
+        paintFocus(p, 5);
     }
 
   private:
