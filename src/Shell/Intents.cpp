@@ -30,10 +30,6 @@ PowerSession::Mode sessionMode(KeepAwakeMode mode) {
 
 } // namespace KeepAwakeModes
 
-QString StartKeepAwakeIntent::title() {
-    return tr("StartKeepAwakeIntent", "Keep Computer Awake");
-}
-
 QString StartKeepAwakeIntent::perform(KeepAwakeControlling& model) const {
     std::optional<double> seconds;
     // Shorter than a second still holds the second the dialog names.
@@ -43,16 +39,8 @@ QString StartKeepAwakeIntent::perform(KeepAwakeControlling& model) const {
     return tr("StartKeepAwakeIntent", "Keeping your computer awake for %1.").arg(spokenDuration(*seconds));
 }
 
-QString StopKeepAwakeIntent::title() {
-    return tr("StopKeepAwakeIntent", "Stop Keeping Computer Awake");
-}
-
 void StopKeepAwakeIntent::perform(KeepAwakeControlling& model) const {
     model.stop();
-}
-
-QString IsKeepingAwakeIntent::title() {
-    return tr("IsKeepingAwakeIntent", "Is Computer Kept Awake");
 }
 
 bool IsKeepingAwakeIntent::perform(const KeepAwakeControlling& model) const {

@@ -23,18 +23,14 @@ struct StartKeepAwakeIntent {
     std::optional<double> duration;
     KeepAwakeMode mode = KeepAwakeMode::display;
 
-    static QString title();
-
     // Starts the session and returns the dialog.
     QString perform(KeepAwakeControlling& model) const;
 };
 
 struct StopKeepAwakeIntent {
-    static QString title();
     void perform(KeepAwakeControlling& model) const;
 };
 
 struct IsKeepingAwakeIntent {
-    static QString title();
     bool perform(const KeepAwakeControlling& model) const;
 };
