@@ -42,16 +42,13 @@ int main(int argc, char** argv) {
     QObject::connect(&termination, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
 
     AutomationBus automation;
-    switch (automation.publish()) {
-    case AutomationBus::Publication::nameTaken:
+    if (const auto published = automation.publish(); failureKind(published) == Error::Kind::inUse) {
         if (!AutomationBus::requestReopen())
             qCWarning(Log::app, "Another instance owns the name but did not answer the reopen request");
         return 0;
-    case AutomationBus::Publication::unavailable:
-        qCWarning(Log::app, "No session bus: the automation actions and the single-instance check are off");
-        break;
-    case AutomationBus::Publication::published:
-        break;
+    } else if (!published) {
+        qCWarning(Log::app, "The automation actions and the single-instance check are off: %s",
+                  qPrintable(published.error().message));
     }
     // Without its bus the process can no longer be reached, nor hold the desktop's lock: stop and leave.
     QObject::connect(&automation, &AutomationBus::busLost, &app, [] {

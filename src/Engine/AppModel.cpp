@@ -215,9 +215,10 @@ void AppModel::checkLowPowerSuggestion() {
 void AppModel::checkBatteryGuard() {
     const bool wasActive = powerManager.isActive();
     const PowerState state = systemSensors.powerState();
+    const BatteryGuard before = guard;
     const bool newTrip =
         guard.evaluate(settingsStore.batteryGuardEnabled(), settingsStore.batteryThreshold(), state);
-    emit stateChanged(); // the guard is updated in place on every check
+    if (guard != before) emit stateChanged();
     rulesEngine->setBlocked(guard.isTripped);
     if (wasActive && newTrip) {
         powerManager.endAllSessions();

@@ -11,24 +11,13 @@ UserDefaults& Defaults::standardStore() {
     return store;
 }
 
-QList<Rule> Defaults::decoded(const DefaultsKey<QList<Rule>>& key, bool* unreadable) const {
+Result<QList<Rule>> Defaults::decoded(const DefaultsKey<QList<Rule>>& key) const {
     // A JSON array in the file; older files hold the same JSON as base64 data.
     const QVariant object = storage->object(key.name);
-    if (unreadable) *unreadable = false;
-    Result<QList<Rule>> rules = key.defaultValue;
-    if (object.typeId() == QMetaType::QByteArray)
-        rules = Rule::decodeList(object.toByteArray());
-    else if (object.typeId() == QMetaType::QJsonValue && object.value<QJsonValue>().isArray())
-        rules = Rule::fromJsonArray(object.value<QJsonValue>().toArray());
-    else
-        return key.defaultValue;
-    if (!rules) {
-        qCCritical(Log::app, "Unreadable setting %s: %s", qPrintable(key.name),
-                   qPrintable(rules.error().message));
-        if (unreadable) *unreadable = true;
-        return key.defaultValue;
-    }
-    return std::move(rules).value();
+    if (object.typeId() == QMetaType::QByteArray) return Rule::decodeList(object.toByteArray());
+    if (object.typeId() == QMetaType::QJsonValue && object.value<QJsonValue>().isArray())
+        return Rule::fromJsonArray(object.value<QJsonValue>().toArray());
+    return key.defaultValue;
 }
 
 void Defaults::encode(const QList<Rule>& rules, const DefaultsKey<QList<Rule>>& key) {

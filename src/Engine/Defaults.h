@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
 #include "Engine/DefaultsKey.h"
 #include "Engine/DefaultsValue.h"
 #include "Engine/DurationPreset.h"
@@ -44,9 +45,8 @@ class Defaults {
     }
     void set(DurationPreset preset, const QString& key) { write(preset, key); }
 
-    // The stored rule list, or the key's default when none is stored or it does not decode (logged).
-    // unreadable, when given, tells whether something was stored that did not decode.
-    QList<Rule> decoded(const DefaultsKey<QList<Rule>>& key, bool* unreadable = nullptr) const;
+    // The stored rule list, the key's default when none is stored, or why what is stored does not decode.
+    Result<QList<Rule>> decoded(const DefaultsKey<QList<Rule>>& key) const;
     void encode(const QList<Rule>& rules, const DefaultsKey<QList<Rule>>& key);
 
     // Removes every key that begins with "vellmora_"; other keys stay.

@@ -175,8 +175,7 @@ void RulesEngine::scheduleNextCheck(const QDateTime& after) {
 }
 
 void RulesEngine::suppressActive() {
-    suppressedIDs |= satisfiedIDs;
-    emit stateChanged();
+    if (assignIfDifferent(suppressedIDs, suppressedIDs | satisfiedIDs)) emit stateChanged();
     emit evaluated();
 }
 

@@ -58,8 +58,14 @@ bool SettingsStore::readSettings(const QStringList& only) {
          store.boolean(key(showTimeInMenuBarKey)).value_or(true));
     read(tintIconWhenActive_, key(tintIconWhenActiveKey),
          store.boolean(key(tintIconWhenActiveKey)).value_or(true));
-    if (only.isEmpty() || only.contains(rulesKey().name))
-        read(rules_, rulesKey().name, store.decoded(rulesKey(), &rulesUnreadable));
+    if (only.isEmpty() || only.contains(rulesKey().name)) {
+        const auto rules = store.decoded(rulesKey());
+        rulesUnreadable = !rules;
+        if (!rules)
+            qCCritical(Log::app, "Unreadable setting %s: %s", qPrintable(rulesKey().name),
+                       qPrintable(rules.error().message));
+        read(rules_, rulesKey().name, rules.valueOr(rulesKey().defaultValue));
+    }
     read(batteryGuardEnabled_, key(batteryGuardEnabledKey),
          store.boolean(key(batteryGuardEnabledKey)).value_or(true));
     read(batteryThreshold_, key(batteryThresholdKey), store.integer(key(batteryThresholdKey)).value_or(20));

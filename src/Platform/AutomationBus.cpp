@@ -109,27 +109,30 @@ AutomationBus::~AutomationBus() {
     if (exported) bus.unregisterObject(QString::fromLatin1(objectPath));
 }
 
-AutomationBus::Publication AutomationBus::publish() {
-    if (!bus.isConnected()) return Publication::unavailable;
+Result<void> AutomationBus::publish() {
+    if (!bus.isConnected()) return Error{QStringLiteral("there is no session bus"), Error::Kind::unavailable};
     // The object is in place before the name, so a call that the name brings finds it.
     if (!exported) {
         if (!bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportAdaptors))
-            return Publication::unavailable;
+            return Error{
+                QStringLiteral("could not export %1 on the session bus").arg(QLatin1String(objectPath))};
         exported = true;
     }
+    const QString name = QString::fromLatin1(Identity::bundleIdentifier);
     auto* daemon = bus.interface();
-    if (!daemon) return Publication::unavailable;
-    const auto reply = daemon->registerService(QString::fromLatin1(Identity::bundleIdentifier),
-                                               QDBusConnectionInterface::DontQueueService,
+    if (!daemon) return Error{QStringLiteral("the session bus has no bus daemon"), Error::Kind::unavailable};
+    const auto reply = daemon->registerService(name, QDBusConnectionInterface::DontQueueService,
                                                QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid()) return Publication::unavailable;
-    if (reply.value() != QDBusConnectionInterface::ServiceRegistered) return Publication::nameTaken;
+    if (!reply.isValid())
+        return Error{QStringLiteral("could not claim %1: %2").arg(name, reply.error().message())};
+    if (reply.value() != QDBusConnectionInterface::ServiceRegistered)
+        return Error{QStringLiteral("another instance owns %1").arg(name), Error::Kind::inUse};
     ownsName = true;
     // libdbus tells its own connection that the bus went away with this local signal.
     bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
                 QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
                 SLOT(busDisconnected()));
-    return Publication::published;
+    return {};
 }
 
 bool AutomationBus::hasStopReceiver() const {

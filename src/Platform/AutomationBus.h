@@ -33,14 +33,13 @@ class AutomationBus : public QObject, public QDBusContext {
         std::function<void(std::function<void(const QString&)> send)> later;
     };
 
-    enum class Publication { published, nameTaken, unavailable };
-
     explicit AutomationBus(QDBusConnection connection = QDBusConnection::sessionBus(),
                            QObject* parent = nullptr);
     ~AutomationBus() override;
 
-    // Exports the object, then claims the bus name (never queued, never handed over).
-    Publication publish();
+    // Exports the object, then claims the bus name (never queued, never handed over). The error is inUse
+    // when another instance owns the name, unavailable when there is no session bus to publish on.
+    Result<void> publish();
 
     // Start and IsKeepingAwake answer their caller, which a signal cannot: one handler serves both.
     class Requests {

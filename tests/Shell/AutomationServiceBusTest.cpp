@@ -86,7 +86,7 @@ class AutomationServiceBusTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(test::servicesRunning());
-        ASSERT_EQ(bus.publish(), AutomationBus::Publication::published);
+        ASSERT_TRUE(bus.publish());
     }
     RecordingModel model;
     AutomationBus bus;
@@ -172,7 +172,7 @@ TEST_F(AutomationServiceBusTest, TheNameBelongsToOneInstance) {
     QDBusConnection other =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
     AutomationBus second(other);
-    EXPECT_EQ(second.publish(), AutomationBus::Publication::nameTaken);
+    EXPECT_EQ(failureKind(second.publish()), Error::Kind::inUse);
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
 }
 

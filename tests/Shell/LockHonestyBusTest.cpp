@@ -41,7 +41,7 @@ int logindLocks(const test::MockService& logind) {
 struct LockHonestyBusTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(test::servicesRunning());
-        ASSERT_EQ(bus.publish(), AutomationBus::Publication::published);
+        ASSERT_TRUE(bus.publish());
     }
     void TearDown() override {
         model.stop();
