@@ -37,6 +37,7 @@ template <typename T> class [[nodiscard]] Result {
     T& operator*() & { return value(); }
     const T* operator->() const { return &value(); }
     T* operator->() { return &value(); }
+    T valueOr(T fallback) const { return hasValue() ? value() : std::move(fallback); }
 
     // Only when !hasValue().
     const Error& error() const { return std::get<1>(state); }
