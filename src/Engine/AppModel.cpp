@@ -44,7 +44,6 @@ AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensor
         sensors, std::make_unique<ForwardingScheduler>(rulesScheduler), clock, currentCalendar());
     chosen = DurationChoice::preset(settings.defaultDuration());
     untilDate = defaultUntilTime(currentDate, currentCalendar());
-    custom = 90;
 
     // The model is the context of each connection, so none outlives it.
     connect(&powerManager, &PowerAssertionManager::reconciled, this, [this] {
@@ -216,9 +215,10 @@ void AppModel::checkLowPowerSuggestion() {
 void AppModel::checkBatteryGuard() {
     const bool wasActive = powerManager.isActive();
     const PowerState state = systemSensors.powerState();
+    const BatteryGuard before = guard;
     const bool newTrip =
         guard.evaluate(settingsStore.batteryGuardEnabled(), settingsStore.batteryThreshold(), state);
-    emit stateChanged(); // the guard is updated in place on every check
+    if (guard != before) emit stateChanged();
     rulesEngine->setBlocked(guard.isTripped);
     if (wasActive && newTrip) {
         powerManager.endAllSessions();

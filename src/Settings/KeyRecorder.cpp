@@ -53,7 +53,7 @@ KeyRecorder::~KeyRecorder() {
 }
 
 void KeyRecorder::start() {
-    stop();
+    if (recording) return;
     recording = true;
     emit stateChanged();
     hotkeys.suspend();

@@ -562,11 +562,14 @@ TEST_F(AppModelTest, BatteryGuardTripWhileIdleOnlyBlocks) {
     model->startMonitoring();
     int notified = 0;
     QObject::connect(model.get(), &AppModel::stateChanged, [&] { ++notified; });
-    sensors.send(SensorEvent::powerChanged()); // an unchanged guard still tells observers
-    EXPECT_EQ(notified, 1);
+    // Neither a power event nor a settings edit that leaves the guard as it was tells a view.
+    sensors.send(SensorEvent::powerChanged());
+    settings.setBatteryThreshold(30);
+    EXPECT_EQ(notified, 0);
 
     sensors.setPower(false, 10);
     EXPECT_TRUE(model->rules().isBlocked());
+    EXPECT_EQ(notified, 1); // the trip is news
     EXPECT_TRUE(notifier.batteryStops.empty());
     model->toggle(Source::manual);
     sensors.setPower(false, 9);

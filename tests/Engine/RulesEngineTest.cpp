@@ -222,6 +222,9 @@ TEST_F(RulesEngineTest, StopPausesUntilTheConditionEnds) {
     engine->suppressActive();
     EXPECT_EQ(engine->status(power), RuleStatus::paused);
     EXPECT_TRUE(engine->activations().isEmpty());
+    EXPECT_EQ(observed, 1);
+    engine->suppressActive(); // already paused: nothing differs
+    EXPECT_EQ(observed, 1);
     engine->evaluate(); // still plugged in: stays paused
     EXPECT_EQ(engine->status(power), RuleStatus::paused);
 
@@ -234,14 +237,14 @@ TEST_F(RulesEngineTest, StopPausesUntilTheConditionEnds) {
     EXPECT_EQ(engine->status(power), RuleStatus::active);
     EXPECT_GE(observed, 3);
 
-    // Stop with nothing satisfied still tells the observers and the model.
+    // Stop with nothing satisfied still tells the model, but no view: nothing differs.
     sensors.power.isOnACPower = false;
     engine->evaluate();
     const int before = evaluatedCount;
     observed = 0;
     engine->suppressActive();
     EXPECT_EQ(evaluatedCount, before + 1);
-    EXPECT_EQ(observed, 1);
+    EXPECT_EQ(observed, 0);
 }
 
 TEST_F(RulesEngineTest, TheBatteryGuardBlocksAndReleasesWithoutANewEvent) {

@@ -115,6 +115,23 @@ TEST(ShortcutRecorder, theButtonTogglesAndLeavingTheScreenStops) {
     EXPECT_EQ(r.writes, 0);
 }
 
+TEST(ShortcutRecorder, startingWhileRecordingChangesNothing) {
+    Recorder r;
+    int changes = 0;
+    QObject::connect(&r.view.recorder(), &KeyRecorder::stateChanged, [&] { ++changes; });
+    r.view.recorder().start();
+    EXPECT_EQ(changes, 1);
+    r.view.recorder().start();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(r.view.recorder().isRecording());
+    EXPECT_TRUE(r.hotkeys.suspended);
+    // One monitor still takes the press, and the recording ends once.
+    EXPECT_TRUE(r.press(kKey, Qt::ControlModifier));
+    EXPECT_EQ(r.writes, 1);
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(r.hotkeys.suspended);
+}
+
 TEST(ShortcutRecorder, labelClearButtonAndSpokenDescription) {
     Recorder r;
     const QStringList keys = Shortcut(13, chord).displayKeys();
