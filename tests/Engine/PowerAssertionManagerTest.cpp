@@ -17,9 +17,9 @@ struct RecordingProvider : PowerAssertionProviding {
     uint32_t next = 100;
     bool refuse = false;
 
-    std::optional<uint32_t> create(Mode mode, const QString& name) override {
+    Result<uint32_t> create(Mode mode, const QString& name) override {
         calls.push_back(QStringLiteral("create %1 %2").arg(PowerSession::rawValue(mode), name));
-        if (refuse) return std::nullopt;
+        if (refuse) return Error{QStringLiteral("refused")};
         held[next] = name;
         return next++;
     }
@@ -164,11 +164,13 @@ TEST_F(Fixture, ModeChangeCreatesBeforeReleasingAndKeepsOldOnFailure) {
 }
 
 TEST_F(Fixture, RefusedCreationKeepsSessionsOpenAndRetries) {
+    test::LogCapture log;
     provider.refuse = true;
     manager.setManualSession(manualSession({}));
     manager.reconcile();
     EXPECT_TRUE(manager.isActive());
     EXPECT_EQ(manager.assertion(), nullptr);
+    EXPECT_TRUE(log.contains("power", "Could not take the system assertion: refused"));
     EXPECT_EQ(reconciles, 1);
     provider.refuse = false;
     manager.reconcile();

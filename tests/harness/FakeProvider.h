@@ -16,7 +16,7 @@ class FakeProvider : public PowerAssertionProviding {
     int takes = 0; // lock calls that take or rename an assertion
     bool holding = true;
 
-    std::optional<uint32_t> create(PowerSession::Mode, const QString& name) override {
+    Result<uint32_t> create(PowerSession::Mode, const QString& name) override {
         ++takes;
         held[next] = name;
         return next++;
