@@ -2,15 +2,12 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <functional>
 
 class QObject;
 
 // A permission of the application the system may grant or withhold.
 enum class Permission { accessibility, screenRecording, notifications };
-inline constexpr std::array<Permission, 3> allPermissions{
-    Permission::accessibility, Permission::screenRecording, Permission::notifications};
 
 // unavailable: no service that could grant it runs (no notification server), so nothing can be asked.
 enum class PermissionStatus { granted, denied, notDetermined, unavailable };

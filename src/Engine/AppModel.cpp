@@ -44,7 +44,6 @@ AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensor
         sensors, std::make_unique<ForwardingScheduler>(rulesScheduler), clock, currentCalendar());
     chosen = DurationChoice::preset(settings.defaultDuration());
     untilDate = defaultUntilTime(currentDate, currentCalendar());
-    custom = 90;
 
     // The model is the context of each connection, so none outlives it.
     connect(&powerManager, &PowerAssertionManager::reconciled, this, [this] {

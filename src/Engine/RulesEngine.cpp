@@ -108,10 +108,6 @@ void RulesEngine::record(double value, Rule::Kind kind, const QDateTime& at) {
     }
 }
 
-bool RulesEngine::isComplete(const Rule& rule) {
-    return descriptorOf(rule).isComplete(rule);
-}
-
 bool RulesEngine::isSatisfied(const Rule& rule, const QDateTime& at) const {
     switch (descriptorOf(rule).sensor) {
     case Sensor::runningApps:
@@ -136,7 +132,8 @@ void RulesEngine::evaluate() {
     const QDateTime t = now();
     QSet<QUuid> ids;
     for (const Rule& rule : ruleList)
-        if (rule.isEnabled && isComplete(rule) && isSatisfied(rule, t)) ids.insert(rule.id);
+        if (rule.isEnabled && descriptorOf(rule).isComplete(rule) && isSatisfied(rule, t))
+            ids.insert(rule.id);
     bool differs = !ids.contains(suppressedIDs) && assignIfDifferent(suppressedIDs, suppressedIDs & ids);
     differs = assignIfDifferent(satisfiedIDs, ids) || differs;
     if (differs) emit stateChanged();

@@ -57,8 +57,6 @@ class RulesEngine final : public QObject {
     QString reason(const Rule& rule) const;
     void scheduleNextCheck(const QDateTime& after);
 
-    // An enabled rule can be tested only with what its kind needs: apps, or weekdays.
-    static bool isComplete(const Rule& rule);
     // The first instant strictly after `after` whose local time in the zone is time:00. A time skipped by a
     // daylight-saving change gives the first existing time after the gap; a repeated one its first
     // occurrence.

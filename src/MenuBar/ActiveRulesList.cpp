@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "MenuBar/ActiveRulesList.h"
 
+#include "Blocks/PaneLabel.h"
 #include "Blocks/StatusDot.h"
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,30 +28,6 @@ QString text(const char* key) {
 }
 
 constexpr int rowSpacing = 8;
-
-// A label that paints itself in a text style and a foreground style, and follows the appearance.
-class StyledText : public QLabel {
-  public:
-    enum class Tone { primary, secondary };
-    StyledText(const QString& s, const QFont& font, Tone tone, QWidget* parent)
-        : QLabel(s, parent), tone(tone) {
-        setFont(font);
-        setTextFormat(Qt::PlainText);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent* e) override {
-        QPalette pal = palette();
-        const Appearance a = Environment::of(this).appearance;
-        pal.setColor(QPalette::WindowText,
-                     tone == Tone::primary ? Theme::labelColor(a) : Theme::secondary(a));
-        setPalette(pal);
-        QLabel::paintEvent(e);
-    }
-
-  private:
-    Tone tone;
-};
 
 // "Edit ›": a borderless text button in the callout font and the secondary style.
 class ChevronButton : public CalloutButton {
@@ -190,8 +166,7 @@ void ActiveRulesList::refreshFromModel() {
 
 void ActiveRulesList::build() {
     // Laid out by hand: the section's height is its own height for width, rows and all.
-    heading = new StyledText(text("Rules"), textFont(TextStyle::subheadline, {QFont::DemiBold}),
-                             StyledText::Tone::secondary, this);
+    heading = new PaneLabel(text("Rules"), textFont(TextStyle::subheadline, {QFont::DemiBold}), true, this);
     heading->setAccessibleName(text("Rules"));
     button = new ChevronButton(this);
     connect(button, &QAbstractButton::clicked, this, &ActiveRulesList::openRulesRequested);
@@ -233,8 +208,7 @@ void ActiveRulesList::rebuildRows() {
     qDeleteAll(bodyWidgets);
     bodyWidgets.clear();
     if (current.isEmpty()) {
-        auto* sentence =
-            new StyledText(emptySentence(), textFont(TextStyle::caption), StyledText::Tone::secondary, this);
+        auto* sentence = new PaneLabel(emptySentence(), TextStyle::caption, true, this);
         sentence->setWordWrap(true);
         sentence->setObjectName(QStringLiteral("emptySentence"));
         bodyWidgets.append(sentence);
@@ -242,8 +216,7 @@ void ActiveRulesList::rebuildRows() {
         for (const Row& row : current.rows)
             bodyWidgets.append(new RuleRowView(row, this));
         if (const auto more = current.moreText()) {
-            auto* line =
-                new StyledText(*more, textFont(TextStyle::caption), StyledText::Tone::secondary, this);
+            auto* line = new PaneLabel(*more, TextStyle::caption, true, this);
             line->setObjectName(QStringLiteral("moreLine"));
             bodyWidgets.append(line);
         }

@@ -53,7 +53,6 @@ class SymbolImage : public QWidget {
     void bounce() {
         if (isVisible() && !Environment::of(this).reduceMotion) hop->start();
     }
-    bool isBouncing() const { return hop->state() == QAbstractAnimation::Running; }
 
   protected:
     void paintEvent(QPaintEvent*) override {

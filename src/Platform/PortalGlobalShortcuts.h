@@ -39,7 +39,6 @@ class PortalGlobalShortcuts : public QObject {
 
     // Replaces every binding; an empty list leaves no session.
     void bind(const QList<Binding>& bindings);
-    bool hasSession() const { return !session.isEmpty(); }
 
   signals:
     void shortcutActivated(const QString& id);

@@ -29,7 +29,6 @@ class RuleRow : public QWidget {
     PaneLabel* statusLabel() const { return line; }
     StatusDot* statusDot() const { return dot; }
     QPushButton* editButton() const { return editor; }
-    const QString& noteText() const { return note; }
     SwitchToggle* enabledSwitch() const { return toggle; }
     // The context menu's actions, "Edit…" and "Delete", run as the menu would run them.
     void runContextAction(const QString& text);

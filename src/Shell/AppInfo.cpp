@@ -16,13 +16,11 @@ bool detectRunningTests(const QProcessEnvironment& environment) {
 }
 
 QString version() {
-    const QString value = QString::fromLatin1(Version::number);
-    return value.isEmpty() ? QStringLiteral("1.0.0") : value;
+    return QString::fromLatin1(Version::number);
 }
 
 QString build() {
-    const QString value = QString::fromLatin1(Version::buildID);
-    return value.isEmpty() ? QStringLiteral("1") : value;
+    return QString::fromLatin1(Version::buildID);
 }
 
 std::optional<qint64> millisecondsSinceLaunch() {

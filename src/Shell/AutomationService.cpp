@@ -27,7 +27,7 @@ bool AutomationService::isKeepingAwake() {
 }
 
 Result<AutomationBus::StartReply> AutomationService::start(double minutes, const QString& mode) {
-    const auto keepAwakeMode = KeepAwakeModes::fromRawValue(mode);
+    const auto keepAwakeMode = PowerSession::modeFromRaw(mode);
     if (!keepAwakeMode) return Error{QStringLiteral("Unknown mode \"%1\"; use display or system").arg(mode)};
     if (!std::isfinite(minutes))
         return Error{QStringLiteral("The duration must be a finite number of minutes")};

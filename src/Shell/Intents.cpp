@@ -12,47 +12,17 @@ QString tr(const char* context, const char* text) {
 }
 } // namespace
 
-namespace KeepAwakeModes {
-
-QString rawValue(KeepAwakeMode mode) {
-    return mode == KeepAwakeMode::display ? QStringLiteral("display") : QStringLiteral("system");
-}
-
-std::optional<KeepAwakeMode> fromRawValue(const QString& raw) {
-    for (KeepAwakeMode mode : allCases)
-        if (raw == rawValue(mode)) return mode;
-    return std::nullopt;
-}
-
-PowerSession::Mode sessionMode(KeepAwakeMode mode) {
-    return mode == KeepAwakeMode::display ? PowerSession::Mode::display : PowerSession::Mode::system;
-}
-
-} // namespace KeepAwakeModes
-
-QString StartKeepAwakeIntent::title() {
-    return tr("StartKeepAwakeIntent", "Keep Computer Awake");
-}
-
 QString StartKeepAwakeIntent::perform(KeepAwakeControlling& model) const {
     std::optional<double> seconds;
     // Shorter than a second still holds the second the dialog names.
     if (duration && *duration > 0) seconds = std::max(*duration * 60, 1.0);
-    model.start(seconds, KeepAwakeModes::sessionMode(mode));
+    model.start(seconds, mode);
     if (!seconds) return tr("StartKeepAwakeIntent", "Keeping your computer awake until you stop it.");
     return tr("StartKeepAwakeIntent", "Keeping your computer awake for %1.").arg(spokenDuration(*seconds));
 }
 
-QString StopKeepAwakeIntent::title() {
-    return tr("StopKeepAwakeIntent", "Stop Keeping Computer Awake");
-}
-
 void StopKeepAwakeIntent::perform(KeepAwakeControlling& model) const {
     model.stop();
-}
-
-QString IsKeepingAwakeIntent::title() {
-    return tr("IsKeepingAwakeIntent", "Is Computer Kept Awake");
 }
 
 bool IsKeepingAwakeIntent::perform(const KeepAwakeControlling& model) const {

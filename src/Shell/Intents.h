@@ -5,36 +5,24 @@
 #include "Shell/KeepAwakeControlling.h"
 
 #include <QString>
-#include <array>
 #include <optional>
 
-// The mode parameter of the start action.
-enum class KeepAwakeMode { display, system };
-
-namespace KeepAwakeModes {
-inline constexpr std::array<KeepAwakeMode, 2> allCases{KeepAwakeMode::display, KeepAwakeMode::system};
-QString rawValue(KeepAwakeMode mode);
-std::optional<KeepAwakeMode> fromRawValue(const QString& raw);
-PowerSession::Mode sessionMode(KeepAwakeMode mode);
-} // namespace KeepAwakeModes
+// The mode parameter of the start action: the session's mode, with its raw values.
+using KeepAwakeMode = PowerSession::Mode;
 
 struct StartKeepAwakeIntent {
     // Minutes; empty, zero or negative: until stopped.
     std::optional<double> duration;
     KeepAwakeMode mode = KeepAwakeMode::display;
 
-    static QString title();
-
     // Starts the session and returns the dialog.
     QString perform(KeepAwakeControlling& model) const;
 };
 
 struct StopKeepAwakeIntent {
-    static QString title();
     void perform(KeepAwakeControlling& model) const;
 };
 
 struct IsKeepingAwakeIntent {
-    static QString title();
     bool perform(const KeepAwakeControlling& model) const;
 };

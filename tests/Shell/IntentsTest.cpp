@@ -92,8 +92,8 @@ TEST(IntentsTest, StopAndQueryUseTheModel) {
 }
 
 TEST(IntentsTest, ModesReadTheirRawValuesOnly) {
-    EXPECT_EQ(KeepAwakeModes::fromRawValue("display"), KeepAwakeMode::display);
-    EXPECT_EQ(KeepAwakeModes::fromRawValue("system"), KeepAwakeMode::system);
+    EXPECT_EQ(PowerSession::modeFromRaw("display"), KeepAwakeMode::display);
+    EXPECT_EQ(PowerSession::modeFromRaw("system"), KeepAwakeMode::system);
     for (const char* raw : {"", "Display", "SYSTEM", " display", "both"})
-        EXPECT_EQ(KeepAwakeModes::fromRawValue(raw), std::nullopt) << raw;
+        EXPECT_EQ(PowerSession::modeFromRaw(raw), std::nullopt) << raw;
 }

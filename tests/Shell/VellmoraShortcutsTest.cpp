@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "Shell/VellmoraShortcuts.h"
-#include "Shell/Intents.h"
 
 #include <QFile>
 #include <QMap>
@@ -47,13 +46,4 @@ TEST(VellmoraShortcutsTest, TheDesktopEntryOffersStartAndStop) {
     EXPECT_TRUE(keywords.contains(QStringLiteral("awake")));
     EXPECT_FALSE(entry["Desktop Entry"]["Comment"].isEmpty());
     EXPECT_FALSE(entry["Desktop Entry"]["GenericName"].isEmpty());
-}
-
-TEST(VellmoraShortcutsTest, TitlesMatchTheActions) {
-    EXPECT_EQ(QString::fromUtf8(VellmoraShortcuts::appShortcuts[0].actionTitle),
-              StartKeepAwakeIntent::title());
-    EXPECT_EQ(QString::fromUtf8(VellmoraShortcuts::appShortcuts[1].actionTitle),
-              StopKeepAwakeIntent::title());
-    EXPECT_EQ(QString::fromUtf8(VellmoraShortcuts::appShortcuts[2].actionTitle),
-              IsKeepingAwakeIntent::title());
 }
