@@ -13,6 +13,7 @@ class QVariantAnimation;
 // active ring always shows a sliver; an inactive one none. The arc sweeps to a new value in one second,
 // linearly, so one-second updates join into a continuous motion; under Reduce Motion it jumps.
 class CountdownRing : public QWidget {
+    Q_OBJECT
   public:
     explicit CountdownRing(double progress = 0, bool isActive = false, double lineWidth = 8,
                            QWidget* parent = nullptr);

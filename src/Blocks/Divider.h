@@ -5,6 +5,7 @@
 
 // A hairline across a column, with room above it when asked.
 class Divider : public QWidget {
+    Q_OBJECT
   public:
     explicit Divider(int paddingAbove = 0, QWidget* parent = nullptr);
 

@@ -7,6 +7,7 @@
 // A shortcut drawn as a row of small key caps, one per text of Shortcut::displayKeys(). Assistive tools
 // hear the whole row as one spoken label.
 class KeyCapView : public QWidget {
+    Q_OBJECT
   public:
     explicit KeyCapView(QStringList keys, QWidget* parent = nullptr);
 

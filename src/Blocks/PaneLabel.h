@@ -8,6 +8,7 @@
 // A plain-text label in one of the text styles, in the primary or the secondary colour of the current
 // appearance. Multi-line labels wrap onto as many lines as they need.
 class PaneLabel : public QLabel {
+    Q_OBJECT
   public:
     PaneLabel(const QString& text, TextStyle style, bool secondary, QWidget* parent = nullptr);
     PaneLabel(const QString& text, const QFont& font, bool secondary, QWidget* parent = nullptr);

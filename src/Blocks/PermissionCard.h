@@ -15,6 +15,7 @@ class QPushButton;
 // One permission on a card: what it is for, whether the system grants it, and a button that asks for
 // it or opens its settings. While on screen it asks the system once a second.
 class PermissionCard : public QWidget {
+    Q_OBJECT
   public:
     PermissionCard(Permission permission, const QString& message, bool isRequired,
                    PermissionAuthority& authority = PermissionAuthority::system(), QWidget* parent = nullptr);

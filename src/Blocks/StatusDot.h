@@ -15,6 +15,7 @@ QString statusWord(RuleStatus status);
 
 // A 7-point dot in the colour of a rule's status; its spoken label is the status word.
 class StatusDot : public QWidget {
+    Q_OBJECT
   public:
     explicit StatusDot(RuleStatus status = RuleStatus::disabled, QWidget* parent = nullptr);
 

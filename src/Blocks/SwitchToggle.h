@@ -6,6 +6,7 @@
 // An on/off switch: a capsule track, accent-filled when on, with a round knob. Its text is the spoken
 // label only; nothing is drawn beside it.
 class SwitchToggle : public QAbstractButton {
+    Q_OBJECT
   public:
     enum class Size { regular, small };
     explicit SwitchToggle(const QString& spokenLabel, Size size = Size::regular, QWidget* parent = nullptr);

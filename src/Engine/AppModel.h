@@ -23,8 +23,8 @@ class HotkeyRegistering;
 struct SensorEvent;
 
 // The one application model: turns commands into sessions, keeps the display tickers, the ending
-// warning, the Power Saver hint and the battery guard, and is the only place that reacts to the
-// engine's callbacks.
+// warning, the Power Saver hint and the battery guard, and is the only receiver of the engine's event
+// signals.
 class AppModel : public QObject {
     Q_OBJECT
   public:
@@ -76,7 +76,7 @@ class AppModel : public QObject {
   signals:
     // Any observed value differs from before (views redraw).
     void stateChanged();
-    // An automation action asked for the popover.
+    // The user clicked a notification (its default action): show the popover.
     void openRequested();
     // The global shortcut toggled the keep-awake state.
     void shortcutToggled();

@@ -27,6 +27,7 @@ class X11ActiveWindow;
 
 // The one Sensors: current values from the system's notices, and the two samplers.
 class SystemSensors final : public Sensors {
+    Q_OBJECT
   public:
     // Where every reading comes from; tests point these at fixture trees and private buses.
     struct Environment {

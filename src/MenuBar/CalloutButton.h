@@ -9,6 +9,7 @@ class QPainter;
 // A borderless button of the popover in the callout font and the secondary style: a pointing hand,
 // reached with Tab, as large as what it draws. Subclasses lay out their text and symbol.
 class CalloutButton : public QAbstractButton {
+    Q_OBJECT
   public:
     explicit CalloutButton(QWidget* parent);
 

@@ -20,6 +20,7 @@ class Motion;
 // saying whether the computer is kept awake, a subtitle saying why or how, a badge counting the further
 // sessions, and one spoken summary for the whole block.
 class CountdownHeader : public QWidget {
+    Q_OBJECT
   public:
     // What the header reads: the sessions in lead order, whether keep-awake is on, and the clock.
     struct State {

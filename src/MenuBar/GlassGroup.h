@@ -6,6 +6,7 @@
 // Groups views whose glass surfaces would merge. This platform draws no glass, so the group shows its
 // content unchanged and the spacing has no effect.
 class GlassGroup : public QWidget {
+    Q_OBJECT
   public:
     GlassGroup(double spacing, QWidget* content, QWidget* parent = nullptr);
 

@@ -10,6 +10,7 @@ class WakeOwl;
 // The last page's picture: a desktop panel with tray icons, the owl and a clock; the owl wakes up shortly
 // after it appears.
 class MenuBarIllustration : public QWidget {
+    Q_OBJECT
   public:
     explicit MenuBarIllustration(QWidget* parent = nullptr);
 

@@ -19,6 +19,7 @@ class QAbstractButton;
 // "Back" and the main button. A step change slides the new page in (or fades it under Reduce Motion);
 // Return presses the main button and Escape ends the walkthrough.
 class OnboardingView : public QWidget {
+    Q_OBJECT
   public:
     OnboardingView(OnboardingState& state, std::optional<Shortcut> shortcut, QWidget* parent = nullptr);
     OnboardingView(OnboardingState& state, std::optional<Shortcut> shortcut, PermissionAuthority& authority,

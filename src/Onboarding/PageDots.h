@@ -8,6 +8,7 @@ class Motion;
 // The page indicator: one dot per page, the current one long and accent-filled. Assistive tools hear
 // "Page 2 of 4".
 class PageDots : public QWidget {
+    Q_OBJECT
   public:
     PageDots(int count, int current, QWidget* parent = nullptr);
 

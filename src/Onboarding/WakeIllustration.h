@@ -11,6 +11,7 @@ class WakeOwl;
 // The welcome picture: the owl inside a progress ring. Each time it comes on screen the ring fills to
 // three quarters, the owl opens its eyes and, a little later, blinks once.
 class WakeIllustration : public QWidget {
+    Q_OBJECT
   public:
     explicit WakeIllustration(QWidget* parent = nullptr);
 

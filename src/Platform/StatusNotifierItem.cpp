@@ -42,7 +42,8 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, StatusNotifierIte
     return argument;
 }
 
-// The D-Bus face of the item; every call from the bus is handed to the item's callbacks.
+// The D-Bus face of the item: its properties read the item's fields, and a call the session's user may
+// make emits the item's signal for it.
 class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")

@@ -7,6 +7,7 @@
 
 // The icon of an application given its desktop-file id, drawn to fit the frame the caller gives it.
 class AppIconView : public QWidget {
+    Q_OBJECT
   public:
     explicit AppIconView(const QString& bundleID, int side, QWidget* parent = nullptr);
 

@@ -9,6 +9,7 @@ class QLabel;
 
 // Fills an empty list: a symbol, a title and a message, centred and shown verbatim.
 class EmptyState : public QWidget {
+    Q_OBJECT
   public:
     EmptyState(const QString& symbol, const QString& title, const QString& message,
                QWidget* parent = nullptr);

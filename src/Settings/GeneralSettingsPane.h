@@ -19,6 +19,7 @@ class ShortcutRecorder;
 // item's behaviour. Every control but the login switch writes the settings store at once; the login
 // switch mirrors the login-item registration.
 class GeneralSettingsPane : public QWidget {
+    Q_OBJECT
   public:
     explicit GeneralSettingsPane(AppModel& model, LoginItemAccess loginItem = {}, QWidget* parent = nullptr);
 

@@ -10,6 +10,7 @@ class PaneLabel;
 // The title block at the top of a sheet: the title and an optional subtitle on the leading side, any
 // widget on the trailing side.
 class PanelHeader : public QWidget {
+    Q_OBJECT
   public:
     PanelHeader(const QString& title, std::optional<QString> subtitle, QWidget* trailing = nullptr,
                 QWidget* parent = nullptr);

@@ -24,6 +24,7 @@ class SettingsSection;
 // starts a new rule of any kind. Adding and editing happen in the rule editor sheet; saving and
 // deleting write the stored list directly.
 class RulesSettingsPane : public QWidget {
+    Q_OBJECT
   public:
     struct RuleDraft {
         Rule rule;

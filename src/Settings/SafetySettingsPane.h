@@ -15,6 +15,7 @@ class SettingsStore;
 // timed session ends, with the notification permission that warning needs. It holds no state: every
 // control reads the store and writes through it.
 class SafetySettingsPane : public QWidget {
+    Q_OBJECT
   public:
     explicit SafetySettingsPane(SettingsStore& settings,
                                 PermissionAuthority& authority = PermissionAuthority::system(),

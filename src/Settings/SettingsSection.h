@@ -11,6 +11,7 @@ class QVBoxLayout;
 // One titled group of a grouped form: the title above, the rows on a rounded card with hairlines
 // between them, and the footer below in the footnote style, wrapped in full.
 class SettingsSection : public QWidget {
+    Q_OBJECT
   public:
     SettingsSection(std::optional<QString> title, std::optional<QString> footer, QWidget* parent = nullptr);
 

@@ -12,6 +12,7 @@ class QHBoxLayout;
 // bar ends in "Cancel" (Escape) and a compact accent confirm button (Return). Closing it in any other
 // way than through the confirm action drops the copy.
 class SettingsSheet : public QDialog {
+    Q_OBJECT
   public:
     explicit SettingsSheet(QWidget* parent);
 

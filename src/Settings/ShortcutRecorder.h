@@ -14,6 +14,7 @@ class QToolButton;
 // The record button and the clear button of the global shortcut, bound to a value read and written
 // through the two functions. The recording ends when the control leaves the screen.
 class ShortcutRecorder : public QWidget {
+    Q_OBJECT
   public:
     ShortcutRecorder(HotkeyRegistering& hotkeys, std::function<std::optional<Shortcut>()> shortcut,
                      std::function<void(std::optional<Shortcut>)> setShortcut, QWidget* parent = nullptr);

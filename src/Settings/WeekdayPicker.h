@@ -11,6 +11,7 @@ class QAbstractButton;
 // The seven day circles of a schedule, beginning with the calendar's first weekday. Days are numbered
 // 1 = Sunday ... 7 = Saturday; the picker reads the set through get and writes it through set only.
 class WeekdayPicker : public QWidget {
+    Q_OBJECT
   public:
     // firstWeekday in the same numbering; by default the locale's.
     WeekdayPicker(std::function<QSet<qint64>()> get, std::function<void(const QSet<qint64>&)> set,

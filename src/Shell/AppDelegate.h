@@ -20,6 +20,7 @@ class StatusItemController;
 // The running application around the engine: builds everything at launch, stops the keep-awake state
 // at quit, opens the popover on reopen, and owns the long-lived interface objects.
 class AppDelegate : public QObject {
+    Q_OBJECT
   public:
     // The model is taken from the composition only when the launch or a quit needs it.
     explicit AppDelegate(AppComposition& composition);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Engine/DeadlineScheduling.h"
 #include "Engine/NotificationPosting.h"
 
 #include <QDBusConnection>
@@ -13,13 +14,13 @@
 #include <map>
 #include <memory>
 
-class DeadlineScheduling;
 class NotificationServer;
 
 // Posts the three notifications through the desktop's notification server and turns the user's answer
 // into a NotificationAction. The server has no delayed delivery, so the ending warning waits on our own
 // deadline timer; ids the server gives are kept per request identifier so a new post replaces the old.
 class UserNotifier : public NotificationPosting {
+    Q_OBJECT
   public:
     using Clock = std::function<QDateTime()>;
 

@@ -9,6 +9,7 @@
 // The one way a view animates a change of state. The rule: under Reduce Motion every animation becomes
 // the quick ease; otherwise the caller's animation, or the default spring when it gave none.
 class Motion : public QVariantAnimation {
+    Q_OBJECT
   public:
     explicit Motion(std::optional<Animation> animation = std::nullopt, QObject* parent = nullptr);
 

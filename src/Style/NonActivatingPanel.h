@@ -7,6 +7,7 @@
 // clicks pass through to what lies beneath, stays above other windows (also full-screen ones) and is
 // shown on every workspace. Closing it only hides it; the window is kept for reuse.
 class NonActivatingPanel : public QWidget {
+    Q_OBJECT
   public:
     explicit NonActivatingPanel(QWidget* parent = nullptr);
 

@@ -16,6 +16,7 @@ class Motion;
 // The track holds no choice of its own: a click calls select with the cell's option, and the caller
 // sets the track up again with the new selection.
 class OptionTrack : public QWidget {
+    Q_OBJECT
   public:
     explicit OptionTrack(QWidget* parent = nullptr);
 

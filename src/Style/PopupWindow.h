@@ -7,6 +7,7 @@
 // and is destroyed when it closes. showAt() places it beside a point on a panel, on the side away from
 // the panel, and keeps the edge facing the panel in place when its size changes.
 class PopupWindow : public QWidget {
+    Q_OBJECT
   public:
     explicit PopupWindow(QWidget* parent = nullptr);
 

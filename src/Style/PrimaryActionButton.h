@@ -11,6 +11,7 @@ class Motion;
 // A push button drawn in PrimaryActionButtonStyle. Pressing scales it to 98 % and darkens it slightly,
 // with a 0.12 s ease-out keyed on the pressed state alone; the whole capsule is the hit area.
 class PrimaryActionButton : public QAbstractButton {
+    Q_OBJECT
   public:
     explicit PrimaryActionButton(const QString& text, PrimaryActionButtonStyle style = {},
                                  QWidget* parent = nullptr);

@@ -8,6 +8,7 @@
 // range (a number past the range is clamped rather than refused), while a value set by the program is
 // shown as it is.
 class StepperField : public QSpinBox {
+    Q_OBJECT
   public:
     explicit StepperField(QWidget* parent = nullptr);
 

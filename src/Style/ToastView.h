@@ -10,6 +10,7 @@ class Motion;
 // capsule with a transparent margin. When first shown it pops from 96 % to full size, unless Reduce
 // Motion is on.
 class ToastView : public QWidget {
+    Q_OBJECT
   public:
     ToastView(const QString& message, bool isAwake, QWidget* parent = nullptr);
 

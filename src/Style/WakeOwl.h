@@ -12,6 +12,7 @@ class QPainter;
 // The owl mark as a view: eyes open while the computer is kept awake, closed while it may sleep, the lids
 // sliding with the owl spring when the state changes. It is decoration and hidden from accessibility.
 class WakeOwl : public QWidget {
+    Q_OBJECT
   public:
     explicit WakeOwl(bool isAwake = false, QWidget* parent = nullptr);
 
