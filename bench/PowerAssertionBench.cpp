@@ -18,7 +18,7 @@
 namespace {
 
 struct NullProvider : PowerAssertionProviding {
-    std::optional<uint32_t> create(PowerSession::Mode, const QString&) override { return 1; }
+    Result<uint32_t> create(PowerSession::Mode, const QString&) override { return 1u; }
     void setName(const QString&, uint32_t) override {}
     void release(uint32_t) override {}
 };

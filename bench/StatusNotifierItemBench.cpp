@@ -53,7 +53,10 @@ void BM_PublishUntilRegistered(benchmark::State& state) {
     for (auto _ : state) {
         StatusNotifierItem item;
         item.setIcon(owlSizes(qRgba(10, 20, 30, 255)));
-        item.publish();
+        if (!item.publish()) {
+            state.SkipWithError("the item could not be exported");
+            return;
+        }
         while (!item.isRegistered())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }

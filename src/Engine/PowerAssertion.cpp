@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/PowerAssertion.h"
 
-std::unique_ptr<PowerAssertion> PowerAssertion::make(PowerSession::Mode mode, const QString& name,
-                                                     PowerAssertionProviding& provider) {
+Result<std::unique_ptr<PowerAssertion>> PowerAssertion::make(PowerSession::Mode mode, const QString& name,
+                                                             PowerAssertionProviding& provider) {
     const auto id = provider.create(mode, name);
-    if (!id) return nullptr;
+    if (!id) return id.error();
     return std::unique_ptr<PowerAssertion>(new PowerAssertion(*id, mode, name, provider));
 }
 

@@ -8,9 +8,9 @@
 // Owns one held assertion: it is released exactly when this object goes.
 class PowerAssertion {
   public:
-    // Absent when the provider refuses.
-    static std::unique_ptr<PowerAssertion> make(PowerSession::Mode mode, const QString& name,
-                                                PowerAssertionProviding& provider);
+    // The provider's refusal is the error.
+    static Result<std::unique_ptr<PowerAssertion>> make(PowerSession::Mode mode, const QString& name,
+                                                        PowerAssertionProviding& provider);
     ~PowerAssertion();
     PowerAssertion(const PowerAssertion&) = delete;
     PowerAssertion& operator=(const PowerAssertion&) = delete;

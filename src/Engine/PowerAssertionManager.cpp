@@ -78,7 +78,13 @@ void PowerAssertionManager::holdAssertion(PowerSession::Mode mode, const QString
         return;
     }
     // The new assertion is taken before the old one goes, so the machine is never left unheld.
-    if (auto replacement = PowerAssertion::make(mode, name, provider)) held = std::move(replacement);
+    auto replacement = PowerAssertion::make(mode, name, provider);
+    if (!replacement) {
+        qCWarning(Log::power, "Could not take the %s assertion: %s", qPrintable(PowerSession::rawValue(mode)),
+                  qPrintable(replacement.error().message));
+        return;
+    }
+    held = std::move(replacement).value();
 }
 
 void PowerAssertionManager::reconcile() {

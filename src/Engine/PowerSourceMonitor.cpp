@@ -4,6 +4,7 @@
 #include "Base/Log.h"
 #include "Platform/UdevMonitor.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,7 +30,12 @@ void PowerSourceMonitor::start() {
     if (started) return;
     current = readState();
     connect(&upower, &UPowerClient::changed, this, [this] { refresh(); });
-    bool watching = upower.watch();
+    QStringList why;
+    const auto watched = [&why](const Result<void>& result) {
+        if (!result) why << result.error().message;
+        return result.hasValue();
+    };
+    bool watching = watched(upower.watch());
     if (watchDevices) {
         if (!devices) {
             devices = std::make_unique<UdevMonitor>("power_supply");
@@ -38,11 +44,12 @@ void PowerSourceMonitor::start() {
                 if (fromSysfs) refresh();
             });
         }
-        watching = devices->start() || watching;
+        watching = watched(devices->start()) || watching;
     }
     // Without any source of notices the first reading stays; a later start tries again.
     if (!watching) {
         qCCritical(Log::sensors, "Power source notifications unavailable");
+        qCInfo(Log::sensors, "No power source notices: %s", qPrintable(why.join(QStringLiteral("; "))));
         return;
     }
     started = true;

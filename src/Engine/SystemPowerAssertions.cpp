@@ -33,10 +33,10 @@ SystemPowerAssertions::SystemPowerAssertions(PowerInhibitor& inhibitor) : inhibi
     connect(&inhibitor, &PowerInhibitor::changed, this, &SystemPowerAssertions::inhibitorChanged);
 }
 
-std::optional<uint32_t> SystemPowerAssertions::create(PowerSession::Mode mode, const QString& name) {
+Result<uint32_t> SystemPowerAssertions::create(PowerSession::Mode mode, const QString& name) {
     currentDisplay = mode == PowerSession::Mode::display;
     current = inhibitor.create(currentDisplay, name);
-    return current;
+    return *current;
 }
 
 void SystemPowerAssertions::setName(const QString& name, uint32_t id) {

@@ -14,7 +14,7 @@ class SystemPowerAssertions : public PowerAssertionProviding {
   public:
     explicit SystemPowerAssertions(PowerInhibitor& inhibitor);
 
-    std::optional<uint32_t> create(PowerSession::Mode mode, const QString& name) override;
+    Result<uint32_t> create(PowerSession::Mode mode, const QString& name) override;
     void setName(const QString& name, uint32_t id) override;
     void release(uint32_t id) override;
     bool isHolding() const override;

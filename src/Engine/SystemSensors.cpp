@@ -57,7 +57,11 @@ void SystemSensors::start() {
 
     if (env.useX11) {
         x11 = std::make_unique<X11ActiveWindow>();
-        if (!x11->start()) x11.reset(); // Wayland or no display: the frontmost app stays unknown
+        // Wayland or no display: the frontmost app stays unknown.
+        if (const auto started = x11->start(); !started) {
+            qCDebug(Log::sensors, "No frontmost application: %s", qPrintable(started.error().message));
+            x11.reset();
+        }
     }
     powerProfiles = std::make_unique<PowerProfilesClient>(env.systemBus);
 
@@ -141,31 +145,41 @@ void SystemSensors::observeApplications() {
         send(SensorEvent::runningAppsChanged());
     });
     // Without a user manager the app units still show as folders of the app.slice cgroup.
-    appUnitEvents = units->start();
-    if (!appUnitEvents) observeCgroups();
+    const auto subscribed = units->start();
+    appUnitEvents = subscribed.hasValue();
+    if (!subscribed) {
+        qCDebug(Log::sensors, "No user manager: %s", qPrintable(subscribed.error().message));
+        observeCgroups();
+    }
 }
 
 void SystemSensors::observeCgroups() {
     cgroups = std::make_unique<InotifyWatcher>();
+    const uint32_t sliceEvents = IN_CREATE | IN_DELETE | IN_ONLYDIR;
+    const auto watchSlice = [this](const QString& folder) {
+        // A slice can go again before it is watched.
+        if (const auto watched = cgroups->addWatch(folder, sliceEvents); !watched)
+            qCDebug(Log::sensors, "%s", qPrintable(watched.error().message));
+    };
     connect(cgroups.get(), &InotifyWatcher::entryChanged, this,
-            [this](const QString& folder, const QString& name, uint32_t mask) {
+            [this, watchSlice](const QString& folder, const QString& name, uint32_t mask) {
                 if (name.endsWith(QLatin1String(".slice")) && (mask & IN_CREATE)) {
-                    cgroups->addWatch(folder + QLatin1Char('/') + name, IN_CREATE | IN_DELETE | IN_ONLYDIR);
+                    watchSlice(folder + QLatin1Char('/') + name);
                     return;
                 }
                 if (!AppUnit::parse(name)) return;
                 refreshRunningApps(mask & IN_DELETE ? std::optional<QString>(name) : std::nullopt);
                 send(SensorEvent::runningAppsChanged());
             });
-    const uint32_t mask = IN_CREATE | IN_DELETE | IN_ONLYDIR;
-    if (!cgroups->addWatch(env.appSliceDir, mask)) {
+    if (const auto watched = cgroups->addWatch(env.appSliceDir, sliceEvents); !watched) {
         qCInfo(Log::sensors,
-               "No app unit events; running applications are read from /proc while a rule needs them");
+               "No app unit events; running applications are read from /proc while a rule needs them (%s)",
+               qPrintable(watched.error().message));
         return;
     }
     appUnitEvents = true;
     for (const QString& slice : QDir(env.appSliceDir).entryList({QStringLiteral("*.slice")}, QDir::Dirs))
-        cgroups->addWatch(env.appSliceDir + QLatin1Char('/') + slice, mask);
+        watchSlice(env.appSliceDir + QLatin1Char('/') + slice);
 }
 
 void SystemSensors::observeFrontmost() {
@@ -179,7 +193,8 @@ void SystemSensors::observeFrontmost() {
 void SystemSensors::observeWake() {
     sleep = std::make_unique<SleepWatcher>(env.systemBus);
     connect(sleep.get(), &SleepWatcher::resumed, this, [this] { send(SensorEvent::clockChanged()); });
-    sleep->start();
+    if (const auto started = sleep->start(); !started)
+        qCWarning(Log::sensors, "Resume events unavailable: %s", qPrintable(started.error().message));
 }
 
 void SystemSensors::observeDisplays() {
@@ -194,7 +209,8 @@ void SystemSensors::observeDisplays() {
     drm = std::make_unique<UdevMonitor>("drm");
     // A dock sends a burst of events; one re-test after the burst is enough.
     connect(drm.get(), &UdevMonitor::deviceChanged, this, [this] { displayDebounce->start(); });
-    if (!drm->start()) qCWarning(Log::sensors, "Display events unavailable");
+    if (const auto started = drm->start(); !started)
+        qCWarning(Log::sensors, "Display events unavailable: %s", qPrintable(started.error().message));
 }
 
 void SystemSensors::observeClock() {
@@ -202,12 +218,14 @@ void SystemSensors::observeClock() {
         clockSet = std::make_unique<ClockSetWatcher>();
         connect(clockSet.get(), &ClockSetWatcher::clockSet, this,
                 [this] { send(SensorEvent::clockChanged()); });
-        clockSet->start();
+        if (const auto started = clockSet->start(); !started)
+            qCWarning(Log::sensors, "Clock changes unavailable: %s", qPrintable(started.error().message));
     }
     timeZone = std::make_unique<TimeZoneWatcher>(env.etcDir, env.systemBus);
     connect(timeZone.get(), &TimeZoneWatcher::zoneChanged, this,
             [this] { send(SensorEvent::clockChanged()); });
-    timeZone->start();
+    if (const auto started = timeZone->start(); !started)
+        qCWarning(Log::sensors, "Time-zone changes unavailable: %s", qPrintable(started.error().message));
 }
 
 void SystemSensors::observeLowPowerMode() {

@@ -38,7 +38,10 @@ MenuBarController::MenuBarController(QDBusConnection bus, QObject* parent)
         if (registered && legacy) legacy->hide(); // a panel came after all: one icon only
     });
     // Most hosts show an item's menu on a right click and never send ContextMenu.
-    notifierItem->setHasMenu(itemMenu->publish());
+    const auto menuPublished = itemMenu->publish();
+    if (!menuPublished)
+        qCWarning(Log::ui, "The item has no menu: %s", qPrintable(menuPublished.error().message));
+    notifierItem->setHasMenu(menuPublished.hasValue());
     // Run from the build folder, the themed icons are only in the icon tree drawn there; a build
     // without that tree has none, and a host that prefers the name would then show nothing.
     if (!IconLookup::isInstalled(QString::fromLatin1(Identity::bundleIdentifier))) {
@@ -46,7 +49,9 @@ MenuBarController::MenuBarController(QDBusConnection bus, QObject* parent)
         notifierItem->setIconThemePath(buildTree);
         themedIcons = !buildTree.isEmpty();
     }
-    notifierItem->publish();
+    // Without the item only the tray icon that stands in for it can show.
+    if (const auto published = notifierItem->publish(); !published)
+        qCWarning(Log::ui, "No status item: %s", qPrintable(published.error().message));
     // Autostart can race the panel: give a watcher time to appear before falling back.
     QTimer::singleShot(watcherGraceMs, this, &MenuBarController::considerLegacyTrayIcon);
 }

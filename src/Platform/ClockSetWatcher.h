@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QObject>
 #include <functional>
 
@@ -14,13 +16,13 @@ class ClockSetWatcher : public QObject {
     explicit ClockSetWatcher(QObject* parent = nullptr);
     ~ClockSetWatcher() override;
 
-    bool start();
+    Result<void> start();
 
   signals:
     void clockSet();
 
   private:
-    bool arm();
+    Result<void> arm();
     void onReadable();
 
     int fd = -1;

@@ -167,11 +167,12 @@ DBusMenu::~DBusMenu() {
     if (published) bus.unregisterObject(QString::fromLatin1(path));
 }
 
-bool DBusMenu::publish() {
-    if (published) return true;
-    if (!bus.isConnected()) return false;
+Result<void> DBusMenu::publish() {
+    if (published) return {};
+    if (!bus.isConnected()) return Error{QStringLiteral("no session bus"), Error::Kind::unavailable};
     published = bus.registerObject(QString::fromLatin1(path), this, QDBusConnection::ExportAdaptors);
-    return published;
+    if (!published) return Error{QStringLiteral("cannot export the menu at %1").arg(QLatin1String(path))};
+    return {};
 }
 
 void DBusMenu::setEntries(QList<Entry> entries) {

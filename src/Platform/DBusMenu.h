@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -54,8 +56,8 @@ class DBusMenu : public QObject, public QDBusContext {
     explicit DBusMenu(QDBusConnection connection = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     ~DBusMenu() override;
 
-    // Exports the menu at path; false when that is not possible.
-    bool publish();
+    // Exports the menu at path, or says why that is not possible.
+    Result<void> publish();
     // Replaces the entries; hosts are told when anything they show changed: a new layout revision when
     // entries come, go or change kind, else only the changed labels and states, so a menu on screen
     // keeps its items.

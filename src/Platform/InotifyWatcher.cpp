@@ -9,7 +9,10 @@
 
 InotifyWatcher::InotifyWatcher(QObject* parent) : QObject(parent) {
     fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+        openError = errno;
+        return;
+    }
     notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &InotifyWatcher::onReadable);
 }
@@ -19,12 +22,12 @@ InotifyWatcher::~InotifyWatcher() {
     if (fd >= 0) ::close(fd);
 }
 
-bool InotifyWatcher::addWatch(const QString& folder, uint32_t mask) {
-    if (fd < 0) return false;
+Result<void> InotifyWatcher::addWatch(const QString& folder, uint32_t mask) {
+    if (fd < 0) return Error{QStringLiteral("no inotify: %1").arg(qt_error_string(openError))};
     const int wd = inotify_add_watch(fd, QFile::encodeName(folder).constData(), mask);
-    if (wd < 0) return false;
+    if (wd < 0) return Error{QStringLiteral("cannot watch %1: %2").arg(folder, qt_error_string(errno))};
     folders.insert(wd, folder);
-    return true;
+    return {};
 }
 
 void InotifyWatcher::onReadable() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -16,7 +18,7 @@ class InotifyWatcher : public QObject {
     explicit InotifyWatcher(QObject* parent = nullptr);
     ~InotifyWatcher() override;
 
-    bool addWatch(const QString& folder, uint32_t mask);
+    Result<void> addWatch(const QString& folder, uint32_t mask);
 
   signals:
     void entryChanged(const QString& folder, const QString& name, uint32_t mask);
@@ -25,6 +27,7 @@ class InotifyWatcher : public QObject {
     void onReadable();
 
     int fd = -1;
+    int openError = 0; // errno of a failed inotify_init1
     QSocketNotifier* notifier = nullptr;
     QHash<int, QString> folders;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/NotificationServer.h"
 
+#include "Platform/BusError.h"
 #include "Platform/Identity.h"
 
 #include <QDBusMessage>
@@ -62,7 +63,7 @@ NotificationServer::NotificationServer(QDBusConnection bus, QObject* parent)
 NotificationServer::~NotificationServer() = default;
 
 void NotificationServer::notify(uint32_t replacesId, const Notification& notification,
-                                std::function<void(std::optional<uint32_t>)> done) {
+                                std::function<void(Result<uint32_t>)> done) {
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
     QVariantMap hints = notification.hints;
     if (!notification.image.isNull())
@@ -75,13 +76,13 @@ void NotificationServer::notify(uint32_t replacesId, const Notification& notific
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this, pending, generation, done = std::move(done)] {
                 pending->deleteLater();
+                if (!done) return;
                 QDBusPendingReply<uint32_t> reply = *pending;
+                if (reply.isError()) return done(busError(reply.reply()));
                 // An id from a server that has since gone means nothing to the one there now.
-                if (reply.isError() || generation != serverGeneration) {
-                    if (done) done(std::nullopt);
-                    return;
-                }
-                if (done) done(reply.value());
+                if (generation != serverGeneration)
+                    return done(Error{QStringLiteral("the notification server changed before it answered")});
+                done(reply.value());
             });
 }
 

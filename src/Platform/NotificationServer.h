@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QByteArray>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -17,7 +19,7 @@
 class QDBusServiceWatcher;
 
 // The desktop notification server (org.freedesktop.Notifications) on the session bus. Calls never block
-// and never fail loudly: a missing server simply gives no id.
+// and log nothing: a failed post hands its reason to the caller.
 class NotificationServer : public QObject {
     Q_OBJECT
   public:
@@ -45,9 +47,9 @@ class NotificationServer : public QObject {
     explicit NotificationServer(QDBusConnection bus, QObject* parent = nullptr);
     ~NotificationServer() override;
 
-    // Posts (or, with a replacesId, updates) a notification; done gets the server's id, or none.
+    // Posts (or, with a replacesId, updates) a notification; done gets the server's id, or why there is none.
     void notify(uint32_t replacesId, const Notification& notification,
-                std::function<void(std::optional<uint32_t>)> done);
+                std::function<void(Result<uint32_t>)> done);
     void closeNotification(uint32_t id);
     // The server's capabilities, asked once per server; empty without a server.
     void capabilities(std::function<void(const QStringList&)> done);

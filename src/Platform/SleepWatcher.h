@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <functional>
@@ -10,7 +12,7 @@ class SleepWatcher : public QObject {
     Q_OBJECT
   public:
     explicit SleepWatcher(QDBusConnection systemBus, QObject* parent = nullptr);
-    bool start();
+    Result<void> start();
 
   private slots:
     void prepareForSleep(bool start);

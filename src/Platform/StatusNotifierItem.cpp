@@ -134,11 +134,11 @@ StatusNotifierItem::~StatusNotifierItem() {
     if (published) bus.unregisterObject(QString::fromLatin1(itemPath));
 }
 
-bool StatusNotifierItem::publish() {
-    if (published) return true;
-    if (!bus.isConnected()) return false;
+Result<void> StatusNotifierItem::publish() {
+    if (published) return {};
+    if (!bus.isConnected()) return Error{QStringLiteral("no session bus"), Error::Kind::unavailable};
     if (!bus.registerObject(QString::fromLatin1(itemPath), this, QDBusConnection::ExportAdaptors))
-        return false;
+        return Error{QStringLiteral("cannot export the item at %1").arg(QLatin1String(itemPath))};
     published = true;
 
     // A panel that starts (or restarts) after us gets the item as soon as its watcher is on the bus.
@@ -152,7 +152,7 @@ bool StatusNotifierItem::publish() {
     auto* daemon = bus.interface();
     if (daemon && daemon->isServiceRegistered(QString::fromLatin1(watcherService)).value())
         registerWithWatcher();
-    return true;
+    return {};
 }
 
 void StatusNotifierItem::registerWithWatcher() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -48,8 +50,8 @@ class StatusNotifierItem : public QObject, public QDBusContext {
     ~StatusNotifierItem() override;
 
     // Exports the item and registers it with the watcher, now or as soon as one appears.
-    // False when the object cannot be exported (no bus, or the path is taken).
-    bool publish();
+    // Fails when the object cannot be exported (no bus, or the path is taken).
+    Result<void> publish();
     // True while a watcher has accepted the item.
     bool isRegistered() const { return registered; }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/SystemdUserUnits.h"
 
+#include "Platform/BusError.h"
+
 #include <QDBusMessage>
 
 namespace {
@@ -12,8 +14,8 @@ const QString manager = QStringLiteral("org.freedesktop.systemd1.Manager");
 SystemdUserUnits::SystemdUserUnits(QDBusConnection sessionBus, QObject* parent)
     : QObject(parent), bus(std::move(sessionBus)) {}
 
-bool SystemdUserUnits::start() {
-    if (!bus.isConnected()) return false;
+Result<void> SystemdUserUnits::start() {
+    if (!bus.isConnected()) return Error{QStringLiteral("no session bus"), Error::Kind::unavailable};
     bus.connect(service, path, manager, QStringLiteral("UnitNew"), this,
                 SLOT(unitNew(QString, QDBusObjectPath)));
     bus.connect(service, path, manager, QStringLiteral("UnitRemoved"), this,
@@ -21,7 +23,8 @@ bool SystemdUserUnits::start() {
     const auto reply =
         bus.call(QDBusMessage::createMethodCall(service, path, manager, QStringLiteral("Subscribe")),
                  QDBus::Block, 2000);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    if (reply.type() == QDBusMessage::ReplyMessage) return {};
+    return busError(reply);
 }
 
 void SystemdUserUnits::unitNew(const QString& unit, const QDBusObjectPath&) {

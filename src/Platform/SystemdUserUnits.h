@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QObject>
@@ -12,8 +14,8 @@ class SystemdUserUnits : public QObject {
   public:
     explicit SystemdUserUnits(QDBusConnection sessionBus, QObject* parent = nullptr);
 
-    // Subscribes; false when the manager does not answer (no user manager).
-    bool start();
+    // Subscribes; the error says why the manager did not answer (no user manager).
+    Result<void> start();
 
   private slots:
     void unitNew(const QString& unit, const QDBusObjectPath& path);

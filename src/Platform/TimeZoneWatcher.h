@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QVariantMap>
@@ -15,7 +17,8 @@ class TimeZoneWatcher : public QObject {
     Q_OBJECT
   public:
     TimeZoneWatcher(QString etcDir, QDBusConnection systemBus, QObject* parent = nullptr);
-    bool start();
+    // Fails only when neither the folder nor timedated can be watched.
+    Result<void> start();
 
   private slots:
     void propertiesChanged(const QString& interface, const QVariantMap& changed,

@@ -41,15 +41,15 @@ std::optional<UPowerClient::Reading> UPowerClient::read() const {
     return r;
 }
 
-bool UPowerClient::watch() {
-    if (watcher) return true;
-    if (!bus.isConnected()) return false;
+Result<void> UPowerClient::watch() {
+    if (watcher) return {};
+    if (!bus.isConnected()) return Error{QStringLiteral("no system bus"), Error::Kind::unavailable};
     for (const QString& path : {daemonPath, devicePath})
         bus.connect(service, path, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                     SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
     watcher = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { emit changed(); });
-    return true;
+    return {};
 }
 
 void UPowerClient::propertiesChanged(const QString&, const QVariantMap&, const QStringList&) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QVariantMap>
@@ -28,8 +30,8 @@ class UPowerClient : public QObject {
     // Absent when UPower does not answer.
     std::optional<Reading> read() const;
     // Emits changed() on every PropertiesChanged of the daemon or the display device, and when the
-    // daemon appears or goes. False without a system bus.
-    bool watch();
+    // daemon appears or goes. Unavailable without a system bus.
+    Result<void> watch();
 
   private slots:
     void propertiesChanged(const QString& interface, const QVariantMap& changed,

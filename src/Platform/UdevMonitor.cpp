@@ -12,21 +12,21 @@ UdevMonitor::~UdevMonitor() {
     if (context) udev_unref(context);
 }
 
-bool UdevMonitor::start() {
-    if (monitor) return true;
+Result<void> UdevMonitor::start() {
+    if (monitor) return {};
     context = udev_new();
-    if (!context) return false;
+    if (!context) return Error{QStringLiteral("no udev context")};
     monitor = udev_monitor_new_from_netlink(context, "udev");
     if (!monitor ||
         udev_monitor_filter_add_match_subsystem_devtype(monitor, subsystem.constData(), nullptr) < 0 ||
         udev_monitor_enable_receiving(monitor) < 0) {
         if (monitor) udev_monitor_unref(monitor);
         monitor = nullptr;
-        return false;
+        return Error{QStringLiteral("cannot receive udev events of %1").arg(QLatin1String(subsystem))};
     }
     notifier = new QSocketNotifier(udev_monitor_get_fd(monitor), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &UdevMonitor::onReadable);
-    return true;
+    return {};
 }
 
 void UdevMonitor::onReadable() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <functional>
@@ -16,7 +18,7 @@ class UdevMonitor : public QObject {
     explicit UdevMonitor(QByteArray subsystem, QObject* parent = nullptr);
     ~UdevMonitor() override;
 
-    bool start();
+    Result<void> start();
 
   signals:
     // Something in the subsystem was added, removed or changed.

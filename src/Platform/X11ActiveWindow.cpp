@@ -14,15 +14,16 @@ X11ActiveWindow::~X11ActiveWindow() {
     if (connection) xcb_disconnect(connection);
 }
 
-bool X11ActiveWindow::start() {
-    if (connection) return true;
+Result<void> X11ActiveWindow::start() {
+    if (connection) return {};
     const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
-    if (name.isEmpty()) return false;
+    if (name.isEmpty()) return Error{QStringLiteral("no X11 display"), Error::Kind::unavailable};
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(name.constData(), &screenNumber);
     if (!c || xcb_connection_has_error(c)) {
         if (c) xcb_disconnect(c);
-        return false;
+        return Error{QStringLiteral("cannot connect to the X11 display %1").arg(QString::fromLocal8Bit(name)),
+                     Error::Kind::unavailable};
     }
     connection = c;
     auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -39,7 +40,7 @@ bool X11ActiveWindow::start() {
     xcb_flush(connection);
     notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &X11ActiveWindow::onReadable);
-    return true;
+    return {};
 }
 
 uint32_t X11ActiveWindow::atom(const char* name) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Base/Result.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -28,8 +30,8 @@ class X11ActiveWindow : public QObject {
     explicit X11ActiveWindow(QByteArray displayName = {}, QObject* parent = nullptr);
     ~X11ActiveWindow() override;
 
-    // False without an X11 display (Wayland, a console, no DISPLAY).
-    bool start();
+    // Unavailable without an X11 display (Wayland, a console, no DISPLAY).
+    Result<void> start();
     // The active window's hints now; absent when there is none.
     std::optional<Hints> activeWindow();
 

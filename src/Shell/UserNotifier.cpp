@@ -123,8 +123,17 @@ void UserNotifier::send(const Request& request, uint64_t mine, const QStringList
     const auto known = idByRequest.find(request.identifier);
     const uint32_t replaces = known == idByRequest.end() ? 0 : known->second;
     server->notify(replaces, n,
-                   [this, id = request.identifier, mine, replaces](std::optional<uint32_t> given) {
-                       if (!given) return;
+                   [this, id = request.identifier, mine, replaces](const Result<uint32_t>& given) {
+                       if (!given) {
+                           // A desktop without a notification server is no fault.
+                           if (given.error().kind == Error::Kind::unavailable)
+                               qCDebug(Log::notifications, "Notification %s not posted: %s", qPrintable(id),
+                                       qPrintable(given.error().message));
+                           else
+                               qCWarning(Log::notifications, "Notification %s not posted: %s", qPrintable(id),
+                                         qPrintable(given.error().message));
+                           return;
+                       }
                        if (generation[id] == mine) {
                            idByRequest[id] = *given;
                            return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Style/Toast.h"
 
+#include "Base/Log.h"
 #include "Platform/NotificationServer.h"
 #include "Style/NonActivatingPanel.h"
 #include "Style/ToastView.h"
@@ -95,8 +96,13 @@ void Toast::notify(const QString& message) {
     note.summary = message;
     note.hints = {{QStringLiteral("transient"), true},
                   {QStringLiteral("urgency"), QVariant::fromValue(uchar(0))}};
-    server->notify(lastNotification, note, [this](std::optional<uint32_t> id) {
-        if (id) lastNotification = *id;
+    server->notify(lastNotification, note, [this](const Result<uint32_t>& id) {
+        if (id)
+            lastNotification = *id;
+        else if (id.error().kind == Error::Kind::unavailable) // a desktop may have no notification server
+            qCDebug(Log::ui, "The toast is not shown: %s", qPrintable(id.error().message));
+        else
+            qCWarning(Log::ui, "The toast is not shown: %s", qPrintable(id.error().message));
     });
 }
 

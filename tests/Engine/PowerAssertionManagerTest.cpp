@@ -144,11 +144,13 @@ TEST_F(Fixture, ModeChangeCreatesBeforeReleasingAndKeepsOldOnFailure) {
 }
 
 TEST_F(Fixture, RefusedCreationKeepsSessionsOpenAndRetries) {
+    test::LogCapture log;
     provider.refuse = true;
     manager.setManualSession(manualSession({}));
     manager.reconcile();
     EXPECT_TRUE(manager.isActive());
     EXPECT_EQ(manager.assertion(), nullptr);
+    EXPECT_TRUE(log.contains("power", "Could not take the system assertion: refused"));
     EXPECT_EQ(reconciles, 1);
     provider.refuse = false;
     manager.reconcile();

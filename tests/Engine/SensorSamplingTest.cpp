@@ -199,6 +199,8 @@ TEST(PowerSourceMonitorTest, WithoutAnySourceOfNoticesTheFirstReadingStaysAndSta
     EXPECT_FALSE(monitor.isStarted());
     EXPECT_EQ(log.count(QStringLiteral("sensors"), QStringLiteral("Power source notifications unavailable")),
               1);
+    EXPECT_EQ(log.count(QStringLiteral("sensors"), QStringLiteral("No power source notices: no system bus")),
+              1);
     monitor.start();
     EXPECT_EQ(log.count(QStringLiteral("sensors"), QStringLiteral("Power source notifications unavailable")),
               2);

@@ -256,7 +256,9 @@ TEST_F(StatusNotifierItemBusTest, OnlyOneItemPerConnection) {
     StatusNotifierItem first;
     StatusNotifierItem second;
     EXPECT_TRUE(first.publish());
-    EXPECT_FALSE(second.publish());
+    const auto refused = second.publish();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "cannot export the item at /StatusNotifierItem");
 }
 
 #include "StatusNotifierItemBusTest.moc"

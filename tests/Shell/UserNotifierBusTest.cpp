@@ -421,6 +421,9 @@ TEST_F(UserNotifierTest, WithoutServerNothingFailsLoudlyAndALaterServerIsUsed) {
     test::spin(500);
     for (const auto& line : log.lines())
         EXPECT_LT(line.type, QtWarningMsg) << line.message.toStdString();
+    // Why each post went nowhere is there for debugging.
+    EXPECT_EQ(log.countContaining("notifications", "not posted: org.freedesktop.DBus.Error.ServiceUnknown"),
+              2);
     EXPECT_TRUE(actions.isEmpty());
 
     auto mock = startServer();

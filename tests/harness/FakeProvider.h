@@ -20,9 +20,9 @@ class FakeProvider : public PowerAssertionProviding {
     bool holding = true;
     bool refuse = false; // create fails
 
-    std::optional<uint32_t> create(PowerSession::Mode mode, const QString& name) override {
+    Result<uint32_t> create(PowerSession::Mode mode, const QString& name) override {
         calls.push_back(QStringLiteral("create %1 %2").arg(PowerSession::rawValue(mode), name));
-        if (refuse) return std::nullopt;
+        if (refuse) return Error{QStringLiteral("refused")};
         ++takes;
         held[next] = name;
         return next++;
