@@ -2,9 +2,9 @@
 // Every settings write reaches the application model through the store's edited signal: shortcut check,
 // mode, rule list comparison, battery guard, tickers and ending warning. Measured with 20 stored rules and a
 // timed manual session running, as when the settings window is open during a session.
-#include "../tests/MenuBar/PopoverFixture.h"
 #include "BenchMain.h"
 #include "Engine/DeadlineTimer.h"
+#include "PopoverFixture.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The popover from nothing to its first frame: the view tree built on the model, laid out and painted
 // into an offscreen image (what the window shows first).
-#include "../tests/MenuBar/PopoverFixture.h"
 #include "BenchMain.h"
 #include "MenuBar/PopoverView.h"
+#include "PopoverFixture.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // tests/harness/run-with-services -- build/bench/StatusItemBench
-#include "../tests/MenuBar/PopoverFixture.h"
 #include "BenchMain.h"
 #include "MenuBar/StatusItemController.h"
+#include "PopoverFixture.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/PowerAssertionManager.h"
+#include "FakeProvider.h"
 #include "FakeScheduler.h"
 #include "TestSupport.h"
 
@@ -10,33 +11,12 @@ namespace {
 using Mode = PowerSession::Mode;
 using Source = PowerSession::Source;
 
-// Records every platform call; create can be told to refuse.
-struct RecordingProvider : PowerAssertionProviding {
-    std::vector<QString> calls;
-    std::map<uint32_t, QString> held;
-    uint32_t next = 100;
-    bool refuse = false;
-
-    Result<uint32_t> create(Mode mode, const QString& name) override {
-        calls.push_back(QStringLiteral("create %1 %2").arg(PowerSession::rawValue(mode), name));
-        if (refuse) return Error{QStringLiteral("refused")};
-        held[next] = name;
-        return next++;
-    }
-    void setName(const QString& name, uint32_t id) override {
-        calls.push_back(QStringLiteral("setName %1 %2").arg(id).arg(name));
-        held[id] = name;
-    }
-    void release(uint32_t id) override {
-        calls.push_back(QStringLiteral("release %1").arg(id));
-        held.erase(id);
-    }
-};
+using test::FakeProvider;
 
 const QDateTime t0 = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
 
 struct Fixture : ::testing::Test {
-    RecordingProvider provider;
+    FakeProvider provider;
     test::FakeScheduler scheduler;
     QDateTime clock = t0;
     PowerAssertionManager manager{provider, scheduler, [this] { return clock; }};
@@ -159,7 +139,7 @@ TEST_F(Fixture, ModeChangeCreatesBeforeReleasingAndKeepsOldOnFailure) {
     provider.refuse = false;
     provider.calls.clear();
     manager.reconcile(); // the next reconcile retries
-    EXPECT_EQ(provider.calls, (std::vector<QString>{"create display Vellmora: Manual", "release 100"}));
+    EXPECT_EQ(provider.calls, (std::vector<QString>{"create display Vellmora: Manual", "release 1"}));
     EXPECT_EQ(manager.assertion()->mode(), Mode::display);
 }
 
@@ -184,7 +164,7 @@ TEST_F(Fixture, RenameFollowsLeaderAndFailedRenameIsRecorded) {
     EXPECT_EQ(heldName(), "Vellmora: Manual");
 
     manager.setRuleActivations({{rule, "Builder is running", Mode::system}});
-    EXPECT_EQ(provider.calls.back(), "setName 100 Vellmora: Builder is running");
+    EXPECT_EQ(provider.calls.back(), "setName 1 Vellmora: Builder is running");
     EXPECT_EQ(manager.assertion()->name(), "Vellmora: Builder is running");
 
     // A reason change keeps the session's identity and reaches the name.
@@ -231,7 +211,7 @@ TEST_F(Fixture, ExtendInItsFourCases) {
         {"until stopped: unchanged", std::optional<QDateTime>(), std::nullopt},
     };
     for (const auto& c : cases) {
-        RecordingProvider p;
+        FakeProvider p;
         test::FakeScheduler s;
         PowerAssertionManager m(p, s, [] { return t0; });
         int reconciled = 0;

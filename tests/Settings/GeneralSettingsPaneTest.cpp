@@ -2,9 +2,9 @@
 #include "Settings/GeneralSettingsPane.h"
 #include "Blocks/SwitchToggle.h"
 
-#include "../MenuBar/PopoverFixture.h"
 #include "Blocks/KeyCapView.h"
 #include "Blocks/PaneLabel.h"
+#include "PopoverFixture.h"
 #include "Settings/SettingsNavigation.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/SettingsView.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "../MenuBar/PopoverFixture.h"
+#include "PopoverFixture.h"
 #include "Settings/AppPickerSheet.h"
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RulesSettingsPane.h"

@@ -2,10 +2,10 @@
 #include "Settings/RulesSettingsPane.h"
 #include "Contrast.h"
 
-#include "../MenuBar/PopoverFixture.h"
 #include "Blocks/PaneLabel.h"
 #include "Blocks/StatusDot.h"
 #include "Blocks/SwitchToggle.h"
+#include "PopoverFixture.h"
 #include "Settings/EmptyState.h"
 #include "Settings/RuleEditorSheet.h"
 #include "Settings/RuleRow.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SafetySettingsPane.h"
 
-#include "../MenuBar/PopoverFixture.h"
 #include "Blocks/PaneLabel.h"
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
+#include "PopoverFixture.h"
 #include "Style/Theme.h"
 #include "TestSupport.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "../MenuBar/PopoverFixture.h"
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
 #include "FakeHotkeys.h"
+#include "PopoverFixture.h"
 #include "Settings/AboutSettingsPane.h"
 #include "Settings/EmptyState.h"
 #include "Settings/PanelHeader.h"

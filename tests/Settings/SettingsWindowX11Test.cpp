@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "../MenuBar/PopoverFixture.h"
 #include "Blocks/PaneLabel.h"
+#include "PopoverFixture.h"
 #include "Settings/SettingsView.h"
 #include "Settings/SettingsWindowController.h"
 #include "Settings/ShortcutRecorder.h"
