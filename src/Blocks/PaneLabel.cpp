@@ -4,6 +4,8 @@
 #include "Style/Environment.h"
 #include "Style/Theme.h"
 
+#include <QEvent>
+
 PaneLabel::PaneLabel(const QString& text, TextStyle style, bool secondary, QWidget* parent)
     : PaneLabel(text, textFont(style), secondary, parent) {}
 
@@ -11,6 +13,7 @@ PaneLabel::PaneLabel(const QString& text, const QFont& font, bool secondary, QWi
     : QLabel(text, parent), secondary(secondary) {
     setFont(font);
     setTextFormat(Qt::PlainText);
+    applyInk();
 }
 
 void PaneLabel::setWrapping(Qt::Alignment alignment) {
@@ -19,16 +22,24 @@ void PaneLabel::setWrapping(Qt::Alignment alignment) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
 }
 
-void PaneLabel::paintEvent(QPaintEvent* event) {
-    // The colour follows the appearance at paint time, so a palette change above reaches it.
+void PaneLabel::setSecondary(bool value) {
+    secondary = value;
+    applyInk();
+}
+
+void PaneLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // The appearance is read from the palette, so a palette change above brings the other ink.
+    if (event->type() == QEvent::PaletteChange) applyInk();
+}
+
+void PaneLabel::applyInk() {
     const Appearance a = Environment::of(this).appearance;
     const QColor ink = secondary ? Theme::secondary(a) : Theme::labelColor(a);
-    if (palette().color(QPalette::WindowText) != ink) {
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, ink);
-        setPalette(pal);
-    }
-    QLabel::paintEvent(event);
+    if (palette().color(QPalette::WindowText) == ink) return;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, ink);
+    setPalette(pal);
 }
 
 void PaneLabel::resizeEvent(QResizeEvent* event) {

@@ -14,16 +14,15 @@ class PaneLabel : public QLabel {
     PaneLabel(const QString& text, const QFont& font, bool secondary, QWidget* parent = nullptr);
 
     bool isSecondary() const { return secondary; }
-    void setSecondary(bool value) {
-        secondary = value;
-        update();
-    }
+    void setSecondary(bool value);
     void setWrapping(Qt::Alignment alignment);
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void applyInk();
+
     bool secondary;
 };

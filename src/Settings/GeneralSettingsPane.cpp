@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -55,6 +56,7 @@ class InUseLabel : public QWidget {
         row->addWidget(icon);
         row->addWidget(label);
         setAccessibleName(label->text());
+        applyColour();
     }
 
     void setText(const QString& value) {
@@ -63,17 +65,22 @@ class InUseLabel : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
-        const QColor orange = Theme::warning(Environment::of(this).appearance);
-        if (label->palette().color(QPalette::WindowText) != orange) {
-            QPalette pal = label->palette();
-            pal.setColor(QPalette::WindowText, orange);
-            label->setPalette(pal);
-            icon->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 13, orange, 2));
-        }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange) applyColour();
     }
 
   private:
+    // Orange of the appearance the palette gives; a palette change above brings the other one.
+    void applyColour() {
+        const QColor orange = Theme::warning(Environment::of(this).appearance);
+        if (label->palette().color(QPalette::WindowText) == orange) return;
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, orange);
+        label->setPalette(pal);
+        icon->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 13, orange, 2));
+    }
+
     QLabel* icon;
     QLabel* label;
 };
