@@ -26,7 +26,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -153,12 +152,12 @@ void AppDelegate::presentOnboarding() {
 }
 
 void AppDelegate::dropOnboarding() {
-    // The completion runs while the window is closing; the controller and its window go once that is over.
-    if (auto* controller = onboardingWindowController.release())
-        QTimer::singleShot(0, [controller] {
-            delete controller;
-            MemoryRelief::afterWindowClosed();
-        });
+    // The completion runs while the window is closing; the controller and its window go once that is over,
+    // and the memory they held is handed back after them.
+    if (auto* controller = onboardingWindowController.release()) {
+        connect(controller, &QObject::destroyed, [] { MemoryRelief::afterWindowClosed(); });
+        controller->deleteLater();
+    }
 }
 
 void AppDelegate::completeOnboarding(SettingsStore& settings, bool launchAtLogin, LoginItemStatus status,
