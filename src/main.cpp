@@ -10,6 +10,7 @@
 #include "Platform/TerminationSignals.h"
 #include "Shell/AppComposition.h"
 #include "Shell/AppDelegate.h"
+#include "Shell/AppInfo.h"
 #include "Shell/AppModelKeepAwake.h"
 #include "Shell/AutomationService.h"
 #include "Shell/CommandLine.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
-    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    // A test hosting the program wants only its bus name: the delegate stays unlaunched, so a quit
+    // touches nothing.
+    if (!AppInfo::isRunningTests())
+        QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
     return app.exec();
 }

@@ -49,8 +49,6 @@ AppDelegate::AppDelegate(AppComposition& composition) : composition(composition)
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
-    if (AppInfo::isRunningTests()) return;
-
     AppModel& model = this->model();
 
     statusItemController = std::make_unique<StatusItemController>(model);

@@ -45,7 +45,7 @@ class AppDelegate : public QObject {
     static void completeOnboarding(SettingsStore& settings, bool launchAtLogin, LoginItemStatus status,
                                    const std::function<void(bool)>& setLaunchAtLogin);
 
-    // Present once the launch got past the test-host check.
+    // Present once applicationDidFinishLaunching() ran.
     StatusItemController* statusItem() const { return statusItemController.get(); }
     SettingsWindowController* settingsWindow() const { return settingsWindowController.get(); }
     // Present while the walkthrough is open.
