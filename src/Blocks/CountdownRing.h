@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Style/Environment.h"
+#include "Style/Appearance.h"
 
 #include <QConicalGradient>
 #include <QWidget>

@@ -2,30 +2,10 @@
 #pragma once
 
 #include <QString>
-#include <functional>
-
-class QObject;
 
 // A permission of the application the system may grant or withhold.
 enum class Permission { accessibility, screenRecording, notifications };
 
-// unavailable: no service that could grant it runs (no notification server), so nothing can be asked.
-enum class PermissionStatus { granted, denied, notDetermined, unavailable };
-
 QString rawValue(Permission permission);
 QString title(Permission permission);
 QString symbolName(Permission permission);
-
-// Asks the system about permissions. Answers may come later; they arrive on the main thread.
-class PermissionAuthority {
-  public:
-    virtual ~PermissionAuthority() = default;
-    // context bounds the answer's life: no answer arrives once it is gone.
-    virtual void currentStatus(Permission permission, QObject* context,
-                               std::function<void(PermissionStatus)> done) = 0;
-    virtual void request(Permission permission, QObject* context, std::function<void()> done) = 0;
-    virtual void openSettings(Permission permission) = 0;
-
-    // The one for this desktop.
-    static PermissionAuthority& system();
-};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Blocks/StatusDot.h"
 
+#include "Style/Environment.h"
 #include "Style/Theme.h"
 
 #include <QPainter>

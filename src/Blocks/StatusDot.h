@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Engine/RuleStatus.h"
-#include "Style/Environment.h"
+#include "Style/Appearance.h"
 
 #include <QColor>
 #include <QString>

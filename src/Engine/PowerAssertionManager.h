@@ -4,6 +4,7 @@
 #include "Engine/DeadlineScheduling.h"
 #include "Engine/PowerAssertion.h"
 #include "Engine/PowerSession.h"
+#include "Engine/RuleActivation.h"
 
 #include <QObject>
 #include <QUuid>

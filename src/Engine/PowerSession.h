@@ -34,12 +34,3 @@ struct PowerSession {
     static QString rawValue(Source source);
     static std::optional<Source> sourceFromRaw(const QString& raw);
 };
-
-// What the rules engine hands to the assertion manager: one per rule that should hold now.
-struct RuleActivation {
-    QUuid ruleID;
-    QString reason;
-    PowerSession::Mode mode = PowerSession::Mode::system;
-
-    bool operator==(const RuleActivation&) const = default;
-};

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "Engine/DeadlineScheduling.h"
-#include "Engine/PowerSession.h"
 #include "Engine/Rule.h"
+#include "Engine/RuleActivation.h"
 #include "Engine/RuleStatus.h"
 #include "Engine/Sensors.h"
 #include "Engine/ThresholdDetector.h"

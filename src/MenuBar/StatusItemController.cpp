@@ -9,7 +9,7 @@
 #include "MenuBar/CountdownHeader.h"
 #include "MenuBar/MenuBarController.h"
 #include "MenuBar/PopoverView.h"
-#include "Style/Environment.h"
+#include "Style/Appearance.h"
 #include "Style/Theme.h"
 #include "Style/WakeOwl.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Blocks/Permission.h"
+#include "Blocks/PermissionAuthority.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Style/Appearance.h"
+
 class QObject;
 class QWidget;
 class AccessibilitySettings;
-
-enum class Appearance { light, dark };
 
 // What a view reads from its surroundings: the accessibility settings and the appearance. The settings
 // are set on the application (or, for a test or a preview, on any ancestor widget) and read upward.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Style/OptionTrack.h"
 
+#include "Style/FittedLine.h"
 #include "Style/FocusRing.h"
 #include "Style/Motion.h"
 #include "Style/TextStyle.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Style/PrimaryActionButtonStyle.h"
 
+#include "Style/FittedLine.h"
 #include "Style/Surface.h"
 #include "Style/SurfaceShape.h"
 #include "Style/TextStyle.h"

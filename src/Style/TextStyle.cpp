@@ -2,9 +2,7 @@
 #include "Style/TextStyle.h"
 
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QStringList>
-#include <algorithm>
 
 namespace {
 
@@ -76,14 +74,4 @@ QFont textFont(TextStyle style, const FontOptions& options) {
     font.setPixelSize(qRound(m.size));
     font.setWeight(options.weight.value_or(m.weight));
     return font;
-}
-
-FittedLine fitLine(const QString& text, const QFont& font, double width, double minimumScale) {
-    QFont f = font;
-    const double full = QFontMetricsF(font).horizontalAdvance(text);
-    if (full > width && full > 0) {
-        const double scale = std::max(minimumScale, width / full);
-        f.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * scale)));
-    }
-    return {f, QFontMetricsF(f).elidedText(text, Qt::ElideRight, width)};
 }

@@ -2,10 +2,7 @@
 #pragma once
 
 #include <QFont>
-#include <QString>
 #include <optional>
-
-class QFontMetricsF;
 
 // The text styles the views name, sized in points (logical pixels here).
 enum class TextStyle {
@@ -29,10 +26,3 @@ struct FontOptions {
 
 QFont textFont(TextStyle style, const FontOptions& options = {});
 double textPointSize(TextStyle style);
-
-// One line of text that shrinks down to minimumScale of its font before it is elided to width.
-struct FittedLine {
-    QFont font;
-    QString text;
-};
-FittedLine fitLine(const QString& text, const QFont& font, double width, double minimumScale);

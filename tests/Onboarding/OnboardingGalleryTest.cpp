@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The four pages of the walkthrough, light and dark, as pictures under the build folder's gallery.
-#include "Blocks/Permission.h"
+#include "Blocks/PermissionAuthority.h"
 #include "Onboarding/MenuBarIllustration.h"
 #include "Onboarding/OnboardingState.h"
 #include "Onboarding/OnboardingView.h"
 #include "Onboarding/WakeIllustration.h"
-#include "Style/Environment.h"
+#include "Style/Appearance.h"
 #include "TestSupport.h"
 #include "ThemePalette.h"
 

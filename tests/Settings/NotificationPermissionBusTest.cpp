@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Blocks/Permission.h"
+#include "Blocks/PermissionAuthority.h"
 #include "Blocks/PermissionCard.h"
 #include "TestSupport.h"
 
