@@ -25,6 +25,11 @@ namespace {
 constexpr double samplingInterval = 10.0;
 constexpr int displayDebounceMs = 500;
 const QString powerSaver = QStringLiteral("power-saver");
+
+// A source of events that could not be followed: the sensors go on without it.
+void warnIfUnavailable(const Result<void>& started, const char* events) {
+    if (!started) qCWarning(Log::sensors, "%s unavailable: %s", events, qPrintable(started.error().message));
+}
 } // namespace
 
 SystemSensors::Environment SystemSensors::Environment::standard() {
@@ -193,8 +198,7 @@ void SystemSensors::observeFrontmost() {
 void SystemSensors::observeWake() {
     sleep = std::make_unique<SleepWatcher>(env.systemBus);
     connect(sleep.get(), &SleepWatcher::resumed, this, [this] { send(SensorEvent::clockChanged()); });
-    if (const auto started = sleep->start(); !started)
-        qCWarning(Log::sensors, "Resume events unavailable: %s", qPrintable(started.error().message));
+    warnIfUnavailable(sleep->start(), "Resume events");
 }
 
 void SystemSensors::observeDisplays() {
@@ -209,8 +213,7 @@ void SystemSensors::observeDisplays() {
     drm = std::make_unique<UdevMonitor>("drm");
     // A dock sends a burst of events; one re-test after the burst is enough.
     connect(drm.get(), &UdevMonitor::deviceChanged, this, [this] { displayDebounce->start(); });
-    if (const auto started = drm->start(); !started)
-        qCWarning(Log::sensors, "Display events unavailable: %s", qPrintable(started.error().message));
+    warnIfUnavailable(drm->start(), "Display events");
 }
 
 void SystemSensors::observeClock() {
@@ -218,14 +221,12 @@ void SystemSensors::observeClock() {
         clockSet = std::make_unique<ClockSetWatcher>();
         connect(clockSet.get(), &ClockSetWatcher::clockSet, this,
                 [this] { send(SensorEvent::clockChanged()); });
-        if (const auto started = clockSet->start(); !started)
-            qCWarning(Log::sensors, "Clock changes unavailable: %s", qPrintable(started.error().message));
+        warnIfUnavailable(clockSet->start(), "Clock changes");
     }
     timeZone = std::make_unique<TimeZoneWatcher>(env.etcDir, env.systemBus);
     connect(timeZone.get(), &TimeZoneWatcher::zoneChanged, this,
             [this] { send(SensorEvent::clockChanged()); });
-    if (const auto started = timeZone->start(); !started)
-        qCWarning(Log::sensors, "Time-zone changes unavailable: %s", qPrintable(started.error().message));
+    warnIfUnavailable(timeZone->start(), "Time-zone changes");
 }
 
 void SystemSensors::observeLowPowerMode() {

@@ -4,7 +4,6 @@
 #include "Base/Version.h"
 #include "Blocks/PaneLabel.h"
 #include "Platform/Identity.h"
-#include "Style/Environment.h"
 #include "Style/OwlGlyph.h"
 #include "Style/PrimaryActionButton.h"
 #include "Style/Theme.h"
