@@ -37,8 +37,12 @@ TEST(ToastX11Test, ShowingNeverActivatesTheToastAndClicksReachTheWindowBeneath) 
     beneath.setGeometry(200, 0, 880, 300);
     beneath.show();
     beneath.activateWindow();
-    ASSERT_TRUE(test::waitUntil([&] { return beneath.isActiveWindow(); }, 5000));
-    const QString activeBefore = xdotool({QStringLiteral("getactivewindow")});
+    // Qt takes the window as active on the focus event; the window manager names it in
+    // _NET_ACTIVE_WINDOW, which xdotool reads, a moment later.
+    const auto activeWindow = [] { return xdotool({QStringLiteral("getactivewindow")}); };
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return beneath.isActiveWindow() && activeWindow().toULongLong() == beneath.winId(); }, 5000));
+    const QString activeBefore = activeWindow();
     ASSERT_EQ(activeBefore.toULongLong(), beneath.winId());
 
     Toast toast;
