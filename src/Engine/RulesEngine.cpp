@@ -82,7 +82,12 @@ void RulesEngine::setBlocked(bool value) {
 }
 
 void RulesEngine::update(const QList<Rule>& rules) {
-    if (assignIfDifferent(ruleList, rules)) emit stateChanged();
+    if (assignIfDifferent(ruleList, rules)) {
+        ruleIDs.clear();
+        for (const Rule& rule : ruleList)
+            ruleIDs.insert(rule.id);
+        emit stateChanged();
+    }
     std::map<QUuid, ThresholdDetector> next;
     for (const Rule& rule : ruleList) {
         const auto threshold = descriptorOf(rule).threshold(rule);
@@ -204,9 +209,7 @@ QString RulesEngine::reason(const Rule& rule) const {
 
 RuleStatus RulesEngine::status(const Rule& rule) const {
     if (!rule.isEnabled) return RuleStatus::disabled;
-    const bool known =
-        std::any_of(ruleList.begin(), ruleList.end(), [&](const Rule& r) { return r.id == rule.id; });
-    if (!known) return RuleStatus::disabled;
+    if (!ruleIDs.contains(rule.id)) return RuleStatus::disabled;
     // It can never hold here, so it is not waiting for anything.
     if (!descriptorOf(rule).canHoldWith(sensors)) return RuleStatus::disabled;
     if (!satisfiedIDs.contains(rule.id)) return RuleStatus::waiting;

@@ -76,6 +76,7 @@ class RulesEngine final : public QObject {
     Clock now;
     QTimeZone zone_;
     QList<Rule> ruleList;
+    QSet<QUuid> ruleIDs; // of ruleList, so a status is found without walking the list
     QSet<QUuid> satisfiedIDs;
     QSet<QUuid> suppressedIDs;
     bool blocked = false;
