@@ -9,8 +9,7 @@
 #include "Engine/NotificationPosting.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "Tray/TrayController.h"
-#include "Tray/StatusItemController.h"
+#include "Engine/StatusTexts.h"
 #include "Onboarding/OnboardingWindow.h"
 #include "Platform/MemoryRelief.h"
 #include "Settings/RuleEditorDialog.h"
@@ -19,6 +18,8 @@
 #include "Shell/AppInfo.h"
 #include "Style/Toast.h"
 #include "Style/WakeOwl.h"
+#include "Tray/StatusItemController.h"
+#include "Tray/TrayController.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -62,10 +63,10 @@ void AppDelegate::start() {
         if (statusItemController) statusItemController->tray().showPopover();
     });
     connect(&model, &AppModel::shortcutToggled, this, [&model] {
-        const bool isAwake = model.power().isActive();
-        Toast::shared().show(isAwake ? QObject::tr("Keeping your computer awake")
-                                     : QObject::tr("Your computer can sleep"),
-                             isAwake);
+        // The popover's headline: while no lock holds it says so, with the owl asleep.
+        const KeepAwakeStatus status{
+            model.power().isActive(), model.power().holdsNothing(), std::nullopt, {}};
+        Toast::shared().show(status.headline(), status.looksAwake());
     });
 
     model.notifier().registerCategories();
@@ -105,8 +106,7 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     giveWindowsTheOwl();
     if (!settingsWindow_) {
         settingsWindow_ = std::make_unique<SettingsWindow>(model(), systemAutostart());
-        connect(settingsWindow_->view(), &SettingsView::resetRequested, this,
-                &AppDelegate::resetAll);
+        connect(settingsWindow_->view(), &SettingsView::resetRequested, this, &AppDelegate::resetAll);
         installShortcuts(settingsWindow_->window());
     }
     settingsWindow_->show(pane);
@@ -118,11 +118,10 @@ void AppDelegate::showOnboarding() {
     AppModel& model = this->model();
     const std::optional<Shortcut> shortcut = Shortcut::fromRawValue(model.settings().shortcutRawValue());
     onboardingWindow_ = std::make_unique<OnboardingWindow>(shortcut);
-    connect(onboardingWindow_.get(), &OnboardingWindow::completed, this,
-            [this, &model](bool launchAtLogin) {
-                completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
-                dropOnboarding();
-            });
+    connect(onboardingWindow_.get(), &OnboardingWindow::completed, this, [this, &model](bool launchAtLogin) {
+        completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
+        dropOnboarding();
+    });
     installShortcuts(onboardingWindow_->window());
     presentOnboarding();
 }

@@ -96,13 +96,24 @@ void PopupWindow::showAt(const QPoint& anchor, int gap) {
     anchorGap = gap;
     shaped = cornerRadius > 0 && !X11Compositor::isRunning();
     adjustSize();
+    fitRoom();
     place();
     show();
 }
 
+QScreen* PopupWindow::shownScreen() const {
+    QScreen* screen = anchored ? QGuiApplication::screenAt(anchorPoint) : this->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+QRect PopupWindow::roomOnScreen() const {
+    const QScreen* screen = shownScreen();
+    if (!screen) return {};
+    return screen->availableGeometry().adjusted(anchorGap, anchorGap, -anchorGap, -anchorGap);
+}
+
 void PopupWindow::place() {
-    QScreen* screen = QGuiApplication::screenAt(anchorPoint);
-    if (!screen) screen = QGuiApplication::primaryScreen();
+    QScreen* screen = shownScreen();
     const QRect frame = placement(size(), anchorPoint, screen ? screen->geometry() : QRect(),
                                   screen ? screen->availableGeometry() : QRect(), anchorGap);
     if (frame.topLeft() != pos()) move(frame.topLeft());

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QScreen;
+
 // A frameless popup for transient content (the popover): it closes on Escape and on a click outside,
 // and is destroyed when it closes. showAt() places it beside a point on a panel, on the side away from
 // the panel, and keeps the edge facing the panel in place when its size changes.
@@ -32,9 +34,16 @@ class PopupWindow : public QWidget {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The available area of the screen the window is shown on (of the anchor's, once anchored) with the
+    // gap kept on both ends: the most the window may cover.
+    QRect roomOnScreen() const;
+    // Called once the anchor is known, before the window is placed: a window that must not exceed
+    // roomOnScreen() sizes itself here.
+    virtual void fitRoom() {}
 
   private:
     void place();
+    QScreen* shownScreen() const;
 
     bool anchored = false;
     QPoint anchorPoint;
