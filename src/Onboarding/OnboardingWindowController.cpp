@@ -67,3 +67,7 @@ void OnboardingWindowController::finish() {
     complete = true;
     emit completed(walkthrough->launchAtLogin());
 }
+
+void OnboardingWindowController::setReach(bool shortcutWorks, const PanelPresence& panel) {
+    content->setReach(shortcutWorks, panel);
+}
