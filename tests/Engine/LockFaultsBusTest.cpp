@@ -7,6 +7,9 @@
 #include "Platform/PowerInhibitor.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -265,3 +268,74 @@ TEST_P(PortalRefusalBusTest, ARefusedDisplayLockIsAskedAgainForTheScreenAlone) {
 
 INSTANTIATE_TEST_SUITE_P(BeforeAndAfterTheReply, PortalRefusalBusTest, ::testing::Values("before", "after"),
                          [](const auto& info) { return std::string(info.param); });
+
+// Run as a child by the next test, on a system bus of that test's own: holds logind's lock, says so, and
+// then checks what the loss of that bus leaves.
+TEST(LockFaultsSystemBusBusTest, DISABLED_HoldThroughTheLossOfTheSystemBus) {
+    test::LogCapture log;
+    PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), shortWaits);
+    SystemPowerAssertions provider(inhibitor);
+    test::FakeScheduler deadline;
+    PowerAssertionManager manager(provider, deadline, [] { return QDateTime::currentDateTimeUtc(); });
+    manager.setManualSession(manual(Mode::system));
+    manager.reconcile();
+    ASSERT_TRUE(test::waitUntil([&] { return inhibitor.isHoldingAnything() && inhibitor.isSettled(); }));
+    EXPECT_FALSE(manager.holdsNothing());
+    std::printf("holding\n");
+    std::fflush(stdout);
+
+    EXPECT_TRUE(test::waitUntil([&] { return manager.holdsNothing(); }, 10000));
+    EXPECT_FALSE(inhibitor.isHoldingAnything());
+    EXPECT_TRUE(log.contains("power", "No power service answered: nothing keeps the computer awake until one does"));
+    EXPECT_EQ(log.countContaining("power", "Could not take the sleep inhibitor lock from logind: "
+                                           "org.freedesktop.DBus.Error.Disconnected"),
+              1);
+}
+
+// The system bus itself goes away while only logind's lock holds: that counts as logind gone.
+TEST(LockFaultsSystemBusBusTest, LosingTheSystemBusCountsAsLosingLogind) {
+    ASSERT_TRUE(test::servicesRunning());
+    // A bus of this test's own, as the harness builds them: anyone may own names here.
+    QTemporaryFile config;
+    ASSERT_TRUE(config.open());
+    config.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>system</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow user="*"/><allow send_destination="*" eavesdrop="true"/>
+<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>)");
+    config.close();
+    QProcess daemon;
+    daemon.start("dbus-daemon", {"--nofork", "--print-address", "--config-file=" + config.fileName()});
+    ASSERT_TRUE(daemon.waitForStarted(5000));
+    ASSERT_TRUE(test::waitUntil([&] { return daemon.canReadLine(); }));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", QString::fromUtf8(daemon.readLine()).trimmed());
+    QProcess logind;
+    logind.setProcessEnvironment(env);
+    logind.setStandardOutputFile(QProcess::nullDevice());
+    logind.start("/usr/bin/python3", {"-m", "dbusmock", "--system", "--template", "logind"});
+    ASSERT_TRUE(logind.waitForStarted(5000));
+
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=*DISABLED_HoldThroughTheLossOfTheSystemBus"});
+    QString out;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            out += QString::fromUtf8(child.readAllStandardOutput());
+            return out.contains("holding\n") || child.state() == QProcess::NotRunning;
+        },
+        15000))
+        << out.toStdString();
+    ASSERT_TRUE(out.contains("holding\n")) << out.toStdString();
+    daemon.kill();
+    daemon.waitForFinished(3000);
+    EXPECT_TRUE(test::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 15000));
+    out += QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    logind.kill();
+    logind.waitForFinished(3000);
+}
