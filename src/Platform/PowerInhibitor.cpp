@@ -454,7 +454,7 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
     if (candidate == Service::portal) return askPortal(id, serial);
     const Assertion& a = assertions.at(id);
     const bool display = a.display;
-    const QString app = QString::fromLatin1(Identity::bundleIdentifier);
+    const QString app = QString::fromLatin1(Identity::desktopId);
     const QString name = QString::fromLatin1(Identity::appName);
     const QVariantList args = candidate == Service::gnomeSession
                                   ? QVariantList{app, 0u, a.why, display ? (flagSuspend | flagIdle) : flagSuspend}
