@@ -26,7 +26,7 @@ QString actionTitle(const QString& actionIdentifier) {
 } // namespace
 
 QString UserNotifier::identifier(const char* suffix) {
-    return QString::fromLatin1(Identity::bundleIdentifier) + QString::fromLatin1(suffix);
+    return QString::fromLatin1(Identity::desktopId) + QString::fromLatin1(suffix);
 }
 
 UserNotifier::UserNotifier(QDBusConnection sessionBus, std::unique_ptr<DeadlineScheduling> timer, Clock clock)
@@ -41,7 +41,7 @@ UserNotifier::UserNotifier(QDBusConnection sessionBus, std::unique_ptr<DeadlineS
     connect(server.get(), &NotificationServer::serverChanged, this, [this] { idByRequest.clear(); });
     // The name where the icon is installed, and the owl itself always: a server finds a name only in a
     // theme with an index, which a prefix install (/usr/local, a home folder) does not bring.
-    const QString id = QString::fromLatin1(Identity::bundleIdentifier);
+    const QString id = QString::fromLatin1(Identity::desktopId);
     if (IconLookup::isInstalled(id)) iconName = id;
 }
 
@@ -119,7 +119,7 @@ void UserNotifier::send(const Request& request, uint64_t mine, const QStringList
         request.title,
         request.body,
         actionsFor(request.category, caps),
-        {{QStringLiteral("desktop-entry"), QString::fromLatin1(Identity::bundleIdentifier)}},
+        {{QStringLiteral("desktop-entry"), QString::fromLatin1(Identity::desktopId)}},
         iconName,
         owl()};
     if (request.sound) n.hints.insert(QStringLiteral("sound-name"), defaultSound);
