@@ -804,7 +804,7 @@ TEST(AppModelDefaultUntilTime, FirstFullHourMoreThanAnHourLater) {
     const QTimeZone berlin("Europe/Berlin");
     const QTimeZone lordHowe("Australia/Lord_Howe"); // moves its clocks by half an hour
     const auto at = [](const QTimeZone& z, QDate d, QTime t) { return QDateTime(d, t, z).toUTC(); };
-    const auto utc = [](QDate d, QTime t) { return QDateTime(d, t, Qt::UTC); };
+    const auto utc = [](QDate d, QTime t) { return QDateTime(d, t, QTimeZone::utc()); };
     const QDate day(2026, 3, 2), spring(2026, 3, 29), autumn(2026, 10, 25);
     struct Case {
         const char* what;

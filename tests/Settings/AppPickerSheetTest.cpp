@@ -148,7 +148,7 @@ TEST(AppPickerSheetTest, ReturnAndEscapeAreTheSheetsKeys) {
     // Return belongs to "Done" also while "Cancel" has the focus.
     p.sheet.show();
     p.sheet.activateWindow();
-    QApplication::setActiveWindow(&p.sheet);
+    ASSERT_TRUE(test::waitUntil([&] { return p.sheet.isActiveWindow(); }, 5000));
     p.sheet.cancelButton()->setFocus();
     ASSERT_TRUE(qt_sendShortcutOverrideEvent(p.sheet.cancelButton(), 0, Qt::Key_Return, Qt::NoModifier, "\r",
                                              false, 1));

@@ -227,7 +227,7 @@ TEST(RuleEditorSheetTest, ATypedThresholdCountsWhenReturnConfirmsAndLandsOnAStep
     for (const auto& c : cases) {
         Editor e(ruleOf(Rule::Kind::network), false);
         e.sheet.activateWindow();
-        QApplication::setActiveWindow(&e.sheet);
+        ASSERT_TRUE(test::waitUntil([&] { return e.sheet.isActiveWindow(); }, 5000));
         auto* edit = e.sheet.networkStepper()->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
