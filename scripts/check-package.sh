@@ -46,6 +46,9 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6svg6 libsyste
            libxkbcommon0 libxkbcommon-x11-0 libxcb1 libc6 libstdc++6; do
   grep -qxF "$lib" "$TMP/depends" || fail "Depends lacks $lib"
 done
+# The SVG icon engine, in whichever package this release keeps it (qt6-svg-plugins from Debian 13 on).
+engine=$(dpkg-query -S '*/qt6/plugins/iconengines/libqsvgicon.so' | cut -d: -f1)
+grep -qxF "$engine" "$TMP/depends" || fail "Depends lacks $engine, which holds the SVG icon engine"
 
 # The unpacked files: paths named by the install prefix, stripped programs, valid metadata.
 ROOT=$TMP/root
