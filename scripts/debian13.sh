@@ -63,6 +63,7 @@ if [ "${VELLMORA_CHROOT_STAGE:-}" = inside ]; then
     if [ -n "$2" ]; then
       DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $2
     fi' setup "$CHECKOUT" "${VELLMORA_CHROOT_PACKAGES:-}"
+  echo "debian13: set up in ${SECONDS} s; running: $*"
   # The command: no network beyond loopback.
   unshare --net -- bash -c 'ip link set lo up && exec "$@"' net \
     chroot "$CHROOT" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" \
@@ -107,10 +108,12 @@ fi
   echo "debian13: the checkout has changes not committed; the chroot gets HEAD without them" >&2
 git -C "$ROOT" bundle create -q "$CHROOT/root/vellmora.bundle" HEAD
 
+echo "debian13: chroot ready after ${SECONDS} s"
 status=0
 VELLMORA_CHROOT_STAGE=inside VELLMORA_CHROOT="$CHROOT" \
   unshare --mount --propagation private --pid --fork --kill-child -- bash "$ROOT/scripts/debian13.sh" "$@" ||
   status=$?
 rm -f "$CHROOT/root/vellmora.bundle"
+echo "debian13: finished with status $status after ${SECONDS} s in all"
 [ "${VELLMORA_CHROOT_REMOVE:-0}" != 1 ] || remove_chroot
 exit $status

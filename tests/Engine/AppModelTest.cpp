@@ -286,7 +286,7 @@ TEST_F(AppModelTest, SchedulesFollowTheTimeZoneAfterAClockChange) {
     model->startMonitoring();
     EXPECT_TRUE(power.ruleSessions().empty());
     ASSERT_TRUE(rulesScheduler.at);
-    EXPECT_EQ(rulesScheduler.at->toString(Qt::ISODate).toStdString(), "2026-03-02T08:00:00Z"); // 09:00 Berlin
+    EXPECT_EQ(rulesScheduler.at->toUTC().toString(Qt::ISODate).toStdString(), "2026-03-02T08:00:00Z"); // 09:00 Berlin
 
     const QByteArray saved = qgetenv("TZ");
     qputenv("TZ", "Asia/Tokyo");
@@ -298,7 +298,7 @@ TEST_F(AppModelTest, SchedulesFollowTheTimeZoneAfterAClockChange) {
     tzset();
     EXPECT_TRUE(heldInTokyo);
     ASSERT_TRUE(nextCheck);
-    EXPECT_EQ(nextCheck->toString(Qt::ISODate).toStdString(), "2026-03-02T09:00:00Z"); // 18:00 Tokyo
+    EXPECT_EQ(nextCheck->toUTC().toString(Qt::ISODate).toStdString(), "2026-03-02T09:00:00Z"); // 18:00 Tokyo
 }
 
 TEST_F(AppModelTest, ClockChangeEndsAManualSessionWhoseEndPassed) {

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <limits>
 

@@ -4,6 +4,7 @@
 #include "FakeScheduler.h"
 #include "TestSupport.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {

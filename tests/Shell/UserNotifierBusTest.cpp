@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -252,7 +253,7 @@ TEST_F(UserNotifierTest, EndTimeFollowsTheLocale) {
         ASSERT_TRUE(deliverEndingWarning(*notifier, *mock));
         EXPECT_EQ(notifyCalls(*mock).last().body,
                   QStringLiteral("Your computer can sleep again from %1.").arg(c.time))
-            << c.time;
+            << c.time.toStdString();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <memory>
 #include <vector>
 
