@@ -39,44 +39,66 @@ void networkSample(benchmark::State& state) {
 }
 BENCHMARK(networkSample);
 
-// A /proc of `count` processes: a third in app units, a third launched with GIO's variables, a third
-// matched by executable, as a desktop session has them.
+// A /proc of `count` processes, as a desktop session has them: a quarter in app units, a quarter
+// launched with GIO's variables, a quarter matched by executable, a quarter shell scripts.
 void writeFile(const QString& path, const QByteArray& data) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write(data);
 }
 
-void runningAppsRefresh(benchmark::State& state) {
-    QTemporaryDir dir;
-    const int count = static_cast<int>(state.range(0));
-    QDir(dir.path()).mkpath(QStringLiteral("apps"));
-    // A program that is no interpreter: an interpreter names an app only by the script it runs.
-    writeFile(dir.filePath(QStringLiteral("apps/org.example.Sleeper.desktop")),
-              "[Desktop Entry]\nName=Sleeper\nExec=/bin/sleep\n");
-    for (int pid = 1000; pid < 1000 + count; ++pid) {
-        const QString p = dir.filePath(QStringLiteral("proc/%1").arg(pid));
-        QDir().mkpath(p);
-        const int kind = pid % 3;
-        writeFile(p + QStringLiteral("/cgroup"),
-                  kind == 0 ? QByteArray("0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
-                                         "app-gnome-org.example.App") +
-                                  QByteArray::number(pid % 40) + "-" + QByteArray::number(pid) + ".scope\n"
-                            : QByteArray("0::/user.slice/user-1000.slice/session-2.scope\n"));
-        writeFile(p + QStringLiteral("/environ"),
-                  QByteArray("HOME=/home/u\0PATH=/usr/bin:/bin\0LANG=C.UTF-8\0", 43) +
-                      (kind == 1 ? "GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/org.example.L.desktop\0"
-                                   "GIO_LAUNCHED_DESKTOP_FILE_PID=" +
-                                       QByteArray::number(pid) + QByteArray(1, '\0')
-                                 : QByteArray()));
-        if (kind == 2) QFile::link(QStringLiteral("/bin/sleep"), p + QStringLiteral("/exe"));
+void addProcess(const QString& proc, int pid) {
+    const QString p = proc + QStringLiteral("/%1").arg(pid);
+    QDir().mkpath(p);
+    const int kind = pid % 4;
+    writeFile(p + QStringLiteral("/stat"), QByteArray::number(pid) + " (proc) S 1 1 1 0 -1 4194304 0 0 0 0 0 0 0 0 "
+                                           "20 0 1 0 " + QByteArray::number(100000 + pid) + " 1000 10\n");
+    writeFile(p + QStringLiteral("/cgroup"),
+              kind == 0 ? QByteArray("0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                                     "app-gnome-org.example.App") +
+                              QByteArray::number(pid % 40) + "-" + QByteArray::number(pid) + ".scope\n"
+                        : QByteArray("0::/user.slice/user-1000.slice/session-2.scope\n"));
+    writeFile(p + QStringLiteral("/environ"),
+              QByteArray("HOME=/home/u\0PATH=/usr/bin:/bin\0LANG=C.UTF-8\0", 43) +
+                  (kind == 1 ? "GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/org.example.L.desktop\0"
+                               "GIO_LAUNCHED_DESKTOP_FILE_PID=" +
+                                   QByteArray::number(pid) + QByteArray(1, '\0')
+                             : QByteArray()));
+    if (kind == 2) QFile::link(QStringLiteral("/bin/sleep"), p + QStringLiteral("/exe"));
+    if (kind == 3) {
+        QFile::link(QStringLiteral("/bin/sh"), p + QStringLiteral("/exe"));
+        QFile::link(QStringLiteral("/"), p + QStringLiteral("/cwd"));
+        writeFile(p + QStringLiteral("/cmdline"), QByteArray("/bin/sh\0/usr/libexec/job") +
+                                                      QByteArray::number(pid % 7) + ".sh\0");
     }
-    const DesktopEntries entries({dir.filePath(QStringLiteral("apps"))});
-    const ProcessApps apps(dir.filePath(QStringLiteral("proc")), &entries, ::getuid());
+}
+
+struct ProcTree {
+    explicit ProcTree(int count) {
+        QDir(dir.path()).mkpath(QStringLiteral("apps"));
+        // A program that is no interpreter: an interpreter names an app only by the script it runs.
+        writeFile(dir.filePath(QStringLiteral("apps/org.example.Sleeper.desktop")),
+                  "[Desktop Entry]\nName=Sleeper\nExec=/bin/sleep\n");
+        for (int pid = 1000; pid < 1000 + count; ++pid)
+            addProcess(proc(), pid);
+    }
+    QString proc() const { return dir.filePath(QStringLiteral("proc")); }
+    QStringList apps() const { return {dir.filePath(QStringLiteral("apps"))}; }
+    QTemporaryDir dir;
+};
+
+// One rescan of the tree as it stands (nothing launched or gone since the last one).
+void runningAppsRefresh(benchmark::State& state) {
+    const ProcTree tree(static_cast<int>(state.range(0)));
+    const DesktopEntries entries(tree.apps());
+    const ProcessApps apps(tree.proc(), &entries, ::getuid());
     for (auto _ : state)
         benchmark::DoNotOptimize(apps.scan());
     state.counters["apps"] = static_cast<double>(apps.scan().size());
+    state.counters["core_percent_at_rescan_interval"] =
+        benchmark::Counter(SystemSensors::appRescanInterval / 100,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(runningAppsRefresh)->Arg(300);
+BENCHMARK(runningAppsRefresh)->Arg(300)->Arg(3000);
 
 void runningAppsRefreshOfThisMachine(benchmark::State& state) {
     const DesktopEntries entries(DesktopEntries::standardDirs());
@@ -114,6 +136,22 @@ void evaluate100Rules(benchmark::State& state) {
     state.counters["satisfied"] = static_cast<double>(engine.satisfied().size());
 }
 BENCHMARK(evaluate100Rules);
+
+// Every rule's status, as the Rules pane lists them.
+void statusOfAllRules(benchmark::State& state) {
+    test::FakeSensors sensors;
+    const QDateTime now = QDateTime(QDate(2026, 3, 25), QTime(10, 0), QTimeZone::utc());
+    RulesEngine engine(
+        sensors, std::make_unique<test::FakeScheduler>(), [now] { return now; }, QTimeZone("Europe/Berlin"));
+    QList<Rule> rules;
+    for (int i = 0; i < state.range(0); ++i)
+        rules << Rule(Rule::allKinds[static_cast<size_t>(i) % Rule::allKinds.size()]);
+    engine.update(rules);
+    for (auto _ : state)
+        for (const Rule& rule : rules)
+            benchmark::DoNotOptimize(engine.status(rule));
+}
+BENCHMARK(statusOfAllRules)->Arg(100)->Arg(10000);
 
 } // namespace
 

@@ -31,9 +31,9 @@ const AppRef* holdingApp(const Rule& rule, const Sensors& sensors) {
     const auto holds = [&](const AppRef& app) {
         switch (descriptorOf(rule).sensor) {
         case Sensor::runningApps:
-            return sensors.runningApps().contains(app.bundleID);
+            return sensors.runningApps().contains(app.desktopId);
         case Sensor::frontmostApp:
-            return sensors.frontmostApp() == app.bundleID;
+            return sensors.frontmostApp() == app.desktopId;
         case Sensor::powerSource:
         case Sensor::displays:
         case Sensor::networkSamples:
@@ -69,7 +69,7 @@ std::optional<QDateTime> localInstant(const QDate& date, const QTime& time, cons
 } // namespace
 
 RulesEngine::RulesEngine(Sensors& s, std::unique_ptr<DeadlineScheduling> sched, Clock clock, QTimeZone zone)
-    : sensors(s), scheduler(std::move(sched)), now(std::move(clock)), calendar(std::move(zone)) {
+    : sensors(s), scheduler(std::move(sched)), now(std::move(clock)), zone_(std::move(zone)) {
     if (!scheduler) scheduler = std::make_unique<DeadlineTimer>(std::chrono::seconds(1));
 }
 
@@ -82,7 +82,12 @@ void RulesEngine::setBlocked(bool value) {
 }
 
 void RulesEngine::update(const QList<Rule>& rules) {
-    if (assignIfDifferent(ruleList, rules)) emit stateChanged();
+    if (assignIfDifferent(ruleList, rules)) {
+        ruleIDs.clear();
+        for (const Rule& rule : ruleList)
+            ruleIDs.insert(rule.id);
+        emit stateChanged();
+    }
     std::map<QUuid, ThresholdDetector> next;
     for (const Rule& rule : ruleList) {
         const auto threshold = descriptorOf(rule).threshold(rule);
@@ -123,7 +128,7 @@ bool RulesEngine::isSatisfied(const Rule& rule, const QDateTime& at) const {
         return detector != detectorMap.end() && detector->second.isActive;
     }
     case Sensor::clock:
-        return rule.schedule.contains(at, calendar);
+        return rule.schedule.contains(at, zone_);
     }
     return false;
 }
@@ -165,7 +170,7 @@ void RulesEngine::scheduleNextCheck(const QDateTime& after) {
                                                 ? QList<TimeOfDay>{TimeOfDay{0, 0}}
                                                 : QList<TimeOfDay>{window.start, window.end};
         for (const TimeOfDay& boundary : boundaries)
-            if (const auto date = nextDate(boundary, after, calendar); date && (!next || *date < *next))
+            if (const auto date = nextDate(boundary, after, zone_); date && (!next || *date < *next))
                 next = date;
     }
     if (next)
@@ -204,9 +209,7 @@ QString RulesEngine::reason(const Rule& rule) const {
 
 RuleStatus RulesEngine::status(const Rule& rule) const {
     if (!rule.isEnabled) return RuleStatus::disabled;
-    const bool known =
-        std::any_of(ruleList.begin(), ruleList.end(), [&](const Rule& r) { return r.id == rule.id; });
-    if (!known) return RuleStatus::disabled;
+    if (!ruleIDs.contains(rule.id)) return RuleStatus::disabled;
     // It can never hold here, so it is not waiting for anything.
     if (!descriptorOf(rule).canHoldWith(sensors)) return RuleStatus::disabled;
     if (!satisfiedIDs.contains(rule.id)) return RuleStatus::waiting;

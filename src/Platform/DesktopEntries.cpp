@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <functional>
@@ -126,9 +125,9 @@ std::optional<QString> DesktopEntries::idForExecutable(const QString& canonicalP
     return *it;
 }
 
-std::optional<QString> DesktopEntries::idForScript(const QString& path) const {
-    const auto it = byScript.constFind(path);
-    if (it == byScript.cend()) return std::nullopt;
+std::optional<QString> DesktopEntries::idForTarget(const LaunchTarget& target) const {
+    const auto it = byTarget.constFind(target.key());
+    if (it == byTarget.cend()) return std::nullopt;
     return *it;
 }
 
@@ -172,27 +171,6 @@ QStringList DesktopEntries::command(const QString& exec) {
     return words.mid(i);
 }
 
-bool DesktopEntries::isInterpreter(const QString& program) {
-    static const QRegularExpression names(QStringLiteral(
-        "^(sh|bash|dash|zsh|ksh|mksh|fish|csh|tcsh|busybox|python[0-9.]*|perl[0-9.]*|ruby[0-9.]*|node|nodejs|"
-        "lua[0-9.]*|php[0-9.]*|tclsh[0-9.]*|wish[0-9.]*|gjs)$"));
-    return names.match(QFileInfo(program).fileName()).hasMatch();
-}
-
-QString DesktopEntries::scriptArgument(const QStringList& arguments) {
-    for (const QString& arg : arguments) {
-        // Inline code names no script.
-        if (arg == QLatin1String("-c") || arg == QLatin1String("-e") || arg == QLatin1String("-E") ||
-            arg == QLatin1String("-m"))
-            return {};
-        if (arg.startsWith(QLatin1Char('-'))) continue;
-        // A field code (%f, %U …) stands for files the launcher passes, not for the script.
-        if (arg.startsWith(QLatin1Char('%'))) return {};
-        return arg;
-    }
-    return {};
-}
-
 QString DesktopEntries::resolve(const QString& program) {
     if (program.isEmpty()) return {};
     const QString path =
@@ -207,14 +185,24 @@ void DesktopEntries::readFile(const QString& path, const QString& id) {
     if (!entry) return;
     ids.insert(id, true);
     const QStringList words = command(entry->exec);
-    if (!words.isEmpty() && isInterpreter(words.first())) {
-        const QString script = scriptArgument(words.mid(1));
-        const QString canonical = QFileInfo(script).canonicalFilePath();
-        const QString key = canonical.isEmpty() ? script : canonical;
-        if (!key.isEmpty() && !byScript.contains(key)) byScript.insert(key, id);
+    QStringList programs{entry->tryExec};
+    if (!words.isEmpty()) {
+        const auto target = LaunchTarget::of(words.first(), words.mid(1));
+        if (target && target->kind == LaunchTarget::Kind::program) {
+            programs.prepend(target->name);
+        } else if (target) {
+            LaunchTarget key = *target;
+            if (key.isPath()) {
+                const QString canonical = QFileInfo(key.name).canonicalFilePath();
+                if (!canonical.isEmpty()) key.name = canonical;
+            }
+            if (!byTarget.contains(key.key())) byTarget.insert(key.key(), id);
+        }
     }
-    for (const QString& exe : {resolve(words.value(0)), resolve(entry->tryExec)})
-        if (!exe.isEmpty() && !isInterpreter(exe) && !byExecutable.contains(exe))
+    // A program that runs others (found through a link such as /snap/bin/x → snap) is no one's program.
+    for (const QString& program : programs)
+        if (const QString exe = resolve(program);
+            !exe.isEmpty() && !LaunchTarget::isLauncher(exe) && !byExecutable.contains(exe))
             byExecutable.insert(exe, id);
     if (!entry->startupWMClass.isEmpty() && !byWindowClass.contains(entry->startupWMClass))
         byWindowClass.insert(entry->startupWMClass, id);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/DesktopEntry.h"
+#include "Platform/LaunchTarget.h"
 
 #include <QHash>
 #include <QList>
@@ -44,12 +45,15 @@ class DesktopEntries {
                                            const QString& locale = DesktopEntry::messagesLocale());
 
     bool contains(const QString& id) const { return ids.contains(id); }
-    // The id whose Exec or TryExec program is this executable (a canonical path). An interpreter is no
-    // one's program: entries that run a script through one are found by the script instead.
+    // The id whose Exec or TryExec program is this executable (a canonical path). A launcher or an
+    // interpreter is no one's program: entries that run one are found by what it runs instead.
     std::optional<QString> idForExecutable(const QString& canonicalPath) const;
-    // The id whose Exec runs this script (a canonical path, or the path as the entry writes it) through
-    // an interpreter.
-    std::optional<QString> idForScript(const QString& path) const;
+    // The id whose Exec runs this target through a launcher or an interpreter (paths canonical, or as
+    // the entry writes them).
+    std::optional<QString> idForTarget(const LaunchTarget& target) const;
+    std::optional<QString> idForScript(const QString& path) const {
+        return idForTarget({LaunchTarget::Kind::script, path});
+    }
     // The id whose StartupWMClass equals the window class or instance.
     std::optional<QString> idForWindowClass(const QString& wmClass) const;
 
@@ -57,12 +61,6 @@ class DesktopEntries {
     static QString program(const QString& exec);
     // The program and its arguments, as program() finds it; empty when none.
     static QStringList command(const QString& exec);
-    // Whether a program (a path or a name) is a shell or script interpreter, whose processes say
-    // nothing of the application they run.
-    static bool isInterpreter(const QString& program);
-    // The script an interpreter's arguments run: the first argument that is not an option; empty for
-    // none, or for inline code (-c, -e …).
-    static QString scriptArgument(const QStringList& arguments);
 
   private:
     void readFile(const QString& path, const QString& id);
@@ -70,6 +68,6 @@ class DesktopEntries {
 
     QHash<QString, bool> ids;
     QHash<QString, QString> byExecutable;
-    QHash<QString, QString> byScript;
+    QHash<QString, QString> byTarget; // LaunchTarget::key()
     QHash<QString, QString> byWindowClass;
 };

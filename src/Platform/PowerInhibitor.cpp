@@ -280,7 +280,7 @@ void PowerInhibitor::request(uint32_t id, Layer layer) {
 void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate, std::vector<Handle> got) {
     Assertion& a = assertions.at(id);
     const bool display = a.display;
-    const QString app = QString::fromLatin1(Identity::bundleIdentifier);
+    const QString app = QString::fromLatin1(Identity::desktopId);
     const QString name = QString::fromLatin1(Identity::appName);
     const uint32_t flags = display ? (flagSuspend | flagIdle) : flagSuspend;
 

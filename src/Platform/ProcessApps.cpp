@@ -2,6 +2,7 @@
 #include "Platform/ProcessApps.h"
 
 #include "Platform/AppUnit.h"
+#include "Platform/LaunchTarget.h"
 #include "Platform/ProcFile.h"
 
 #include <QDir>
@@ -97,8 +98,8 @@ std::optional<QString> ProcessApps::fromExecutable(const QString& dir) const {
     QString path = QDir::isRelativePath(*exe) ? QDir(dir).absoluteFilePath(*exe) : *exe;
     // A replaced binary reads "… (deleted)"; it is still the same program.
     if (path.endsWith(QLatin1String(" (deleted)"))) path.chop(10);
-    // An interpreter runs scripts of any application, or none: only the script can tell.
-    if (DesktopEntries::isInterpreter(path)) return fromScript(dir);
+    // A launcher or an interpreter runs any application, or none: only its arguments can tell.
+    if (LaunchTarget::isLauncher(path)) return fromArguments(dir, path);
     // The entries are read once, so an executable's answer holds for the life of this object.
     const auto known = executables.constFind(path);
     if (known != executables.cend()) return *known;
@@ -111,20 +112,29 @@ std::optional<QString> ProcessApps::fromExecutable(const QString& dir) const {
     return id;
 }
 
-std::optional<QString> ProcessApps::fromScript(const QString& dir) const {
+std::optional<QString> ProcessApps::fromArguments(const QString& dir, const QString& program) const {
     const auto cmdline = ProcFile::readAll(dir + QStringLiteral("/cmdline"), 64 * 1024);
     if (!cmdline || cmdline->isEmpty()) return std::nullopt;
     QStringList arguments;
     for (const QByteArray& arg : cmdline->split('\0'))
         arguments << QFile::decodeName(arg);
     if (cmdline->endsWith('\0')) arguments.removeLast();
-    const QString script = DesktopEntries::scriptArgument(arguments.mid(1));
-    if (script.isEmpty()) return std::nullopt;
-    // A relative script is relative to where the process runs.
+    const auto target = LaunchTarget::of(program, arguments.mid(1));
+    if (!target) return std::nullopt;
+    if (!target->isPath()) return index->idForTarget(*target);
+    // A relative path is relative to where the process runs.
     const QString cwd = ProcFile::readLink(dir + QStringLiteral("/cwd")).value_or(QString());
-    const QString path =
-        QDir::isRelativePath(script) && !cwd.isEmpty() ? QDir(cwd).absoluteFilePath(script) : script;
+    const QString path = QDir::isRelativePath(target->name) && !cwd.isEmpty()
+                             ? QDir(cwd).absoluteFilePath(target->name)
+                             : target->name;
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (auto id = index->idForScript(canonical.isEmpty() ? path : canonical)) return id;
-    return canonical.isEmpty() || canonical == path ? std::nullopt : index->idForScript(path);
+    QStringList paths{canonical.isEmpty() ? path : canonical};
+    if (!canonical.isEmpty() && canonical != path) paths << path;
+    for (const QString& p : paths) {
+        if (auto id = index->idForTarget({target->kind, p})) return id;
+        // A script its entry starts directly (through its #! line) is that entry's program.
+        if (target->kind == LaunchTarget::Kind::script)
+            if (auto id = index->idForExecutable(p)) return id;
+    }
+    return std::nullopt;
 }

@@ -11,7 +11,7 @@
 
 // Which desktop application each of the user's processes belongs to, in this order: the systemd app
 // unit of its cgroup, GIO_LAUNCHED_DESKTOP_FILE (when _PID names the process itself), its executable
-// against the installed entries (for an interpreter, the script it runs).
+// against the installed entries (for a launcher or an interpreter, what its arguments run).
 class ProcessApps {
   public:
     ProcessApps(QString procRoot, const DesktopEntries* entries, uid_t user);
@@ -31,7 +31,7 @@ class ProcessApps {
                                          const std::optional<QString>& excludedUnit, bool& excluded) const;
     std::optional<QString> fromEnvironment(const QString& dir, int pid) const;
     std::optional<QString> fromExecutable(const QString& dir) const;
-    std::optional<QString> fromScript(const QString& dir) const;
+    std::optional<QString> fromArguments(const QString& dir, const QString& program) const;
 
     QString root;
     const DesktopEntries* index;

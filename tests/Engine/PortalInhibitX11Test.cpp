@@ -33,17 +33,16 @@ struct PortalInhibitX11Test : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(test::servicesRunning());
         ASSERT_TRUE(QFile::exists(backendProgram)) << "install xdg-desktop-portal-gtk";
-        ASSERT_TRUE(QFile::exists(portalProgram)) << "install xdg-desktop-portal";
+        ASSERT_TRUE(QFile::exists(test::PortalFrontend::programPath)) << "install xdg-desktop-portal";
         ASSERT_TRUE(screenSaver.isRunning());
         ASSERT_TRUE(backend.running());
-        ASSERT_TRUE(frontend.running());
+        ASSERT_TRUE(frontend.running()) << frontend.missing().join(u' ').toStdString();
     }
     static inline const QString backendProgram = QStringLiteral("/usr/libexec/xdg-desktop-portal-gtk");
-    static inline const QString portalProgram = QStringLiteral("/usr/libexec/xdg-desktop-portal");
     MockService logind{"logind", Bus::System, "org.freedesktop.login1"};
     MockService screenSaver{test::templatePath("screensaver"), Bus::Session, "org.freedesktop.ScreenSaver"};
     test::DesktopProgram backend{backendProgram, QStringLiteral("org.freedesktop.impl.portal.desktop.gtk")};
-    test::DesktopProgram frontend{portalProgram, QStringLiteral("org.freedesktop.portal.Desktop")};
+    test::PortalFrontend frontend{{QStringLiteral("gtk")}}; // only the GTK backend, whatever is installed
     test::LogCapture log;
     PowerInhibitor inhibitor{QDBusConnection::systemBus(), QDBusConnection::sessionBus()};
     SystemPowerAssertions provider{inhibitor};

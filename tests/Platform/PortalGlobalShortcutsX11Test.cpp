@@ -12,14 +12,14 @@
 TEST(PortalGlobalShortcutsX11Test, APortalWhoseBackendHasNoShortcutsDoesNotOfferThem) {
     ASSERT_TRUE(test::servicesRunning());
     const QString backendProgram = QStringLiteral("/usr/libexec/xdg-desktop-portal-gtk");
-    const QString portalProgram = QStringLiteral("/usr/libexec/xdg-desktop-portal");
     ASSERT_TRUE(QFile::exists(backendProgram)) << "install xdg-desktop-portal-gtk";
-    ASSERT_TRUE(QFile::exists(portalProgram)) << "install xdg-desktop-portal";
+    ASSERT_TRUE(QFile::exists(test::PortalFrontend::programPath)) << "install xdg-desktop-portal";
     EXPECT_FALSE(PortalGlobalShortcuts::isOffered()); // no portal at all
     test::DesktopProgram backend(backendProgram, QStringLiteral("org.freedesktop.impl.portal.desktop.gtk"));
-    test::DesktopProgram portal(portalProgram, QStringLiteral("org.freedesktop.portal.Desktop"));
+    // Only the GTK backend, whatever else the machine has installed (KDE's has shortcuts).
+    test::PortalFrontend portal({QStringLiteral("gtk")});
     ASSERT_TRUE(backend.running());
-    ASSERT_TRUE(portal.running());
+    ASSERT_TRUE(portal.running()) << portal.missing().join(u' ').toStdString();
     // It answers for what its backend does have.
     auto get = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),

@@ -3,8 +3,8 @@
 // the tooltip, the popover's subtitle and the automation's Start say.
 #include "Engine/AppModel.h"
 #include "Engine/PowerAssertionManager.h"
-#include "MenuBar/CountdownHeader.h"
-#include "MenuBar/StatusItemController.h"
+#include "Tray/CountdownHeader.h"
+#include "Tray/StatusItemController.h"
 #include "Shell/AppComposition.h"
 #include "Shell/AppModelKeepAwake.h"
 #include "Shell/AutomationService.h"
@@ -48,7 +48,7 @@ struct LockHonestyBusTest : ::testing::Test {
         test::spin(50);
     }
     QString toolTip() const {
-        return controller.shownLabel() ? controller.shownLabel()->accessibilityValue : QString();
+        return controller.shownLabel() ? controller.shownLabel()->toolTip : QString();
     }
     QString subtitle() const { return CountdownHeader::subtitle(header.state()); }
     QString title() const { return CountdownHeader::title(header.state()); }

@@ -294,9 +294,11 @@ bool RunningProgram::exitedCleanly() const {
            process.exitCode() == 0;
 }
 
-DesktopProgram::DesktopProgram(const QString& program, const QString& busName, const QString& desktop) {
+DesktopProgram::DesktopProgram(const QString& program, const QString& busName, const QString& desktop,
+                               const QProcessEnvironment& extra) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+    env.insert(extra);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -311,6 +313,21 @@ DesktopProgram::~DesktopProgram() {
     if (!process.waitForFinished(3000)) process.kill();
     process.waitForFinished(1000);
 }
+
+PortalFrontend::PortalFrontend(const QStringList& backends, const QString& desktop) {
+    const QString installed = QStringLiteral("/usr/share/xdg-desktop-portal/portals/");
+    for (const QString& backend : backends) {
+        const QString name = backend + QStringLiteral(".portal");
+        if (!QFile::copy(installed + name, folder.filePath(name))) missingFiles << installed + name;
+    }
+    if (!missingFiles.isEmpty() || !QFile::exists(programPath)) return;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"), folder.path());
+    program = std::make_unique<DesktopProgram>(programPath, QStringLiteral("org.freedesktop.portal.Desktop"),
+                                               desktop, env);
+}
+
+PortalFrontend::~PortalFrontend() = default;
 
 namespace {
 QList<LogCapture::Line> captured;

@@ -159,7 +159,8 @@ class RunningProgram {
 class DesktopProgram {
   public:
     DesktopProgram(const QString& program, const QString& busName,
-                   const QString& desktop = QStringLiteral("GNOME"));
+                   const QString& desktop = QStringLiteral("GNOME"),
+                   const QProcessEnvironment& extra = QProcessEnvironment());
     ~DesktopProgram();
     DesktopProgram(const DesktopProgram&) = delete;
     DesktopProgram& operator=(const DesktopProgram&) = delete;
@@ -167,6 +168,27 @@ class DesktopProgram {
 
   private:
     QProcess process;
+};
+
+// Debian's xdg-desktop-portal for a test, loading only the named backends (e.g. "gtk" for gtk.portal):
+// their portal files are copied into a folder of its own that XDG_DESKTOP_PORTAL_DIR names, so a desktop
+// portal installed on the machine cannot answer in their place. Not running when a file is missing.
+class PortalFrontend {
+  public:
+    explicit PortalFrontend(const QStringList& backends, const QString& desktop = QStringLiteral("GNOME"));
+    ~PortalFrontend();
+    PortalFrontend(const PortalFrontend&) = delete;
+    PortalFrontend& operator=(const PortalFrontend&) = delete;
+    bool running() const { return program && program->running(); }
+    // The portal files that were not found, for the assertion's message.
+    const QStringList& missing() const { return missingFiles; }
+
+    static inline const QString programPath = QStringLiteral("/usr/libexec/xdg-desktop-portal");
+
+  private:
+    QTemporaryDir folder;
+    QStringList missingFiles;
+    std::unique_ptr<DesktopProgram> program;
 };
 
 // Records every Qt message while alive.
