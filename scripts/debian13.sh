@@ -83,7 +83,7 @@ mounted_under() { findmnt -rn -o TARGET | grep -E "^$(realpath -m "$CHROOT")(/|$
 remove_chroot() {
   local left
   left=$(mounted_under)
-  [ -z "$left" ] || die "not removing $CHROOT: still mounted there: $left"
+  [ -z "$left" ] || { echo "debian13: not removing $CHROOT: still mounted there: $left" >&2; return 1; }
   rm -rf --one-file-system "$CHROOT"
   echo "debian13: removed $CHROOT"
 }
@@ -92,6 +92,7 @@ if [ ! -e "$CHROOT/$MARK" ]; then
   # Never anything but an empty folder: a chroot left half made, or any other folder, is not ours to clear.
   [ ! -e "$CHROOT" ] || [ -z "$(ls -A "$CHROOT")" ] ||
     die "$CHROOT is not empty and holds no finished chroot; remove it or set VELLMORA_CHROOT elsewhere"
+  [ "${VELLMORA_CHROOT_REMOVE:-0}" != 1 ] || trap remove_chroot EXIT
   echo "debian13: making a Debian 13 chroot in $CHROOT from $MIRROR"
   # Recommends stay out, as on minimal installs and CI images: the package list has to name all. No
   # package's service starts in the chroot (policy-rc.d).
@@ -101,6 +102,7 @@ if [ ! -e "$CHROOT/$MARK" ]; then
     trixie "$CHROOT" "$MIRROR"
   touch "$CHROOT/$MARK"
 else
+  [ "${VELLMORA_CHROOT_REMOVE:-0}" != 1 ] || trap remove_chroot EXIT
   echo "debian13: reusing the chroot in $CHROOT"
 fi
 
@@ -115,5 +117,4 @@ VELLMORA_CHROOT_STAGE=inside VELLMORA_CHROOT="$CHROOT" \
   status=$?
 rm -f "$CHROOT/root/vellmora.bundle"
 echo "debian13: finished with status $status after ${SECONDS} s in all"
-[ "${VELLMORA_CHROOT_REMOVE:-0}" != 1 ] || remove_chroot
 exit $status
