@@ -21,7 +21,7 @@ constexpr double scalableSize = 256;
 constexpr double symbolicSize = 16;
 
 QString fileName(const char* suffix) {
-    return QString::fromLatin1(Identity::bundleIdentifier) + QLatin1String(suffix);
+    return QString::fromLatin1(Identity::desktopId) + QLatin1String(suffix);
 }
 
 bool writeSvg(const QString& folder, const QString& name, double size,
@@ -43,7 +43,7 @@ bool writeSvg(const QString& folder, const QString& name, double size,
 bool writeSymbolic(const QString& dir, bool isAwake) {
     const QString name = WakeOwl::symbolicIconName(isAwake) + QStringLiteral(".svg");
     return writeSvg(dir + QStringLiteral("/symbolic/apps"), name, symbolicSize, [isAwake](QPainter& p) {
-        WakeOwl::drawMenuBarGlyph(&p, QRectF(0, 0, symbolicSize, symbolicSize), isAwake,
+        WakeOwl::drawPanelGlyph(&p, QRectF(0, 0, symbolicSize, symbolicSize), isAwake,
                                   QColor(0x80, 0x80, 0x80));
     });
 }
