@@ -379,9 +379,10 @@ void PowerInhibitor::call(QDBusConnection& bus, Service service, const QString& 
     auto* patience = new QTimer(watcher);
     patience->setSingleShot(true);
     connect(patience, &QTimer::timeout, this, [this, service, onReply] {
-        onReply(QDBusMessage::createError(
-            QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
-            QStringLiteral("%1 did not answer within %2 ms").arg(serviceName(service)).arg(timing.patienceMs)));
+        onReply(QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                                          QStringLiteral("%1 did not answer within %2 ms")
+                                              .arg(serviceName(service))
+                                              .arg(timing.patienceMs)));
     });
     patience->start(timing.patienceMs);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, patience, service, onReply] {
@@ -456,9 +457,10 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
     const bool display = a.display;
     const QString app = QString::fromLatin1(Identity::desktopId);
     const QString name = QString::fromLatin1(Identity::appName);
-    const QVariantList args = candidate == Service::gnomeSession
-                                  ? QVariantList{app, 0u, a.why, display ? (flagSuspend | flagIdle) : flagSuspend}
-                                  : QVariantList{name, a.why};
+    const QVariantList args =
+        candidate == Service::gnomeSession
+            ? QVariantList{app, 0u, a.why, display ? (flagSuspend | flagIdle) : flagSuspend}
+            : QVariantList{name, a.why};
 
     call(session, candidate, QStringLiteral("Inhibit"), args,
          [this, id, serial, candidate, display, got](const QDBusMessage& reply) mutable {
@@ -498,7 +500,9 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
 void PowerInhibitor::askPortal(uint32_t id, uint64_t serial) {
     const Assertion& a = assertions.at(id);
     const bool display = a.display;
-    const uint32_t flags = a.desktop.portalIdleOnly ? flagIdle : display ? (flagSuspend | flagIdle) : flagSuspend;
+    const uint32_t flags = a.desktop.portalIdleOnly ? flagIdle
+                           : display                ? (flagSuspend | flagIdle)
+                                                    : flagSuspend;
     const QString token = QStringLiteral("vellmora%1").arg(nextSerial++);
     // Listening before the call, so an answer cannot pass unseen.
     const QString path = portalRequestPath(token);
@@ -580,8 +584,8 @@ void PowerInhibitor::settlePortal(const QString& request) {
     finish(r.id, Layer::desktop, {std::move(*r.handle)});
 }
 
-void PowerInhibitor::portalFailed(uint32_t id, uint64_t serial, bool display, const Error& error, bool refused,
-                                  bool unanswered) {
+void PowerInhibitor::portalFailed(uint32_t id, uint64_t serial, bool display, const Error& error,
+                                  bool refused, bool unanswered) {
     Slot* slot = wanted(id, Layer::desktop, serial);
     if (!slot) return;
     if (unanswered) slot->unanswered = true;
@@ -646,8 +650,8 @@ void PowerInhibitor::finish(uint32_t id, Layer layer, std::vector<Handle> got) {
 
 void PowerInhibitor::scheduleRetry(uint32_t id, Layer layer) {
     Slot& slot = assertions.at(id).slot(layer);
-    const int delay = std::min(slot.nextRetryMs > 0 ? slot.nextRetryMs : timing.firstRetryMs,
-                               timing.longestRetryMs);
+    const int delay =
+        std::min(slot.nextRetryMs > 0 ? slot.nextRetryMs : timing.firstRetryMs, timing.longestRetryMs);
     slot.nextRetryMs = std::min(delay * 2, timing.longestRetryMs);
     slot.disarm();
     auto* timer = new QTimer(this);
@@ -745,7 +749,8 @@ void PowerInhibitor::update() {
         return std::any_of(assertions.begin(), assertions.end(),
                            [&](const auto& e) { return e.second.live && pred(e.second); });
     };
-    const bool waiting = anyLive([](const Assertion& a) { return !a.sleep.settled() || !a.desktop.settled(); });
+    const bool waiting =
+        anyLive([](const Assertion& a) { return !a.sleep.settled() || !a.desktop.settled(); });
     const bool liveHolds = anyLive([](const Assertion& a) { return a.any(); });
     const bool liveDisplay = anyLive([](const Assertion& a) { return a.display; });
     const bool live = anyLive([](const Assertion&) { return true; });
