@@ -75,9 +75,6 @@ int main(int argc, char** argv) {
 
     AutomationBus automation;
     if (!becomeTheInstance(automation)) return 0;
-    // A launch while this one quits takes over at once.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &automation,
-                     [&automation] { automation.withdraw(); });
     // Without its bus the process can no longer be reached, nor hold the desktop's lock: stop and leave.
     QObject::connect(&automation, &AutomationBus::busLost, &app, [] {
         qCCritical(Log::app, "Lost the session bus; stopping every session and quitting");
@@ -88,11 +85,17 @@ int main(int argc, char** argv) {
     AutomationService service(automation, keepAwake);
 
     AppDelegate delegate(composition);
-    QObject::connect(&automation, &AutomationBus::reopenRequested, &delegate,
-                     [&delegate] { delegate.reopen(AppDelegate::hasVisibleWindows()); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.shutdown(); });
+    QObject::connect(&automation, &AutomationBus::reopenRequested, &delegate, [&delegate] {
+        delegate.reopen(AppDelegate::hasVisibleWindows());
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.shutdown(); });
+    // Once the stop has sent the locks back, a launch while this one quits takes over at once.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &automation,
+                     [&automation] { automation.withdraw(); });
     // A test hosting the program wants only its bus name: the delegate stays unlaunched, so a quit
     // touches nothing.
-    if (!AppInfo::isRunningTests()) QTimer::singleShot(0, &delegate, [&delegate] { delegate.start(); });
+    if (!AppInfo::isRunningTests())
+        QTimer::singleShot(0, &delegate, [&delegate] { delegate.start(); });
     return app.exec();
 }

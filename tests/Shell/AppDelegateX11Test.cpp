@@ -497,7 +497,7 @@ TEST_F(AppDelegateX11Test, AnActionStartsTheApplicationWhenNoneRuns) {
     ::kill(pid_t(pid.value()), SIGTERM);
     EXPECT_TRUE(test::waitUntil([] { return nameOwner(appName).isEmpty(); }, 10000));
     EXPECT_TRUE(locksAre({}));
-    EXPECT_EQ(sessionLocks(), 0);
+    EXPECT_TRUE(test::waitUntil([] { return sessionLocks() == 0; })) << sessionLocks();
 }
 
 TEST_F(AppDelegateX11Test, AFirstLaunchOpensTheWalkthroughAndEscapeCompletesIt) {
