@@ -116,8 +116,13 @@ class PortalResponseWatch : public QObject {
     std::function<void(uint)> answered;
 };
 
-template <typename T> std::shared_ptr<T> deletedLater(T* object) {
-    return std::shared_ptr<T>(object, [](QObject* o) { o->deleteLater(); });
+// Owned by the inhibitor (a child goes with it) and shared by the requests that need it: the last of them
+// lets it go.
+template <typename T> std::shared_ptr<T> sharedChild(T* object, QObject* parent) {
+    object->setParent(parent);
+    return std::shared_ptr<T>(object, [guard = QPointer<QObject>(object)](QObject*) {
+        if (guard) guard->deleteLater();
+    });
 }
 
 } // namespace
@@ -518,8 +523,8 @@ void PowerInhibitor::askPortal(uint32_t id, uint64_t serial) {
 }
 
 std::shared_ptr<QObject> PowerInhibitor::watchPortalResponse(const QString& request) {
-    auto watch = deletedLater<QObject>(
-        new PortalResponseWatch([this, request](uint code) { portalResponse(request, code); }));
+    auto watch = sharedChild<QObject>(
+        new PortalResponseWatch([this, request](uint code) { portalResponse(request, code); }), this);
     session.connect(portal, request, portalRequestInterface, QStringLiteral("Response"), watch.get(),
                     SLOT(Response(uint, QVariantMap)));
     return watch;
@@ -556,7 +561,7 @@ void PowerInhibitor::portalReplied(const QString& expected, const QDBusMessage& 
     r.handle = std::move(handle);
     if (r.response) return settlePortal(path);
     // A portal that never says counts as holding once patience runs out: the request stands.
-    r.patience = deletedLater(new QTimer);
+    r.patience = sharedChild(new QTimer, this);
     r.patience->setSingleShot(true);
     connect(r.patience.get(), &QTimer::timeout, this, [this, path] { portalResponse(path, 0); });
     r.patience->start(timing.patienceMs);
