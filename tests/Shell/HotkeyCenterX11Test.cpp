@@ -5,9 +5,11 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <memory>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -78,6 +80,26 @@ TEST_F(HotkeyCenterX11Test, DefaultShortcutRunsTheActionOncePerPress) {
     press("ctrl+alt+w");
     press("super+w");
     EXPECT_EQ(runs, 2);
+}
+
+// While a window of ours has the focus the presses still reach the shortcut, each one, and none is lost
+// once the window goes.
+TEST_F(HotkeyCenterX11Test, PressesCountWhileAWindowOfOursIsInFront) {
+    HotkeyCenter center;
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    auto window = std::make_unique<QWindow>();
+    window->resize(300, 200);
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActive(); }));
+    for (int i = 1; i <= 3; ++i) {
+        press("ctrl+alt+super+w");
+        EXPECT_EQ(runs, i);
+    }
+    window.reset();
+    test::spin(250);
+    press("ctrl+alt+super+w");
+    EXPECT_EQ(runs, 4);
 }
 
 TEST_F(HotkeyCenterX11Test, HeldKeyRunsTheActionOnce) {
