@@ -129,6 +129,30 @@ TEST_F(HotkeyCenterX11Test, ShortcutHeldByAnotherClientIsInUse) {
     EXPECT_EQ(runs, 0);
 }
 
+// A shortcut recorded while the keys are let go is refused at once when another client holds it, so the
+// settings can say it is in use; one nobody holds takes no key until the keys are taken again.
+TEST_F(HotkeyCenterX11Test, WhileSuspendedARegistrationIsCheckedWithoutHoldingTheKey) {
+    HotkeyCenter center;
+    center.suspend();
+    OtherClient other;
+    ASSERT_TRUE(other.grab());
+    EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })),
+              Error::Kind::inUse);
+    EXPECT_FALSE(center.names().count("toggle"));
+
+    const Shortcut free(KEY_E, defaultShortcut.modifiers);
+    ASSERT_TRUE(center.registerShortcut(free, "toggle", [&] { ++runs; }));
+    {
+        OtherClient third; // the trial grab was let go: the key is free while suspended
+        EXPECT_TRUE(third.grab(KEY_E + 8));
+    }
+    test::spin(100);
+    center.resume();
+    EXPECT_TRUE(center.entries().at(center.names().at("toggle")).reference);
+    press("ctrl+alt+super+e");
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(HotkeyCenterX11Test, SuspendLetsTheKeyGoAndResumeTakesItBack) {
     HotkeyCenter center;
     ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
