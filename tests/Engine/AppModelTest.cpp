@@ -287,7 +287,7 @@ TEST_F(AppModelTest, SchedulesFollowTheTimeZoneAfterAClockChange) {
     model->startMonitoring();
     EXPECT_TRUE(power.ruleSessions().empty());
     ASSERT_TRUE(rulesScheduler.at);
-    EXPECT_EQ(rulesScheduler.at->toString(Qt::ISODate).toStdString(), "2026-03-02T08:00:00Z"); // 09:00 Berlin
+    EXPECT_EQ(rulesScheduler.at->toUTC().toString(Qt::ISODate).toStdString(), "2026-03-02T08:00:00Z"); // 09:00 Berlin
 
     const QByteArray saved = qgetenv("TZ");
     qputenv("TZ", "Asia/Tokyo");
@@ -299,7 +299,7 @@ TEST_F(AppModelTest, SchedulesFollowTheTimeZoneAfterAClockChange) {
     tzset();
     EXPECT_TRUE(heldInTokyo);
     ASSERT_TRUE(nextCheck);
-    EXPECT_EQ(nextCheck->toString(Qt::ISODate).toStdString(), "2026-03-02T09:00:00Z"); // 18:00 Tokyo
+    EXPECT_EQ(nextCheck->toUTC().toString(Qt::ISODate).toStdString(), "2026-03-02T09:00:00Z"); // 18:00 Tokyo
 }
 
 TEST_F(AppModelTest, ClockChangeEndsAManualSessionWhoseEndPassed) {
@@ -813,7 +813,7 @@ TEST(AppModelDefaultUntilTime, FirstFullHourMoreThanAnHourLater) {
     const QTimeZone berlin("Europe/Berlin");
     const QTimeZone lordHowe("Australia/Lord_Howe"); // moves its clocks by half an hour
     const auto at = [](const QTimeZone& z, QDate d, QTime t) { return QDateTime(d, t, z).toUTC(); };
-    const auto utc = [](QDate d, QTime t) { return QDateTime(d, t, Qt::UTC); };
+    const auto utc = [](QDate d, QTime t) { return QDateTime(d, t, QTimeZone::utc()); };
     const QDate day(2026, 3, 2), spring(2026, 3, 29), autumn(2026, 10, 25);
     struct Case {
         const char* what;
