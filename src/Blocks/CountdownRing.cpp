@@ -6,12 +6,15 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
+#include <QTimer>
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
 constexpr double minimumShare = 0.002;
+constexpr int sweepMs = 1000;
 
 QPainterPath arcPath(const QRectF& circle, double share) {
     QPainterPath path;
@@ -24,14 +27,9 @@ QPainterPath arcPath(const QRectF& circle, double share) {
 
 CountdownRing::CountdownRing(double progress, bool isActive, double lineWidth, QWidget* parent)
     : QWidget(parent), currentProgress(progress), active(isActive), width(lineWidth),
-      drawn(shown(progress, isActive)), sweep(new QVariantAnimation(this)) {
+      drawn(shown(progress, isActive)), sweep(new QTimer(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
-    sweep->setDuration(1000);
-    sweep->setEasingCurve(QEasingCurve::Linear);
-    connect(sweep, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        drawn = v.toDouble();
-        update();
-    });
+    connect(sweep, &QTimer::timeout, this, [this] { advanceSweep(); });
 }
 
 double CountdownRing::shown(double progress, bool isActive) {
@@ -40,23 +38,50 @@ double CountdownRing::shown(double progress, bool isActive) {
 }
 
 bool CountdownRing::isSweeping() const {
-    return sweep->state() == QAbstractAnimation::Running;
+    return sweep->isActive();
+}
+
+int CountdownRing::frameInterval(double share, double sidePixels) {
+    const double headPixels = std::abs(share) * std::numbers::pi * sidePixels;
+    const double frames = std::clamp(2 * headPixels, 1.0, 60.0);
+    return static_cast<int>(std::floor(sweepMs / frames));
+}
+
+double CountdownRing::sweptShare() const {
+    const double t = std::min(1.0, sweepClock.elapsed() / double(sweepMs));
+    return sweepFrom + (sweepTo - sweepFrom) * t;
+}
+
+void CountdownRing::advanceSweep() {
+    const bool done = sweepClock.elapsed() >= sweepMs;
+    drawn = done ? sweepTo : sweptShare();
+    if (done) sweep->stop();
+    update();
 }
 
 void CountdownRing::setUp(double progress, bool isActive) {
     const double target = shown(progress, isActive);
     currentProgress = progress;
     active = isActive;
-    if (qFuzzyCompare(1 + target, 1 + sweep->endValue().toDouble()) && isSweeping()) return;
-    sweep->stop();
+    if (isSweeping()) {
+        if (qFuzzyCompare(1 + target, 1 + sweepTo)) return;
+        // The next second may come before the last frame of this sweep: go on from where the arc is.
+        drawn = sweptShare();
+        sweep->stop();
+    }
     if (Environment::of(this).reduceMotion || !isVisible() || qFuzzyCompare(1 + target, 1 + drawn)) {
         drawn = target;
         update();
         return;
     }
-    sweep->setStartValue(drawn);
-    sweep->setEndValue(target);
-    sweep->start();
+    sweepFrom = drawn;
+    sweepTo = target;
+    sweepClock.start();
+    const double side = std::min(QWidget::width(), height()) * devicePixelRatioF();
+    const int interval = frameInterval(target - drawn, side);
+    // A frame a second lands at the end of the sweep; the ticks of the countdown are about as long.
+    sweep->setTimerType(interval < 50 ? Qt::PreciseTimer : Qt::CoarseTimer);
+    sweep->start(interval);
 }
 
 void CountdownRing::setLineWidth(double lineWidth) {

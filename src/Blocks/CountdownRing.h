@@ -6,12 +6,16 @@
 #include <QConicalGradient>
 #include <QWidget>
 
+#include <QElapsedTimer>
+
 class QPainter;
-class QVariantAnimation;
+class QTimer;
 
 // The progress ring: a faint track and an accent arc that starts at the top and grows clockwise. An
 // active ring always shows a sliver; an inactive one none. The arc sweeps to a new value in one second,
-// linearly, so one-second updates join into a continuous motion; under Reduce Motion it jumps.
+// linearly, so one-second updates join into a continuous motion; under Reduce Motion it jumps. The sweep
+// draws a frame each time the arc's head has moved about half a device pixel, not at the screen's rate:
+// a long countdown moves the head less than a pixel a second.
 class CountdownRing : public QWidget {
     Q_OBJECT
   public:
@@ -30,6 +34,10 @@ class CountdownRing : public QWidget {
     double drawnShare() const { return drawn; }
     bool isSweeping() const;
 
+    // The milliseconds between the frames of a sweep over share of the circle in one second, on a ring
+    // of side device pixels: one frame per half pixel of the head's travel, at most 60 a second.
+    static int frameInterval(double share, double sidePixels);
+
     // Paints track and arc inside rect (strokes stay inside it).
     static void paint(QPainter& painter, const QRectF& rect, double share, double lineWidth,
                       Appearance appearance);
@@ -42,9 +50,15 @@ class CountdownRing : public QWidget {
     void paintEvent(QPaintEvent*) override;
 
   private:
+    double sweptShare() const;
+    void advanceSweep();
+
     double currentProgress;
     bool active;
     double width;
     double drawn;
-    QVariantAnimation* sweep;
+    double sweepFrom = 0;
+    double sweepTo = 0;
+    QElapsedTimer sweepClock;
+    QTimer* sweep;
 };

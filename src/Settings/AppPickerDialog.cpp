@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int iconSide = 20;
@@ -65,7 +66,7 @@ class AppPickerDialog::Row : public QAbstractButton {
         const QString tip = shown == app.name ? QString() : app.name;
         if (toolTip() != tip) setToolTip(tip);
     }
-    void nextCheckState() override {} // the dialog decides, and rebuilds the rows
+    void nextCheckState() override {} // the dialog decides, and sets the mark
 };
 
 AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, InstalledApps::Sources sources)
@@ -201,28 +202,65 @@ QWidget* AppPickerDialog::progressIndicator() const {
     return progress;
 }
 
+QList<QAbstractButton*> AppPickerDialog::rowButtons() const {
+    QList<QAbstractButton*> shown;
+    for (Row* row : rows)
+        if (!row->isHidden()) shown.append(row);
+    return shown;
+}
+
+// The rows live as long as their app is listed: a keystroke shows or hides the rows whose match changed,
+// a click sets one check mark. Only a change of the listed apps (the scan, another app, an unchosen app
+// the scan missed) adds or drops rows.
 void AppPickerDialog::rebuildList() {
     heading->subtitleLabel()->setText(subtitle(picked.size()));
     heading->titleBlock()->setAccessibleName(tr("Choose Apps") + QStringLiteral(", ") +
                                              subtitle(picked.size()));
-    const int scroll = list->verticalScrollBar() ? list->verticalScrollBar()->value() : 0;
-    // A row may be the sender of the click that got here: it goes once the click is over.
-    for (QAbstractButton* row : rows) {
-        row->hide();
-        row->deleteLater();
+    const QList<AppRef> listed = visibleApps(scanned, picked, QString());
+    const bool same = listed.size() == rows.size() &&
+                      std::equal(listed.begin(), listed.end(), rows.begin(), [](const AppRef& app, Row* row) {
+                          return app.desktopId == row->app.desktopId && app.name == row->app.name;
+                      });
+    if (!same) relistRows(listed);
+    bool anyShown = false;
+    for (Row* row : rows) {
+        row->setChecked(contains(picked, row->app.desktopId));
+        const bool matches = query.isEmpty() || row->app.name.contains(query, Qt::CaseInsensitive);
+        row->setVisible(matches);
+        anyShown = anyShown || matches;
     }
-    rows.clear();
-    const QList<AppRef> visible = visibleApps();
-    for (const AppRef& app : visible) {
-        auto* row = new Row(app, contains(picked, app.desktopId), list->widget());
+    progress->setVisible(loading);
+    empty->setVisible(!loading && !anyShown);
+}
+
+void AppPickerDialog::relistRows(const QList<AppRef>& listed) {
+    const int scroll = list->verticalScrollBar()->value();
+    QList<Row*> kept;
+    for (const AppRef& app : listed) {
+        const auto it = std::find_if(rows.begin(), rows.end(), [&](Row* row) {
+            return row->app.desktopId == app.desktopId && row->app.name == app.name;
+        });
+        if (it != rows.end()) {
+            kept.append(*it);
+            rows.erase(it);
+            continue;
+        }
+        auto* row = new Row(app, false, list->widget());
         connect(row, &QAbstractButton::clicked, this, [this, row] {
             const AppRef entry = row->app;
             toggle(entry, contains(picked, entry.desktopId));
         });
-        rowLayout->insertWidget(rowLayout->count() - 1, row);
-        rows.append(row);
+        kept.append(row);
     }
-    progress->setVisible(loading);
-    empty->setVisible(!loading && visible.isEmpty());
+    // A row may be the sender of the click that got here: it goes once the click is over.
+    for (Row* row : rows) {
+        row->hide();
+        row->deleteLater();
+    }
+    rows = kept;
+    for (Row* row : rows)
+        rowLayout->removeWidget(row);
+    for (Row* row : rows)
+        rowLayout->insertWidget(rowLayout->count() - 1, row);
     list->verticalScrollBar()->setValue(scroll);
 }

@@ -45,7 +45,8 @@ class AppPickerDialog : public EditDialog {
     static bool contains(const QList<AppRef>& list, const QString& desktopId);
 
     QLineEdit* searchField() const { return search; }
-    QList<QAbstractButton*> rowButtons() const { return rows; }
+    // The rows shown, in order.
+    QList<QAbstractButton*> rowButtons() const;
     QWidget* progressIndicator() const;
     EmptyState* emptyState() const { return empty; }
     PanelHeader* header() const { return heading; }
@@ -63,6 +64,7 @@ class AppPickerDialog : public EditDialog {
   private:
     class Row;
     void rebuildList();
+    void relistRows(const QList<AppRef>& listed);
     static QStringList runOpenPanel(QWidget* parent);
 
     InstalledApps::Sources sources;
@@ -76,7 +78,7 @@ class AppPickerDialog : public EditDialog {
     QLineEdit* search = nullptr;
     QScrollArea* list = nullptr;
     QVBoxLayout* rowLayout = nullptr;
-    QList<QAbstractButton*> rows;
+    QList<Row*> rows; // every listed app, shown or not
     QProgressBar* progress = nullptr;
     EmptyState* empty = nullptr;
 };

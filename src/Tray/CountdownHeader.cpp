@@ -94,9 +94,10 @@ class CountdownHeader::CentreView : public QWidget {
             swapFade = v.toDouble();
             update();
         });
+        // A new second changes only the time's line.
         connect(tick, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             tickFade = v.toDouble();
-            update();
+            update(timeLine());
         });
         connect(owl, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             openness = v.toDouble();
@@ -131,9 +132,15 @@ class CountdownHeader::CentreView : public QWidget {
             tick->animate(0.0, 1.0, reduce);
         }
         if (next.owlAwake != now.owlAwake) owl->animate(openness, next.owlAwake ? 1.0 : 0.0, reduce);
+        const bool onlyTheTime = next.showsCountdown && now.showsCountdown && accent == isActive &&
+                                 next.untilText == now.untilText && next.owlAwake == now.owlAwake &&
+                                 next.time.size() == now.time.size();
         now = next;
         accent = isActive;
-        update();
+        if (onlyTheTime)
+            update(timeLine());
+        else
+            update();
     }
 
   protected:
@@ -146,6 +153,11 @@ class CountdownHeader::CentreView : public QWidget {
     }
 
   private:
+    // The time's line, a pixel wider each way for the glyphs' antialiased edges.
+    QRect timeLine() const {
+        return centreLayout(now.time, QRectF(rect())).timeBox.toAlignedRect().adjusted(0, -1, 0, 1);
+    }
+
     void paintCentre(QPainter& p, const Centre& c, double opacity, Appearance a) {
         if (opacity <= 0) return;
         p.save();
@@ -290,10 +302,14 @@ void CountdownHeader::setState(const State& state) {
         titleMotion->stop();
         titleFade = 1;
     }
+    const bool textsChange = titleMotion->state() == QAbstractAnimation::Running ||
+                             state.isActive != current.isActive || title(state) != title(current) ||
+                             subtitle(state) != subtitle(current) || badge(state) != badge(current);
     current = state;
     ringView->setUp(progress(state), state.isActive);
     centreView->setCentre(centre(state), state.isActive);
-    update();
+    // A second of the countdown changes the ring and its centre, which redraw themselves.
+    if (textsChange) update();
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);

@@ -186,3 +186,19 @@ TEST(AppPickerDialogTest, ASearchWithoutMatchesShowsTheEmptyState) {
     EXPECT_EQ(p.dialog.emptyState()->titleLabel()->text(), "No apps found");
     EXPECT_EQ(p.dialog.emptyState()->messageLabel()->text(), "Try another name.");
 }
+
+// A keystroke or a click changes the rows it concerns and keeps the rest: no row is made again.
+TEST(AppPickerDialogTest, SearchAndClicksKeepTheRows) {
+    Picker p({shared});
+    p.showAndLoad();
+    const QList<QAbstractButton*> before = p.dialog.rowButtons();
+    ASSERT_GT(before.size(), 2);
+    p.dialog.searchField()->setText("okular");
+    ASSERT_EQ(rowNames(p.dialog), QStringList{"Okular"});
+    EXPECT_TRUE(before.contains(p.dialog.rowButtons().first()));
+    row(p.dialog, "Okular")->click();
+    p.dialog.searchField()->setText("");
+    QApplication::processEvents();
+    EXPECT_EQ(p.dialog.rowButtons(), before);
+    EXPECT_TRUE(row(p.dialog, "Okular")->isChecked());
+}

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimeZone>
 #include <TestSupport.h>
@@ -178,6 +179,56 @@ TEST(CountdownRing, SweepsInOneSecondOrJumpsUnderReduceMotion) {
     ring.setUp(0.25, true);
     EXPECT_FALSE(ring.isSweeping());
     EXPECT_DOUBLE_EQ(ring.drawnShare(), 0.25);
+}
+
+// The sweep draws a frame per half device pixel of the head's travel, between one and sixty a second.
+TEST(CountdownRing, SweepFramesFollowTheHeadsTravel) {
+    const struct {
+        double share;
+        double side;
+        int interval;
+    } cases[] = {
+        {0.5, 132, 16},          // the jump of a start: the screen's rate
+        {-0.5, 132, 16},         // the same backwards
+        {1.0 / 60, 132, 72},     // a minute's session, 6.9 px a second
+        {1.0 / 60, 264, 36},     // the same at scale 2
+        {1.0 / 900, 132, 1000},  // a quarter of an hour: under a pixel a second, one frame
+        {1.0 / 28800, 198, 1000}, // eight hours at scale 1.5
+        {0, 132, 1000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CountdownRing::frameInterval(c.share, c.side), c.interval) << c.share << " " << c.side;
+}
+
+namespace {
+// The union of what a widget is asked to paint.
+struct PaintProbe : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+} // namespace
+
+// A second of a long countdown repaints inside the ring (its arc, the time's line), never the title block.
+TEST(CountdownHeader, ASecondOfTheCountdownRepaintsOnlyWhatChanged) {
+    CountdownHeader header;
+    header.resize(288, header.sizeHint().height());
+    header.setState(state({manual(3600)}, 600));
+    header.show();
+    ASSERT_TRUE(test::waitUntil([&] { return header.isVisible(); }, 2000));
+    test::spin(300);
+    PaintProbe headerProbe;
+    header.installEventFilter(&headerProbe);
+    header.setState(state({manual(3600)}, 601));
+    ASSERT_TRUE(test::waitUntil([&] { return !header.ring()->isSweeping(); }, 3000));
+    test::spin(1200); // the digits' roll settles
+    const QRect ringArea = header.ring()->geometry();
+    EXPECT_FALSE(headerProbe.painted.isEmpty());
+    EXPECT_TRUE(QRegion(ringArea).contains(headerProbe.painted.boundingRect()))
+        << headerProbe.painted.boundingRect().x() << "," << headerProbe.painted.boundingRect().y() << " "
+        << headerProbe.painted.boundingRect().width() << "x" << headerProbe.painted.boundingRect().height();
 }
 
 TEST(CountdownRing, ArcStartsAtTopAndGrowsClockwise) {
