@@ -4,6 +4,8 @@
 #include "Style/Environment.h"
 #include "Style/Theme.h"
 
+#include <QLineF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -139,7 +141,14 @@ void CountdownRing::paint(QPainter& p, const QRectF& rect, double share, double 
     p.restore();
 }
 
-void CountdownRing::paintEvent(QPaintEvent*) {
+void CountdownRing::paintEvent(QPaintEvent* event) {
+    // What lies over the ring's hollow centre (its time, redrawn each second) leaves track and arc alone.
+    const QRectF r(event->rect());
+    const QPointF centre = QRectF(rect()).center();
+    const double inner = std::min(QWidget::width(), height()) / 2.0 - width;
+    const auto inside = [&](const QPointF& point) { return QLineF(centre, point).length() < inner; };
+    if (inside(r.topLeft()) && inside(r.topRight()) && inside(r.bottomLeft()) && inside(r.bottomRight()))
+        return;
     QPainter p(this);
     paint(p, QRectF(rect()), drawn, width, Environment::of(this).appearance);
 }

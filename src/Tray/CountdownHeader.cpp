@@ -19,7 +19,9 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLineF>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -97,7 +99,10 @@ class CountdownHeader::CentreView : public QWidget {
         // A new second changes only the time's line.
         connect(tick, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             tickFade = v.toDouble();
-            update(timeLine());
+            if (previousTime.size() == now.time.size())
+                update(timeLine());
+            else
+                update();
         });
         connect(owl, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             openness = v.toDouble();
@@ -144,7 +149,8 @@ class CountdownHeader::CentreView : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        dirty = event->rect();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const Appearance a = Environment::of(this).appearance;
@@ -153,9 +159,31 @@ class CountdownHeader::CentreView : public QWidget {
     }
 
   private:
-    // The time's line, a pixel wider each way for the glyphs' antialiased edges.
-    QRect timeLine() const {
-        return centreLayout(now.time, QRectF(rect())).timeBox.toAlignedRect().adjusted(0, -1, 0, 1);
+    // The time's text on its line, a little wider each way for the glyphs' antialiased edges: it lies
+    // inside the ring's inner circle, so the ring has nothing to redraw for it.
+    QRect timeLine() {
+        const CentreLayout& l = layoutFor(now.time);
+        return QRectF(l.timeText.left(), l.timeBox.top(), l.timeText.width(), l.timeBox.height())
+            .toAlignedRect()
+            .adjusted(-3, -1, 3, 1);
+    }
+
+    // The layout changes with the time's text only, and the owl's outline with its place: both are
+    // kept from one frame to the next.
+    const CentreLayout& layoutFor(const QString& time) {
+        if (time != laidOutTime || size() != laidOutSize) {
+            laidOut = centreLayout(time, QRectF(rect()));
+            laidOutTime = time;
+            laidOutSize = size();
+        }
+        return laidOut;
+    }
+    const QPainterPath& owlOutline(const QRectF& box) {
+        if (box != owlBox) {
+            owlBox = box;
+            owlPath = WakeOwlShape{1}.path(box);
+        }
+        return owlPath;
     }
 
     void paintCentre(QPainter& p, const Centre& c, double opacity, Appearance a) {
@@ -178,9 +206,11 @@ class CountdownHeader::CentreView : public QWidget {
     }
 
     void paintCountdown(QPainter& p, const Centre& c, Appearance a) {
-        const CentreLayout l = centreLayout(c.time, QRectF(rect()));
-        p.fillPath(WakeOwlShape{1}.path(l.owl), Theme::accent(a));
+        const CentreLayout l = layoutFor(c.time);
+        // A new second repaints the time's line alone: the owl and the end time stay as they are.
+        if (dirty.intersects(l.owl.toAlignedRect())) p.fillPath(owlOutline(l.owl), Theme::accent(a));
         paintTime(p, l, c.time, Theme::labelColor(a));
+        if (!dirty.intersects(l.untilBox.toAlignedRect())) return;
         const QFontMetricsF untilMetrics(untilFont());
         p.setFont(untilFont());
         p.setPen(Theme::secondary(a));
@@ -234,6 +264,12 @@ class CountdownHeader::CentreView : public QWidget {
         p.restore();
     }
 
+    QRect dirty;
+    CentreLayout laidOut;
+    QString laidOutTime;
+    QSize laidOutSize;
+    QRectF owlBox;
+    QPainterPath owlPath;
     Centre now;
     Centre before;
     bool hasCentre = false;
