@@ -9,8 +9,6 @@
 #include "Engine/NotificationPosting.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "Tray/TrayController.h"
-#include "Tray/StatusItemController.h"
 #include "Onboarding/OnboardingWindow.h"
 #include "Platform/MemoryRelief.h"
 #include "Settings/RuleEditorDialog.h"
@@ -19,6 +17,8 @@
 #include "Shell/AppInfo.h"
 #include "Style/Toast.h"
 #include "Style/WakeOwl.h"
+#include "Tray/StatusItemController.h"
+#include "Tray/TrayController.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -129,8 +129,7 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     giveWindowsTheOwl();
     if (!settingsWindow_) {
         settingsWindow_ = std::make_unique<SettingsWindow>(model(), systemAutostart());
-        connect(settingsWindow_->view(), &SettingsView::resetRequested, this,
-                &AppDelegate::resetAll);
+        connect(settingsWindow_->view(), &SettingsView::resetRequested, this, &AppDelegate::resetAll);
         installShortcuts(settingsWindow_->window());
     }
     settingsWindow_->show(pane);
@@ -142,11 +141,10 @@ void AppDelegate::showOnboarding() {
     AppModel& model = this->model();
     const std::optional<Shortcut> shortcut = Shortcut::fromRawValue(model.settings().shortcutRawValue());
     onboardingWindow_ = std::make_unique<OnboardingWindow>(shortcut);
-    connect(onboardingWindow_.get(), &OnboardingWindow::completed, this,
-            [this, &model](bool launchAtLogin) {
-                completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
-                dropOnboarding();
-            });
+    connect(onboardingWindow_.get(), &OnboardingWindow::completed, this, [this, &model](bool launchAtLogin) {
+        completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
+        dropOnboarding();
+    });
     installShortcuts(onboardingWindow_->window());
     updateOnboardingReach();
     presentOnboarding();
@@ -156,7 +154,7 @@ void AppDelegate::updateOnboardingReach() {
     if (!onboardingWindow_) return;
     const AppModel& model = this->model();
     onboardingWindow_->setReach(!model.isShortcutUnavailable() && !model.isShortcutInUse(),
-                                         model.panelPresence());
+                                model.panelPresence());
 }
 
 void AppDelegate::installShortcuts(QWidget* window) {
@@ -209,6 +207,8 @@ bool AppDelegate::hasVisibleWindows() {
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
         const Qt::WindowType type = w->windowType();
-        return w->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+        // The old-style tray icon is a window the window manager never sees; it is not one of ours.
+        const bool trayIcon = w->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+        return w->isVisible() && !trayIcon && (type == Qt::Window || type == Qt::Dialog);
     });
 }
