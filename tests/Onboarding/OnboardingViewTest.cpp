@@ -309,7 +309,7 @@ TEST(OnboardingViewTest, ThePanelOwlWakesAfterAMomentOrAtOnceUnderReduceMotion) 
 // The last page tells how to reach Vellmora where no panel shows the owl, and page 3 promises the
 // shortcut only where it works; a page on screen follows when the answer comes.
 TEST(OnboardingViewTest, ThePagesSayHowToReachVellmoraOnThisDesktop) {
-    const Shortcut keys(13, Shortcut::control | Shortcut::option | Shortcut::command);
+    const Shortcut keys(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const PanelPresence stockGnome{PanelPresence::Host::none, false, false, true};
     const PanelPresence xfce{PanelPresence::Host::shown, false, false, false};
     struct Case {
