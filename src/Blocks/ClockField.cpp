@@ -26,12 +26,9 @@ void ClockField::focusInEvent(QFocusEvent* event) {
 void ClockField::mousePressEvent(QMouseEvent* event) {
     QTimeEdit::mousePressEvent(event);
     if (!selectOnPress) return;
+    // Wherever the focusing click lands; a click into the focused field places the cursor as usual.
     selectOnPress = false;
-    // Unless the click was on the minutes or the half of day, whose section it then selects.
-    if (currentSection() == QDateTimeEdit::HourSection || currentSection() == QDateTimeEdit::NoSection)
-        selectHour();
-    else
-        setSelectedSection(currentSection());
+    selectHour();
 }
 
 void ClockField::changeEvent(QEvent* event) {

@@ -43,6 +43,9 @@ TEST(AboutSettingsPane, resetsOnlyAfterTheConfirmation) {
             QStringLiteral("Vellmora returns to its original settings and shows the welcome window again."));
         EXPECT_EQ(pane.confirmButton()->text(), QStringLiteral("Reset All Settings"));
         EXPECT_EQ(dialog->buttonRole(pane.confirmButton()), QMessageBox::DestructiveRole);
+        // Return keeps everything: Cancel is the default, and the Escape button.
+        EXPECT_EQ(dialog->defaultButton(), dialog->button(QMessageBox::Cancel));
+        EXPECT_EQ(dialog->escapeButton(), dialog->button(QMessageBox::Cancel));
         EXPECT_EQ(resets, 0);
 
         if (c.confirm)
