@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDBusPendingCall>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,4 +119,18 @@ TEST_F(LockHonestyBusTest, AHungLogindNeverStopsTheMainThreadFromServing) {
     QDBusPendingCall held = callFromScript("second", "IsKeepingAwake");
     ASSERT_TRUE(test::waitUntil([&] { return held.isFinished(); }));
     EXPECT_TRUE(held.reply().arguments().value(0).toBool());
+}
+
+TEST_F(LockHonestyBusTest, StartWithOnlyARefusingPortalSaysNothingHoldsInEitherMode) {
+    // The backend refuses whatever is asked, a moment after the reply that names the request.
+    test::MockService portal(test::templatePath("portal_inhibit"), test::Bus::Session,
+                             "org.freedesktop.portal.Desktop", QJsonObject{{"refuse", 12}});
+    for (const QString mode : {"system", "display"}) {
+        SCOPED_TRACE(mode.toStdString());
+        QDBusPendingCall start = callFromScript("script", "Start", {0.0, mode});
+        ASSERT_TRUE(test::waitUntil([&] { return start.isFinished(); }));
+        EXPECT_EQ(answer(start), AutomationService::noLockDialog());
+        EXPECT_TRUE(model.power().holdsNothing());
+        EXPECT_TRUE(test::portalInhibitors(portal).empty());
+    }
 }
