@@ -57,6 +57,5 @@ void SwitchToggle::paintEvent(QPaintEvent*) {
     p.drawEllipse(knobRect.translated(0, 0.6));
     p.setBrush(isDown() ? QColor(236, 236, 236) : QColor(255, 255, 255));
     p.drawEllipse(knobRect);
-    if (hasFocus())
-        paintFocusRing(p, r.adjusted(-2, -2, 2, 2), radius + 2, env.appearance);
+    if (hasFocus()) paintFocusRing(p, r.adjusted(-2, -2, 2, 2), radius + 2, env.appearance);
 }

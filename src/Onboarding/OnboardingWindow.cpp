@@ -45,8 +45,9 @@ OnboardingWindow::OnboardingWindow(std::optional<Shortcut> shortcut)
                         Qt::WindowCloseButtonHint);
     QSize size = sizeOnScreen(*win, OnboardingView::contentSize);
     if (size.height() < OnboardingView::contentSize.height())
-        size.rwidth() = std::min(OnboardingView::contentSize.width() + area->verticalScrollBar()->sizeHint().width(),
-                                 sizeOnScreen(*win, QSize(QWIDGETSIZE_MAX, 0)).width());
+        size.rwidth() =
+            std::min(OnboardingView::contentSize.width() + area->verticalScrollBar()->sizeHint().width(),
+                     sizeOnScreen(*win, QSize(QWIDGETSIZE_MAX, 0)).width());
     win->setFixedSize(size);
 
     // The window is the context: the connection goes when the window does.

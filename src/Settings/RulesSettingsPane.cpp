@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/RulesSettingsPane.h"
 
+#include "Blocks/SwitchToggle.h"
 #include "Engine/AppModel.h"
 #include "Engine/RuleKindDescriptor.h"
 #include "Engine/RulesEngine.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
@@ -54,7 +56,7 @@ void RulesSettingsPane::present(RuleDraft draft) {
     if (dialog) return; // one dialog at a time
     current = draft;
     dialog = new RuleEditorDialog(draft.rule, draft.isNew, window(), appSources,
-                                model.sensors().tellsFrontmostApp());
+                                  model.sensors().tellsFrontmostApp());
     connect(dialog, &RuleEditorDialog::saved, this, [this](const Rule& rule) { saveAnimated(rule); });
     connect(dialog, &RuleEditorDialog::deleted, this, [this](const QUuid& id) { deleteAnimated(id); });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -197,8 +199,8 @@ RulesSettingsPane::FocusPlace RulesSettingsPane::focusPlace() const {
         RuleRow* row = ruleRows[i];
         QWidget* focused = QApplication::focusWidget();
         if (!focused || (focused != row && !row->isAncestorOf(focused))) continue;
-        return {row->rule().id, i, focused == row->editButton() ? FocusPlace::Control::edit
-                                                                 : FocusPlace::Control::toggle};
+        return {row->rule().id, i,
+                focused == row->editButton() ? FocusPlace::Control::edit : FocusPlace::Control::toggle};
     }
     return {};
 }
@@ -209,8 +211,9 @@ void RulesSettingsPane::restoreFocus(const FocusPlace& place) {
     for (RuleRow* row : ruleRows)
         if (row->rule().id == place.id) target = row;
     if (!target) target = ruleRows[std::min<qsizetype>(*place.index, ruleRows.size() - 1)];
-    QWidget* control = place.control == FocusPlace::Control::edit ? static_cast<QWidget*>(target->editButton())
-                                                                  : target->enabledSwitch();
+    QWidget* control = place.control == FocusPlace::Control::edit
+                           ? static_cast<QWidget*>(target->editButton())
+                           : target->enabledSwitch();
     control->setFocus(Qt::OtherFocusReason);
 }
 

@@ -12,6 +12,7 @@
 #include "Settings/SettingsView.h"
 #include "Settings/SettingsWindow.h"
 #include "TestSupport.h"
+#include "Tray/DurationChips.h"
 #include "Tray/PopoverView.h"
 #include "Tray/PopoverWindow.h"
 
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -63,20 +65,24 @@ QList<Rule> realRules() {
 }
 
 QString screenName() {
-    const QSize s = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
-    const QString scale = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? QStringLiteral("1")
-                                                                         : qEnvironmentVariable("QT_SCALE_FACTOR");
+    const QSize s =
+        QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QString scale = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")
+                              ? QStringLiteral("1")
+                              : qEnvironmentVariable("QT_SCALE_FACTOR");
     return QStringLiteral("%1x%2@%3").arg(s.width()).arg(s.height()).arg(scale);
 }
 
 bool exposed(QWidget& window) {
     return test::waitUntil(
-        [&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }, 3000);
+        [&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); },
+        3000);
 }
 
 QString nameOf(const QWidget* w) {
     QString name = QString::fromLatin1(w->metaObject()->className());
-    if (!w->accessibleName().isEmpty()) name += QStringLiteral(" \"") + w->accessibleName() + QLatin1Char('"');
+    if (!w->accessibleName().isEmpty())
+        name += QStringLiteral(" \"") + w->accessibleName() + QLatin1Char('"');
     else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
         name += QStringLiteral(" \"") + b->text() + QLatin1Char('"');
     return name;
@@ -108,7 +114,9 @@ QStringList outside(QWidget& top) {
         const QRect r(w->mapTo(clip ? clip : &top, QPoint()), w->size());
         const QRect c = clip ? clip->rect() : top.rect();
         const bool fits = clip ? r.left() >= c.left() && r.right() <= c.right() : c.contains(r);
-        if (!fits) faults << nameOf(w) + QStringLiteral(" at ") + QDebug::toString(r) + QStringLiteral(" outside ") + QDebug::toString(c);
+        if (!fits)
+            faults << nameOf(w) + QStringLiteral(" at ") + QDebug::toString(r) + QStringLiteral(" outside ") +
+                          QDebug::toString(c);
     }
     return faults;
 }
@@ -120,13 +128,15 @@ QStringList overlapping(QWidget& top) {
     parents.prepend(&top);
     for (QWidget* parent : parents) {
         auto* box = qobject_cast<QBoxLayout*>(parent->layout());
-        if (!box || !shows(parent, &top) && parent != &top) continue;
+        if (!box || (parent != &top && !shows(parent, &top))) continue;
         QList<QWidget*> placed;
         std::function<void(QLayout*)> collect = [&](QLayout* layout) {
             for (int i = 0; i < layout->count(); ++i) {
                 QLayoutItem* item = layout->itemAt(i);
-                if (QWidget* w = item->widget(); w && shows(w, &top)) placed << w;
-                else if (auto* inner = qobject_cast<QBoxLayout*>(item->layout())) collect(inner);
+                if (QWidget* w = item->widget(); w && shows(w, &top))
+                    placed << w;
+                else if (auto* inner = qobject_cast<QBoxLayout*>(item->layout()))
+                    collect(inner);
             }
         };
         collect(box);
@@ -152,12 +162,15 @@ QStringList unreachable(QWidget& top) {
         if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
             continue; // the field's own editor
         if (QWidget* viewport = scrollingViewport(w, &top))
-            if (auto* area = qobject_cast<QScrollArea*>(viewport->parentWidget())) area->ensureWidgetVisible(w, 0, 0);
+            if (auto* area = qobject_cast<QScrollArea*>(viewport->parentWidget()))
+                area->ensureWidgetVisible(w, 0, 0);
         QWidget* clip = scrollingViewport(w, &top);
+        if (clip && w->height() > clip->height()) continue; // a focusable page that scrolls as a whole
         const QRect r(w->mapTo(clip ? clip : &top, QPoint()), w->size());
         const QRect inWindow(w->mapTo(&top, QPoint()), w->size());
         if (!(clip ? clip->rect() : top.rect()).contains(r) || !top.rect().contains(inWindow))
-            faults << nameOf(w) + QStringLiteral(" cannot be brought into view (") + QDebug::toString(inWindow) + QLatin1Char(')');
+            faults << nameOf(w) + QStringLiteral(" cannot be brought into view (") +
+                          QDebug::toString(inWindow) + QLatin1Char(')');
     }
     return faults;
 }
@@ -168,9 +181,7 @@ struct Shown {
 };
 
 struct Windows : ::testing::Test {
-    static void SetUpTestSuite() {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
+    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     static void TearDownTestSuite() { QLocale::setDefault(QLocale::c()); }
 
     void SetUp() override {
@@ -189,19 +200,22 @@ struct Windows : ::testing::Test {
     // Each window the application shows, in the state that makes it largest.
     std::vector<Shown> windows() {
         std::vector<Shown> all;
-        for (SettingsPane pane : {SettingsPane::general, SettingsPane::rules, SettingsPane::safety, SettingsPane::about})
+        for (SettingsPane pane :
+             {SettingsPane::general, SettingsPane::rules, SettingsPane::safety, SettingsPane::about})
             all.push_back({QStringLiteral("settings-%1").arg(int(pane)), [this, pane]() -> QWidget* {
                                if (!settings) settings = std::make_unique<SettingsWindow>(*f.model);
                                settings->show(pane);
                                return settings->window();
                            }});
         all.push_back({QStringLiteral("rule-editor-five-apps"), [this]() -> QWidget* {
-                           editor = std::make_unique<RuleEditorDialog>(realRules().first(), false, nullptr, sources);
+                           editor = std::make_unique<RuleEditorDialog>(realRules().first(), false, nullptr,
+                                                                       sources);
                            editor->show();
                            return editor.get();
                        }});
         all.push_back({QStringLiteral("rule-editor-schedule"), [this]() -> QWidget* {
-                           editor = std::make_unique<RuleEditorDialog>(realRules()[4], false, nullptr, sources);
+                           editor =
+                               std::make_unique<RuleEditorDialog>(realRules()[4], false, nullptr, sources);
                            editor->show();
                            return editor.get();
                        }});
@@ -218,9 +232,12 @@ struct Windows : ::testing::Test {
                        }});
         for (int page = 0; page < 4; ++page)
             all.push_back({QStringLiteral("walkthrough-%1").arg(page), [this, page]() -> QWidget* {
-                               if (!walkthrough) walkthrough = std::make_unique<OnboardingWindow>(std::nullopt);
-                               while (rawValue(walkthrough->state().step()) < page) walkthrough->state().next();
+                               if (!walkthrough)
+                                   walkthrough = std::make_unique<OnboardingWindow>(std::nullopt);
+                               while (rawValue(walkthrough->state().step()) < page)
+                                   walkthrough->state().next();
                                walkthrough->showWindow();
+                               test::spin(1200); // the page slides in
                                return walkthrough->window();
                            }});
         return all;
@@ -233,9 +250,9 @@ struct Windows : ::testing::Test {
             test::spin(300); // slide-ins, fades and the app scan settle
             save(*window, shown.name);
             const QStringList faults = find(*window);
-            EXPECT_TRUE(faults.isEmpty()) << fault << " in " << shown.name.toStdString() << " on "
-                                          << screenName().toStdString() << ":\n  "
-                                          << faults.join(QStringLiteral("\n  ")).toStdString();
+            EXPECT_TRUE(faults.isEmpty())
+                << fault << " in " << shown.name.toStdString() << " on " << screenName().toStdString()
+                << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
         }
     }
 
@@ -271,8 +288,10 @@ TEST_F(Windows, APopoverThatScrollsOpensAtItsMainButtonAndChips) {
     test::spin(300);
     EXPECT_LE(popup->frameGeometry().height(), popup->screen()->availableGeometry().height());
     QWidget* viewport = popup->scrollArea()->viewport();
-    for (QWidget* w : {static_cast<QWidget*>(view->primaryButton()), view->durationChips()}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(view->primaryButton()), static_cast<QWidget*>(view->durationChips())}) {
         const QRect r(w->mapTo(viewport, QPoint()), w->size());
-        EXPECT_TRUE(viewport->rect().contains(r)) << nameOf(w).toStdString() << " at " << QDebug::toString(r).toStdString();
+        EXPECT_TRUE(viewport->rect().contains(r))
+            << nameOf(w).toStdString() << " at " << QDebug::toString(r).toStdString();
     }
 }

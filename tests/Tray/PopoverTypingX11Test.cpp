@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "Tray/PopoverView.h"
 #include "PopoverFixture.h"
 #include "TestSupport.h"
+#include "Tray/PopoverView.h"
 
 #include <QAbstractButton>
 #include <QProcess>
