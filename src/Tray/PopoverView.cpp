@@ -279,6 +279,8 @@ class PopoverView::MainButton : public PrimaryActionButton {
             p.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(0.06 * pressedAmount())));
             p.drawPath(SurfaceShape::capsule(r).path());
         }
+        p.resetTransform();
+        paintFocus(p);
     }
 
   private:
