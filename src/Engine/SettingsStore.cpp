@@ -27,6 +27,9 @@ SettingsStore::SettingsStore(Defaults defaults) : store(defaults) {
     SettingsFile* file = &store.store();
     connect(file, &SettingsFile::externalChange, this, &SettingsStore::readExternalEdit);
     connect(file, &SettingsFile::keptAside, this, &SettingsStore::logSetAside);
+    connect(file, &SettingsFile::writeFailed, this, [file](const QString& message) {
+        qCCritical(Log::app, "Could not write %s: %s", qPrintable(file->filePath()), qPrintable(message));
+    });
 }
 
 void SettingsStore::logSetAside(const SettingsFile::SetAside& aside) const {
@@ -37,6 +40,8 @@ void SettingsStore::logSetAside(const SettingsFile::SetAside& aside) const {
     else
         qCCritical(Log::app, "Unreadable settings file %s (%s); kept as %s",
                    qPrintable(store.store().filePath()), qPrintable(aside.reason), qPrintable(aside.keptAs));
+    for (const QString& removed : aside.removedCopies)
+        qCInfo(Log::app, "Removed the older kept copy %s", qPrintable(removed));
 }
 
 bool SettingsStore::readSettings(const QStringList& only) {
@@ -54,8 +59,7 @@ bool SettingsStore::readSettings(const QStringList& only) {
     read(leftClickAction_, key(leftClickActionKey),
          store.enumValue<LeftClickAction>(key(leftClickActionKey), allLeftClickActions, rawValue)
              .value_or(LeftClickAction::toggle));
-    read(showTimeInPanel_, key(showTimeInPanelKey),
-         store.boolean(key(showTimeInPanelKey)).value_or(true));
+    read(showTimeInPanel_, key(showTimeInPanelKey), store.boolean(key(showTimeInPanelKey)).value_or(true));
     read(tintIconWhenActive_, key(tintIconWhenActiveKey),
          store.boolean(key(tintIconWhenActiveKey)).value_or(true));
     if (only.isEmpty() || only.contains(rulesKey().name)) {

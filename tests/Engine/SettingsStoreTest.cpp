@@ -350,7 +350,7 @@ TEST_F(SettingsStoreTest, HandEditedRulesAndRemovedKeysAreReadIn) {
     EXPECT_EQ(s.mode(), PowerSession::Mode::display); // the key is gone, so the default holds
 }
 
-TEST_F(SettingsStoreTest, AFileBrokenByHandDuringARunIsKeptAsideBeforeTheNextWrite) {
+TEST_F(SettingsStoreTest, AFileBrokenByHandDuringARunIsKeptAsideOnceItStaysBroken) {
     SettingsStore& s = start();
     s.setBatteryThreshold(30);
     const QByteArray broken = R"({"vellmora_batteryThreshold": 45, oops)";
@@ -364,13 +364,19 @@ TEST_F(SettingsStoreTest, AFileBrokenByHandDuringARunIsKeptAsideBeforeTheNextWri
     ASSERT_TRUE(same.open(QIODevice::ReadOnly));
     EXPECT_EQ(same.readAll(), broken);
 
+    // Nor does a write at once: it waits until the file has stayed broken a moment, then keeps it aside.
     s.setMode(PowerSession::Mode::system);
+    EXPECT_EQ(s.mode(), PowerSession::Mode::system);
+    EXPECT_TRUE(QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"}).isEmpty());
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"}).isEmpty(); }));
     const QStringList kept = QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"});
     ASSERT_EQ(kept.size(), 1);
     QFile aside(dir.filePath("vellmora/" + kept.first()));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), broken);
     EXPECT_EQ(log.countContaining("app", "Unreadable settings file"), 1);
+    EXPECT_EQ(log.countContaining("app", qPrintable(kept.first())), 1); // the log names the copy
     EXPECT_EQ(fileObject(), (QJsonObject{{"vellmora_batteryThreshold", 30}, {"vellmora_mode", "system"}}));
 }
 
