@@ -76,8 +76,8 @@ class SettingsStore : public QObject {
     }
     // Stores the value and writes it under its key; then edited(), and stateChanged() if it differs
     // (neither for a key that is not announced).
+    // A hand edit not yet seen is read in by the write itself, before it replaces the file.
     template <class T> void setValue(const DefaultsKey<T>& key, const T& value) {
-        takeExternalEdits();
         const bool differs = !(this->value(key) == value);
         values.insert(key.name, QVariant::fromValue(value));
         persist(key, value);

@@ -232,18 +232,19 @@ SettingsFile::Taken SettingsFile::take(Moment moment) {
             known = read.snapshot;
             broken.reset();
             writable = true;
-            const QMap<QString, QVariant> before =
-                moment == Moment::start ? QMap<QString, QVariant>() : dictionaryRepresentation();
+            const SettingsText::Entries before = entries;
             takeEntries(*parsed);
             if (moment == Moment::start) return Taken::read;
             // A write put off while the file was unparsable goes now that it reads again.
             if (moment == Moment::change && !pending.isEmpty()) retry.start(0);
+            // By text: a value written differently counts, and the reader compares what it reads.
             QStringList changed;
-            const QMap<QString, QVariant> after = dictionaryRepresentation();
-            for (auto it = after.constBegin(); it != after.constEnd(); ++it)
-                if (!before.contains(it.key()) || before.value(it.key()) != *it) changed << it.key();
+            for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+                if (const auto was = before.constFind(it.key());
+                    was == before.constEnd() || was->raw != it->raw)
+                    changed << it.key();
             for (auto it = before.constBegin(); it != before.constEnd(); ++it)
-                if (!after.contains(it.key())) changed << it.key();
+                if (!entries.contains(it.key())) changed << it.key();
             if (!changed.isEmpty()) emit externalChange(changed);
             return Taken::read;
         }
