@@ -6,6 +6,9 @@
 SettingsStore::SettingsStore(Defaults defaults) : store(defaults) {
     if (const auto& aside = store.store().setAside()) logSetAside(*aside);
     readSettings({});
+    // A shortcut stored in the older "<position>:<bits>" form is written back in the current one.
+    if (const auto current = shortcut(); current && current->rawValue() != shortcutRawValue())
+        setShortcutRawValue(current->rawValue());
     SettingsFile* file = &store.store();
     connect(file, &SettingsFile::externalChange, this, &SettingsStore::readExternalEdit);
     connect(file, &SettingsFile::keptAside, this, &SettingsStore::logSetAside);

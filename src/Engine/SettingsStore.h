@@ -49,7 +49,7 @@ class SettingsStore : public QObject {
     static inline const DefaultsKey<bool> warnBeforeEndKey{QStringLiteral("vellmora_warnBeforeEnd"), true};
     // Ctrl+Alt+Super+W.
     static inline const DefaultsKey<QString> shortcutKey{QStringLiteral("vellmora_globalShortcut"),
-                                                         QStringLiteral("13:1835008")};
+                                                         QStringLiteral("Ctrl+Alt+Super+KEY_W")};
     static inline const DefaultsKey<bool> hasCompletedOnboardingKey{
         QStringLiteral("vellmora_hasCompletedOnboarding"), false};
     // The settings window's frame (QWidget::saveGeometry), kept with the settings and reset with them.

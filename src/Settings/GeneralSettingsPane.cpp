@@ -158,8 +158,8 @@ SettingsSection* GeneralSettingsPane::buildKeepAwakeSection() {
 }
 
 SettingsSection* GeneralSettingsPane::buildPanelSection() {
-    auto* section = new SettingsSection(
-        text("Panel icon"), text("A click with the other mouse button does the other action."), this);
+    auto* section = new SettingsSection(text("Panel icon"), panelIconFooter({}), this);
+    panelIcon = section;
     leftClick = new QComboBox(this);
     leftClick->addItem(text("Toggle keep-awake"), static_cast<int>(LeftClickAction::toggle));
     leftClick->addItem(text("Open the popover"), static_cast<int>(LeftClickAction::popover));
@@ -173,6 +173,23 @@ SettingsSection* GeneralSettingsPane::buildPanelSection() {
     bindSetting(tintIcon, model.settings(), SettingsStore::tintIconWhenActiveKey);
     section->addRow(text("Tint the icon while keeping awake"), tintIcon);
     return section;
+}
+
+QString GeneralSettingsPane::panelIconFooter(const PanelPresence& presence) {
+    if (presence.showsNoItem()) {
+        QString footer =
+            text("The panel on this desktop shows no icon for Vellmora. Open Vellmora from the app "
+                 "launcher instead; right-click it there to keep your computer awake or to stop.");
+        if (presence.isGnome) footer += text(" The AppIndicator extension shows the owl in the top bar.");
+        return footer;
+    }
+    QString footer = text("A click with the other mouse button does the other action.");
+    if (presence.clickOpensMenu)
+        footer += text(" This panel opens the menu on a click, so the left-click choice applies to a double "
+                       "click.");
+    if (presence.showsItem() && !presence.showsLabel)
+        footer += text(" This panel shows no text beside the icon; its tooltip has the remaining time.");
+    return footer;
 }
 
 std::optional<QString> GeneralSettingsPane::autostartFooter() const {
@@ -208,6 +225,7 @@ void GeneralSettingsPane::launchAtLoginChanged(bool value) {
 }
 
 void GeneralSettingsPane::readStore() {
+    panelIcon->setFooter(panelIconFooter(model.panelPresence()));
     const bool taken = model.isShortcutInUse();
     // Not the desktop's refusal of this key: it lets no app have a shortcut, so another key will not help.
     const bool unavailable = model.isShortcutUnavailable();

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDBusPendingCall>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,4 +110,18 @@ TEST_F(LockHonestyBusTest, AHungLogindNeverStopsTheMainThreadFromServing) {
     EXPECT_EQ(answer(start), QCoreApplication::translate("StartKeepAwakeIntent",
                                                          "Keeping your computer awake until you stop it."));
     EXPECT_EQ(logindLocks(logind), 1);
+}
+
+TEST_F(LockHonestyBusTest, StartWithOnlyARefusingPortalSaysNothingHoldsInEitherMode) {
+    // The backend refuses whatever is asked, a moment after the reply that names the request.
+    test::MockService portal(test::templatePath("portal_inhibit"), test::Bus::Session,
+                             "org.freedesktop.portal.Desktop", QJsonObject{{"refuse", 12}});
+    for (const QString mode : {"system", "display"}) {
+        SCOPED_TRACE(mode.toStdString());
+        QDBusPendingCall start = callFromScript("script", "Start", {0.0, mode});
+        ASSERT_TRUE(test::waitUntil([&] { return start.isFinished(); }));
+        EXPECT_EQ(answer(start), AutomationService::noLockDialog());
+        EXPECT_TRUE(model.power().holdsNothing());
+        EXPECT_TRUE(test::portalInhibitors(portal).empty());
+    }
 }
