@@ -4,11 +4,11 @@
 #include "Engine/AppModel.h"
 #include "Engine/SettingsStore.h"
 #include "Settings/SettingsView.h"
+#include "Style/ScreenFit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
-#include <QScreen>
 
 class SettingsWindow::Window : public QMainWindow {
   public:
@@ -33,7 +33,8 @@ SettingsWindow::SettingsWindow(AppModel& model, AutostartAccess autostart) : set
     win->setWindowTitle(QStringLiteral("Vellmora Settings"));
     win->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                         Qt::WindowMinimizeButtonHint);
-    win->setFixedSize(win->sizeHint());
+    win->setMinimumSize(win->minimumSizeHint());
+    win->resize(win->sizeHint());
 }
 
 SettingsWindow::~SettingsWindow() {
@@ -55,12 +56,11 @@ void SettingsWindow::show(std::optional<SettingsPane> pane) {
 
 void SettingsWindow::restoreFrameOrCenter() {
     const QByteArray frame = settings.value(SettingsStore::settingsWindowFrameKey);
-    if (!frame.isEmpty() && win->restoreGeometry(frame)) return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frameRect(QPoint(), win->frameGeometry().size());
-    frameRect.moveCenter(screen->availableGeometry().center());
-    win->move(frameRect.topLeft());
+    if (!frame.isEmpty() && win->restoreGeometry(frame)) {
+        fitOnScreen(*win, false);
+        return;
+    }
+    fitOnScreen(*win, true);
 }
 
 void SettingsWindow::saveFrame() {
