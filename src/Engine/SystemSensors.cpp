@@ -303,7 +303,7 @@ void SystemSensors::observeDisplays() {
 
 void SystemSensors::observeClock() {
     if (env.useClockSetEvents) {
-        clockSet = std::make_unique<ClockSetWatcher>();
+        clockSet = std::make_unique<ClockSetWatcher>(ClockSetWatcher::realtimeNow, this);
         connect(clockSet.get(), &ClockSetWatcher::clockSet, this,
                 [this] { send(SensorEvent::clockChanged()); });
         warnIfUnavailable(clockSet->start(), "Clock changes");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/RulesEngine.h"
 #include "Engine/SystemSensors.h"
+#include "Platform/ClockSetWatcher.h"
 #include "Platform/UdevMonitor.h"
 #include "TestSupport.h"
 
@@ -422,4 +423,17 @@ TEST_F(SystemSensorsBusTest, WithoutUPowerAPowerSupplyEventReadsTheKernelAgain) 
     ASSERT_TRUE(playDeviceEvent(monitor, QStringLiteral("power_supply")));
     ASSERT_TRUE(test::waitUntil([&] { return changes == 1; }));
     EXPECT_EQ(monitor.state(), (PowerState{false, 92, false}));
+}
+
+// Setting the wall clock is told as a clock change (schedule rules are decided again). The kernel
+// reports a set through the watcher's timerfd, which only a clock set with CAP_SYS_TIME cancels (and
+// would disturb every program on the machine), so the test plays the watcher's notice.
+TEST_F(SystemSensorsBusTest, AWallClockSetIsAClockChange) {
+    auto& s = sensors();
+    auto* watcher = s.findChild<ClockSetWatcher*>();
+    ASSERT_NE(watcher, nullptr);
+    ASSERT_TRUE(watcher->armedAt().has_value()) << "the watcher is armed";
+    emit watcher->clockSet();
+    ASSERT_TRUE(waitFor(Kind::clockChanged));
+    EXPECT_EQ(count(Kind::clockChanged), 1);
 }
