@@ -171,7 +171,7 @@ void evaluate100Rules(benchmark::State& state) {
     for (int i = 0; i < 20; ++i)
         sensors.apps.insert(QStringLiteral("org.example.Running%1").arg(i));
     sensors.frontmost = QStringLiteral("org.example.Running3");
-    const QDateTime now = QDateTime(QDate(2026, 3, 25), QTime(10, 0), Qt::UTC);
+    const QDateTime now = QDateTime(QDate(2026, 3, 25), QTime(10, 0), QTimeZone::utc());
     RulesEngine engine(
         sensors, std::make_unique<test::FakeScheduler>(), [now] { return now; }, QTimeZone("Europe/Berlin"));
     QList<Rule> rules;
@@ -191,7 +191,7 @@ BENCHMARK(evaluate100Rules);
 // Every rule's status, as the Rules pane lists them.
 void statusOfAllRules(benchmark::State& state) {
     test::FakeSensors sensors;
-    const QDateTime now = QDateTime(QDate(2026, 3, 25), QTime(10, 0), Qt::UTC);
+    const QDateTime now = QDateTime(QDate(2026, 3, 25), QTime(10, 0), QTimeZone::utc());
     RulesEngine engine(
         sensors, std::make_unique<test::FakeScheduler>(), [now] { return now; }, QTimeZone("Europe/Berlin"));
     QList<Rule> rules;

@@ -75,12 +75,12 @@ X11KeyGrabber::~X11KeyGrabber() {
     xcb_flush(connection);
 }
 
-uint16_t X11KeyGrabber::modifiers(uint32_t hotKeyModifiers) {
+uint16_t X11KeyGrabber::modifiers(Qt::KeyboardModifiers modifiers) {
     uint16_t mask = 0;
-    if (hotKeyModifiers & 0x100) mask |= XCB_MOD_MASK_4;
-    if (hotKeyModifiers & 0x200) mask |= XCB_MOD_MASK_SHIFT;
-    if (hotKeyModifiers & 0x800) mask |= XCB_MOD_MASK_1;
-    if (hotKeyModifiers & 0x1000) mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & Qt::MetaModifier) mask |= XCB_MOD_MASK_4;
+    if (modifiers & Qt::ShiftModifier) mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & Qt::AltModifier) mask |= XCB_MOD_MASK_1;
+    if (modifiers & Qt::ControlModifier) mask |= XCB_MOD_MASK_CONTROL;
     return mask;
 }
 
@@ -109,7 +109,9 @@ bool X11KeyGrabber::grabAllVariants(const Grab& g) {
     std::array<xcb_void_cookie_t, 4> cookies{};
     const auto variants = lockVariants(numLockMask);
     for (size_t i = 0; i < variants.size(); ++i)
-        cookies[i] = xcb_grab_key_checked(connection, 1, root, uint16_t(g.modifiers | variants[i]), g.keycode,
+        // owner_events false: the press and its release come to the grab on the root window even while a
+        // window of ours has the focus, so the key is always seen going up again.
+        cookies[i] = xcb_grab_key_checked(connection, 0, root, uint16_t(g.modifiers | variants[i]), g.keycode,
                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     bool refused = false;
     for (const auto& cookie : cookies) {

@@ -173,8 +173,7 @@ class AppDelegateX11Test : public ::testing::Test {
     }
 
     static void waitForLaunch(App& app) {
-        ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched; status item ready")))
-            << app.stderrText().toStdString();
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched "))) << app.stderrText().toStdString();
     }
 
     static inline MockService* logind = nullptr;
@@ -193,12 +192,12 @@ TEST_F(AppDelegateX11Test, LaunchRegistersTheStatusItemAndLogsHowLongItTook) {
     App app;
     waitForLaunch(app);
     static const QRegularExpression line(
-        QStringLiteral("^vellmora\\[app\\] info: Launched; status item ready (-?\\d+) ms after start$"),
+        QStringLiteral("^vellmora\\[app\\] info: Launched (-?\\d+) ms after start$"),
         QRegularExpression::MultilineOption);
     const auto match = line.match(app.stderrText());
     ASSERT_TRUE(match.hasMatch()) << app.stderrText().toStdString();
     EXPECT_GE(match.captured(1).toLongLong(), 0) << "the process start time could be read";
-    EXPECT_EQ(app.stderrText().count(QStringLiteral("Launched;")), 1);
+    EXPECT_EQ(app.stderrText().count(QStringLiteral("Launched ")), 1);
 
     const QString item = nameOwner(appName) + sniPath;
     EXPECT_TRUE(test::waitUntil([&] { return registeredItems().contains(item); }))
@@ -306,11 +305,56 @@ TEST_F(AppDelegateX11Test, ASecondLaunchReopensTheFirstAndLeaves) {
 
     const ProgramRun second = run(program, {});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
-    EXPECT_FALSE(second.err.contains(QStringLiteral("Launched;"))) << "the second instance built nothing";
+    EXPECT_FALSE(second.err.contains(QStringLiteral("Launched "))) << "the second instance built nothing";
     EXPECT_TRUE(first.waitForLog(QStringLiteral("Popover shown, window on screen: 1")))
         << first.stderrText().toStdString();
     EXPECT_TRUE(first.isRunning());
     EXPECT_EQ(registeredItems(), before + QStringList{firstItem});
+}
+
+TEST_F(AppDelegateX11Test, QuittingWhileGnomeSessionHangsLeavesAndALaunchMeanwhileTakesOver) {
+    auto first = std::make_unique<App>();
+    waitForLaunch(*first);
+    ASSERT_EQ(vellmoractl({"start"}).exitCode, 0);
+    ASSERT_GT(sessionLocks(), 0);
+    // gnome-session hangs with our cookie, and a mode switch's new request to it on the way.
+    struct Thaw {
+        MockService* mock;
+        ~Thaw() { mock->thaw(); }
+    } thaw{session};
+    session->freeze();
+    ASSERT_EQ(vellmoractl({"start", "--mode", "system"}).exitCode, 0);
+
+    ::kill(static_cast<pid_t>(first->pid()), SIGTERM);
+    App second; // launched while the first quits
+    // It used to wait for gnome-session's answers, 10 s, while the launch gave up after 5 s.
+    EXPECT_TRUE(test::waitUntil([&] { return !first->isRunning(); }, 5000))
+        << first->stderrText().toStdString();
+    EXPECT_TRUE(first->exitedCleanly()) << first->stderrText().toStdString();
+    waitForLaunch(second);
+    EXPECT_TRUE(second.isRunning());
+    const auto owner = QDBusConnection::sessionBus().interface()->servicePid(appName);
+    EXPECT_EQ(qint64(owner.value()), second.pid());
+
+    // Once gnome-session runs again the display lock is given back. Only the answer to the request on
+    // its way came too late for the first, and gnome-session keeps it: this template, unlike
+    // gnome-session, does not watch its callers, so it is cleared here.
+    session->thaw();
+    const auto held = [] {
+        return test::sessionInhibitors(*session, QStringLiteral("/org/gnome/SessionManager"),
+                                       QStringLiteral("org.gnome.SessionManager"))
+            .value_or(std::vector<test::SessionInhibitor>{});
+    };
+    EXPECT_TRUE(test::waitUntil([&] {
+        const auto now = held();
+        return now.size() <= 1 &&
+               std::none_of(now.begin(), now.end(), [](const auto& i) { return i.flags == 12; });
+    }));
+    for (const auto& left : held())
+        session->call(QStringLiteral("/org/gnome/SessionManager"), QStringLiteral("org.gnome.SessionManager"),
+                      QStringLiteral("Uninhibit"), {left.cookie});
+    ASSERT_TRUE(second.signalAndWait(SIGTERM));
+    EXPECT_TRUE(second.exitedCleanly()) << second.stderrText().toStdString();
 }
 
 TEST_F(AppDelegateX11Test, InsideATestHostNothingIsBuilt) {
@@ -323,7 +367,7 @@ TEST_F(AppDelegateX11Test, InsideATestHostNothingIsBuilt) {
     const QString item = nameOwner(appName) + sniPath;
     test::spin(1500);
     EXPECT_TRUE(app.isRunning());
-    EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Launched;"))) << app.stderrText().toStdString();
+    EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Launched "))) << app.stderrText().toStdString();
     EXPECT_FALSE(registeredItems().contains(item));
     ASSERT_TRUE(app.signalAndWait(SIGTERM));
     EXPECT_TRUE(app.exitedCleanly());
@@ -392,8 +436,7 @@ TEST_F(AppDelegateX11Test, LosingTheSessionBusStopsAndQuitsWithAnError) {
     QProcessEnvironment own;
     own.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     App app(own);
-    ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched; status item ready"), 20000))
-        << app.stderrText().toStdString();
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched "), 20000)) << app.stderrText().toStdString();
     QProcessEnvironment ctlEnv = QProcessEnvironment::systemEnvironment();
     ctlEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     const ProgramRun started = run(ctlProgram, {"start"}, ctlEnv);
@@ -452,7 +495,7 @@ TEST_F(AppDelegateX11Test, AnActionStartsTheApplicationWhenNoneRuns) {
     ::kill(pid_t(pid.value()), SIGTERM);
     EXPECT_TRUE(test::waitUntil([] { return nameOwner(appName).isEmpty(); }, 10000));
     EXPECT_TRUE(locksAre({}));
-    EXPECT_EQ(sessionLocks(), 0);
+    EXPECT_TRUE(test::waitUntil([] { return sessionLocks() == 0; })) << sessionLocks();
 }
 
 TEST_F(AppDelegateX11Test, AFirstLaunchOpensTheWalkthroughAndEscapeCompletesIt) {

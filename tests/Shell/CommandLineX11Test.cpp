@@ -60,6 +60,13 @@ TEST(CommandLineX11Test, HelpVersionNotRunningBadOptionsAndNoBus) {
     fromRuntimeDir.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.path());
     QProcessEnvironment noBus = fromRuntimeDir;
     noBus.insert(QStringLiteral("XDG_RUNTIME_DIR"), emptyRuntime.path());
+    // An address that would have libdbus start a bus daemon counts as none; beside a real one it is skipped.
+    QProcessEnvironment autolaunchOnly = noBus;
+    autolaunchOnly.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("autolaunch:"));
+    QProcessEnvironment autolaunchFirst = session;
+    autolaunchFirst.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("autolaunch:;") +
+                               session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
 
     struct Case {
         const char* name;
@@ -87,6 +94,9 @@ TEST(CommandLineX11Test, HelpVersionNotRunningBadOptionsAndNoBus) {
         {"ctl bad command", vellmoractl, {"pause"}, session, 2, "", "Usage: vellmoractl"},
         {"ctl no bus", vellmoractl, {"status"}, noBus, 3, "", "no session bus"},
         {"ctl no bus, start", vellmoractl, {"start"}, noBus, 3, "", "no session bus"},
+        {"ctl autolaunch only", vellmoractl, {"status"}, autolaunchOnly, 3, "", "names only autolaunch:"},
+        {"ctl autolaunch only, start", vellmoractl, {"start"}, autolaunchOnly, 3, "", "no session bus"},
+        {"ctl autolaunch, then the bus", vellmoractl, {"status"}, autolaunchFirst, 0, "false\n", ""},
         {"app help", vellmora, {"--help"}, session, 0, "Usage: vellmora [OPTION]\n…", ""},
         {"app version", vellmora, {"--version"}, session, 0, "vellmora " + version + "\n", ""},
         {"app bad option", vellmora, {"--frobnicate"}, session, 2, "", "Usage: vellmora [OPTION]"},

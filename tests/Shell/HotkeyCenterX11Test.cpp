@@ -5,15 +5,18 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <memory>
 #include <vector>
 #include <xcb/xcb.h>
 
 namespace {
 
-const Shortcut defaultShortcut(13, Shortcut::control | Shortcut::option | Shortcut::command); // 13:1835008
-const Shortcut quitLike(12, Shortcut::control | Shortcut::option | Shortcut::command); // the Q position
+const Shortcut defaultShortcut(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+const Shortcut quitLike(KEY_Q, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier); // the Q position
 
 // Control+Alt+Super on the W (25) and Q (24) keys, as another X client would grab them.
 constexpr uint16_t ctrlAltSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
@@ -68,7 +71,7 @@ TEST_F(HotkeyCenterX11Test, DefaultShortcutRunsTheActionOncePerPress) {
     test::LogCapture log;
     HotkeyCenter center;
     ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
-    EXPECT_TRUE(log.contains("hotkey", "Registered shortcut 13:1835008"));
+    EXPECT_TRUE(log.contains("hotkey", "Registered shortcut Ctrl+Alt+Super+KEY_W"));
     ASSERT_TRUE(center.entries().at(1).reference);
     press("ctrl+alt+super+w");
     EXPECT_EQ(runs, 1);
@@ -77,6 +80,26 @@ TEST_F(HotkeyCenterX11Test, DefaultShortcutRunsTheActionOncePerPress) {
     press("ctrl+alt+w");
     press("super+w");
     EXPECT_EQ(runs, 2);
+}
+
+// While a window of ours has the focus the presses still reach the shortcut, each one, and none is lost
+// once the window goes.
+TEST_F(HotkeyCenterX11Test, PressesCountWhileAWindowOfOursIsInFront) {
+    HotkeyCenter center;
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    auto window = std::make_unique<QWindow>();
+    window->resize(300, 200);
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActive(); }));
+    for (int i = 1; i <= 3; ++i) {
+        press("ctrl+alt+super+w");
+        EXPECT_EQ(runs, i);
+    }
+    window.reset();
+    test::spin(250);
+    press("ctrl+alt+super+w");
+    EXPECT_EQ(runs, 4);
 }
 
 TEST_F(HotkeyCenterX11Test, HeldKeyRunsTheActionOnce) {
@@ -98,12 +121,36 @@ TEST_F(HotkeyCenterX11Test, ShortcutHeldByAnotherClientIsInUse) {
     // Re-registering the name with a taken shortcut leaves no registration at all.
     EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })),
               Error::Kind::inUse);
-    EXPECT_TRUE(log.contains("hotkey", "Shortcut 13:1835008 is taken"));
+    EXPECT_TRUE(log.contains("hotkey", "Shortcut Ctrl+Alt+Super+KEY_W is taken"));
     EXPECT_TRUE(center.names().empty());
     EXPECT_TRUE(center.entries().empty());
     EXPECT_EQ(center.nextID(), 3u);
     press("ctrl+alt+super+q");
     EXPECT_EQ(runs, 0);
+}
+
+// A shortcut recorded while the keys are let go is refused at once when another client holds it, so the
+// settings can say it is in use; one nobody holds takes no key until the keys are taken again.
+TEST_F(HotkeyCenterX11Test, WhileSuspendedARegistrationIsCheckedWithoutHoldingTheKey) {
+    HotkeyCenter center;
+    center.suspend();
+    OtherClient other;
+    ASSERT_TRUE(other.grab());
+    EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })),
+              Error::Kind::inUse);
+    EXPECT_FALSE(center.names().count("toggle"));
+
+    const Shortcut free(KEY_E, defaultShortcut.modifiers);
+    ASSERT_TRUE(center.registerShortcut(free, "toggle", [&] { ++runs; }));
+    {
+        OtherClient third; // the trial grab was let go: the key is free while suspended
+        EXPECT_TRUE(third.grab(KEY_E + 8));
+    }
+    test::spin(100);
+    center.resume();
+    EXPECT_TRUE(center.entries().at(center.names().at("toggle")).reference);
+    press("ctrl+alt+super+e");
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(HotkeyCenterX11Test, SuspendLetsTheKeyGoAndResumeTakesItBack) {
@@ -132,7 +179,7 @@ TEST_F(HotkeyCenterX11Test, KeyTakenWhileSuspendedStaysSilentAfterResume) {
     ASSERT_TRUE(other.grab());
     test::LogCapture log;
     center.resume();
-    EXPECT_TRUE(log.contains("hotkey", "Shortcut 13:1835008 is taken"));
+    EXPECT_TRUE(log.contains("hotkey", "Shortcut Ctrl+Alt+Super+KEY_W is taken"));
     ASSERT_EQ(center.names().at("toggle"), 1u);
     EXPECT_FALSE(center.entries().at(1).reference);
     press("ctrl+alt+super+w");

@@ -3,12 +3,12 @@
 // the tooltip, the popover's subtitle and the automation's Start say.
 #include "Engine/AppModel.h"
 #include "Engine/PowerAssertionManager.h"
-#include "Tray/CountdownHeader.h"
-#include "Tray/StatusItemController.h"
 #include "Shell/AppComposition.h"
 #include "Shell/AppModelKeepAwake.h"
 #include "Shell/AutomationService.h"
 #include "TestSupport.h"
+#include "Tray/CountdownHeader.h"
+#include "Tray/StatusItemController.h"
 
 #include <QCoreApplication>
 #include <QDBusPendingCall>
@@ -48,9 +48,7 @@ struct LockHonestyBusTest : ::testing::Test {
         model.stop();
         test::spin(50);
     }
-    QString toolTip() const {
-        return controller.shownLabel() ? controller.shownLabel()->toolTip : QString();
-    }
+    QString toolTip() const { return controller.shownLabel() ? controller.shownLabel()->toolTip : QString(); }
     QString subtitle() const { return CountdownHeader::subtitle(header.state()); }
     QString title() const { return CountdownHeader::title(header.state()); }
 
