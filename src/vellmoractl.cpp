@@ -46,7 +46,7 @@ QString helpText() {
                           "                 (asking never starts it).\n"
                           "\n"
                           "Options:\n"
-                          "  -h, --help     print this help and exit\n"
+                          "  -h, --help     print this help and exit, also after a command\n"
                           "  -V, --version  print the version and exit\n"
                           "\n"
                           "Exit status:\n"
@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
     qRegisterMetaType<QDBusMessage>();
     qRegisterMetaType<QDBusError>();
     const QStringList args = app.arguments().mid(1);
-    if (args.size() == 1 &&
-        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+    // Every command takes --help, before it checks anything else.
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         QTextStream(stdout) << helpText();
         return ok;
     }

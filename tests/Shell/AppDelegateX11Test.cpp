@@ -559,10 +559,12 @@ TEST_F(AppDelegateX11Test, SettingsCloseAndQuitAreShortcutsOfEveryWindow) {
         return !visibleWindow(settings).isEmpty();
     })) << app.stderrText().toStdString();
     const QString settingsWindow = visibleWindow(settings);
-    EXPECT_TRUE(pressUntil(settingsWindow, QStringLiteral("ctrl+w"),
-                           [&] { return visibleWindow(settings).isEmpty(); }));
-    EXPECT_FALSE(visibleWindow(welcome).isEmpty()) << "Ctrl+W closes only its own window";
+    EXPECT_TRUE(
+        pressUntil(walkthrough, QStringLiteral("ctrl+w"), [&] { return visibleWindow(welcome).isEmpty(); }));
+    EXPECT_FALSE(visibleWindow(settings).isEmpty()) << "Ctrl+W closes only its own window";
+    EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Ambiguous shortcut")))
+        << app.stderrText().toStdString();
 
-    EXPECT_TRUE(pressUntil(walkthrough, QStringLiteral("ctrl+q"), [&] { return !app.isRunning(); }));
+    EXPECT_TRUE(pressUntil(settingsWindow, QStringLiteral("ctrl+q"), [&] { return !app.isRunning(); }));
     EXPECT_TRUE(app.exitedCleanly()) << app.stderrText().toStdString();
 }
