@@ -183,7 +183,7 @@ void AppDelegate::dropOnboarding() {
     // The completion runs while the window is closing; the controller and its window go once that is over,
     // and the memory they held is handed back after them.
     if (auto* controller = onboardingWindow_.release()) {
-        connect(controller, &QObject::destroyed, [] { MemoryRelief::afterWindowClosed(); });
+        connect(controller, &QObject::destroyed, this, [] { MemoryRelief::afterWindowClosed(); });
         controller->deleteLater();
     }
 }
@@ -208,6 +208,8 @@ bool AppDelegate::hasVisibleWindows() {
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
         const Qt::WindowType type = w->windowType();
-        return w->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+        // The old-style tray icon is a window the window manager never sees; it is not one of ours.
+        const bool trayIcon = w->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+        return w->isVisible() && !trayIcon && (type == Qt::Window || type == Qt::Dialog);
     });
 }
