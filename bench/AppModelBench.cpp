@@ -30,7 +30,7 @@ QList<Rule> twentyRules() {
 // The model over real settings in a file of its own, the real assertion manager and wall-clock timers.
 struct Graph {
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    SettingsFile defaults{dir.filePath(QStringLiteral("defaults.json"))};
     SettingsStore settings{Defaults(defaults)};
     popover::FakeProvider provider;
     DeadlineTimer deadline{1s};
@@ -64,7 +64,7 @@ BENCHMARK(BM_SettingsDidChange);
 void BM_WriteSameValue(benchmark::State& state) {
     Graph g;
     for (auto _ : state)
-        g.settings.setShowTimeInMenuBar(true);
+        g.settings.setShowTimeInPanel(true);
 }
 BENCHMARK(BM_WriteSameValue);
 

@@ -23,11 +23,11 @@ static void BM_WakeOwlShapeInView(benchmark::State& state) {
 }
 BENCHMARK(BM_WakeOwlShapeInView)->Unit(benchmark::kMicrosecond);
 
-static void BM_MenuBarImage(benchmark::State& state) {
+static void BM_GlyphImage(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(WakeOwl::menuBarImage(true, std::nullopt, 15, 2));
+        benchmark::DoNotOptimize(WakeOwl::glyphImage(true, std::nullopt, 15, 2));
 }
-BENCHMARK(BM_MenuBarImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlyphImage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tests/harness/run-with-services -- build/bench/StatusItemBench
 #include "BenchMain.h"
-#include "MenuBar/StatusItemController.h"
+#include "Tray/StatusItemController.h"
 #include "PopoverFixture.h"
 
 #include <QApplication>

@@ -58,7 +58,7 @@ namespace fuzz {
 int settings(const uint8_t* data, size_t size) {
     silenceLog();
     const QString path = writeFile(QStringLiteral("vellmora/defaults.json"), bytes(data, size));
-    UserDefaults defaults(path);
+    SettingsFile defaults(path);
     {
         SettingsStore settings{Defaults(defaults)};
         (void)settings.shortcut();

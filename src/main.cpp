@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (const auto refused = CommandLine::refuseTheRest(QCoreApplication::arguments())) return *refused;
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
-    QApplication::setDesktopFileName(QString::fromLatin1(Identity::bundleIdentifier));
+    QApplication::setDesktopFileName(QString::fromLatin1(Identity::desktopId));
     QApplication::setQuitOnLastWindowClosed(false);
     // Painting large shapes hands work to the pool; parked workers must not wake up to expire later.
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
@@ -62,13 +62,13 @@ int main(int argc, char** argv) {
 
     AppDelegate delegate(composition);
     QObject::connect(&automation, &AutomationBus::reopenRequested, &delegate, [&delegate] {
-        delegate.applicationShouldHandleReopen(AppDelegate::hasVisibleWindows());
+        delegate.reopen(AppDelegate::hasVisibleWindows());
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     [&delegate] { delegate.applicationWillTerminate(); });
+                     [&delegate] { delegate.shutdown(); });
     // A test hosting the program wants only its bus name: the delegate stays unlaunched, so a quit
     // touches nothing.
     if (!AppInfo::isRunningTests())
-        QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+        QTimer::singleShot(0, &delegate, [&delegate] { delegate.start(); });
     return app.exec();
 }

@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     QDBusConnection bus = QDBusConnection::connectToBus(*address, QStringLiteral("vellmoractl"));
     if (!bus.isConnected()) return noBus(bus.lastError().message());
     auto call = QDBusMessage::createMethodCall(
-        QString::fromLatin1(Identity::bundleIdentifier), QStringLiteral("/org/vellmora/Vellmora"),
+        QString::fromLatin1(Identity::desktopId), QStringLiteral("/org/vellmora/Vellmora"),
         QStringLiteral("org.vellmora.Vellmora.KeepAwake"), command.method);
     call.setArguments(command.arguments);
     // Only Start may have the bus start Vellmora; asking or stopping never does.

@@ -38,7 +38,7 @@ AppModel::AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensor
     : settingsStore(settings), powerManager(power), systemSensors(sensors), userNotifier(notifier),
       hotkeyService(hotkeys),
       clock(clockFn ? std::move(clockFn) : [] { return QDateTime::currentDateTimeUtc(); }),
-      menuBarTicker(ticker ? std::move(ticker) : std::make_unique<DeadlineTimer>(std::chrono::seconds(6))) {
+      panelTicker(ticker ? std::move(ticker) : std::make_unique<DeadlineTimer>(std::chrono::seconds(6))) {
     currentDate = clock();
     rulesEngine = std::make_unique<RulesEngine>(
         sensors, std::make_unique<ForwardingScheduler>(rulesScheduler), clock, currentCalendar());
@@ -169,25 +169,25 @@ void AppModel::refreshTickers() {
     } else {
         countdownTicker.stop();
     }
-    updateMenuBarTicker();
+    updatePanelTicker();
 }
 
-void AppModel::updateMenuBarTicker() {
-    const auto end = settingsStore.showTimeInMenuBar() ? leadingEnd() : std::nullopt;
+void AppModel::updatePanelTicker() {
+    const auto end = settingsStore.showTimeInPanel() ? leadingEnd() : std::nullopt;
     if (!end) {
-        menuBarTicker->cancel();
+        panelTicker->cancel();
         return;
     }
     const double r = static_cast<double>(clock().msecsTo(*end)) / 1000.0;
     const double m = std::ceil(r / 60.0);
     if (!std::isfinite(m) || m <= 1) {
-        menuBarTicker->cancel();
+        panelTicker->cancel();
         return;
     }
-    menuBarTicker->schedule(end->addMSecs(-static_cast<qint64>((m - 1) * 60'000)), [self = QPointer(this)] {
+    panelTicker->schedule(end->addMSecs(-static_cast<qint64>((m - 1) * 60'000)), [self = QPointer(this)] {
         if (!self) return;
         self->setNow(self->clock());
-        self->updateMenuBarTicker();
+        self->updatePanelTicker();
     });
 }
 

@@ -34,7 +34,7 @@ class AppModel : public QObject {
     // DeadlineTimer with a leeway of 6 s.
     AppModel(SettingsStore& settings, PowerAssertionManager& power, Sensors& sensors,
              DeadlineScheduling& rulesScheduler, NotificationPosting& notifier, HotkeyRegistering& hotkeys,
-             Clock clock = {}, std::unique_ptr<DeadlineScheduling> menuBarTicker = {});
+             Clock clock = {}, std::unique_ptr<DeadlineScheduling> panelTicker = {});
     ~AppModel() override;
 
     SettingsStore& settings() { return settingsStore; }
@@ -87,7 +87,7 @@ class AppModel : public QObject {
     }
     void openManualSession(std::optional<QDateTime> end, PowerSession::Mode mode,
                            PowerSession::Source source);
-    void updateMenuBarTicker();
+    void updatePanelTicker();
     void scheduleEndWarning();
     void checkLowPowerSuggestion();
     void checkBatteryGuard();
@@ -120,6 +120,6 @@ class AppModel : public QObject {
     std::optional<QDateTime> warnedEnd;
     bool hasSuggestedLowPower = false;
     Clock clock;
-    std::unique_ptr<DeadlineScheduling> menuBarTicker;
+    std::unique_ptr<DeadlineScheduling> panelTicker;
     bool popoverVisible = false;
 };

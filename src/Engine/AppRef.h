@@ -4,14 +4,14 @@
 #include <QHashFunctions>
 #include <QString>
 
-// One chosen application. Its identity is bundleID; equality covers the name too.
+// One chosen application. Its identity is desktopId; equality covers the name too.
 struct AppRef {
-    QString bundleID;
+    QString desktopId;
     QString name;
 
     bool operator==(const AppRef&) const = default;
 };
 
 inline size_t qHash(const AppRef& app, size_t seed = 0) {
-    return qHashMulti(seed, app.bundleID, app.name);
+    return qHashMulti(seed, app.desktopId, app.name);
 }

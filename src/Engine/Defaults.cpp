@@ -6,8 +6,8 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
-UserDefaults& Defaults::standardStore() {
-    static UserDefaults store(UserDefaults::standardFilePath());
+SettingsFile& Defaults::userFile() {
+    static SettingsFile store(SettingsFile::standardFilePath());
     return store;
 }
 

@@ -6,7 +6,7 @@
 #include "Engine/DefaultsValue.h"
 #include "Engine/DurationPreset.h"
 #include "Engine/Rule.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/SettingsFile.h"
 
 #include <QList>
 #include <QString>
@@ -17,12 +17,12 @@
 // unknown values read as none. A write the store cannot put on disk is logged; the value stays in memory.
 class Defaults {
   public:
-    explicit Defaults(UserDefaults& store) : storage(&store) {}
+    explicit Defaults(SettingsFile& store) : storage(&store) {}
 
     // The standard store of this user, made on first use.
-    static UserDefaults& standardStore();
+    static SettingsFile& userFile();
 
-    UserDefaults& store() const { return *storage; }
+    SettingsFile& store() const { return *storage; }
 
     template <class T> std::optional<T> value(const QString& key) const {
         return DefaultsValue<T>::read(*storage, key);
@@ -55,5 +55,5 @@ class Defaults {
   private:
     void logWriteFailure(const QString& key, const Error& error) const;
 
-    UserDefaults* storage;
+    SettingsFile* storage;
 };

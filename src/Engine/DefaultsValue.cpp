@@ -3,7 +3,7 @@
 
 #include <QLocale>
 
-std::optional<bool> DefaultsValue<bool>::read(const UserDefaults& store, const QString& key) {
+std::optional<bool> DefaultsValue<bool>::read(const SettingsFile& store, const QString& key) {
     const QVariant object = store.object(key);
     if (object.typeId() == QMetaType::Bool) return object.toBool();
     // A number counts only when it is exactly 0 or 1.
@@ -12,21 +12,21 @@ std::optional<bool> DefaultsValue<bool>::read(const UserDefaults& store, const Q
     return std::nullopt;
 }
 
-Result<void> DefaultsValue<bool>::write(bool value, UserDefaults& store, const QString& key) {
+Result<void> DefaultsValue<bool>::write(bool value, SettingsFile& store, const QString& key) {
     return store.setBool(key, value);
 }
 
-std::optional<qint64> DefaultsValue<qint64>::read(const UserDefaults& store, const QString& key) {
+std::optional<qint64> DefaultsValue<qint64>::read(const SettingsFile& store, const QString& key) {
     const QVariant object = store.object(key);
     if (object.typeId() == QMetaType::LongLong) return object.toLongLong();
     return std::nullopt;
 }
 
-Result<void> DefaultsValue<qint64>::write(qint64 value, UserDefaults& store, const QString& key) {
+Result<void> DefaultsValue<qint64>::write(qint64 value, SettingsFile& store, const QString& key) {
     return store.setInteger(key, value);
 }
 
-std::optional<QString> DefaultsValue<QString>::read(const UserDefaults& store, const QString& key) {
+std::optional<QString> DefaultsValue<QString>::read(const SettingsFile& store, const QString& key) {
     const QVariant object = store.object(key);
     switch (object.typeId()) {
     case QMetaType::QString:
@@ -41,17 +41,17 @@ std::optional<QString> DefaultsValue<QString>::read(const UserDefaults& store, c
     }
 }
 
-Result<void> DefaultsValue<QString>::write(const QString& value, UserDefaults& store, const QString& key) {
+Result<void> DefaultsValue<QString>::write(const QString& value, SettingsFile& store, const QString& key) {
     return store.setString(key, value);
 }
 
-std::optional<QByteArray> DefaultsValue<QByteArray>::read(const UserDefaults& store, const QString& key) {
+std::optional<QByteArray> DefaultsValue<QByteArray>::read(const SettingsFile& store, const QString& key) {
     const QVariant object = store.object(key);
     if (object.typeId() == QMetaType::QByteArray) return object.toByteArray();
     return std::nullopt;
 }
 
-Result<void> DefaultsValue<QByteArray>::write(const QByteArray& value, UserDefaults& store,
+Result<void> DefaultsValue<QByteArray>::write(const QByteArray& value, SettingsFile& store,
                                               const QString& key) {
     return store.setData(key, value);
 }

@@ -4,7 +4,7 @@
 #include "Engine/DurationPreset.h"
 #include "Engine/LeftClickAction.h"
 #include "Engine/PowerSession.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/SettingsFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,33 +15,33 @@
 template <class T> struct DefaultsValue;
 
 template <> struct DefaultsValue<bool> {
-    static std::optional<bool> read(const UserDefaults& store, const QString& key);
-    static Result<void> write(bool value, UserDefaults& store, const QString& key);
+    static std::optional<bool> read(const SettingsFile& store, const QString& key);
+    static Result<void> write(bool value, SettingsFile& store, const QString& key);
 };
 
 template <> struct DefaultsValue<qint64> {
-    static std::optional<qint64> read(const UserDefaults& store, const QString& key);
-    static Result<void> write(qint64 value, UserDefaults& store, const QString& key);
+    static std::optional<qint64> read(const SettingsFile& store, const QString& key);
+    static Result<void> write(qint64 value, SettingsFile& store, const QString& key);
 };
 
 template <> struct DefaultsValue<QString> {
-    static std::optional<QString> read(const UserDefaults& store, const QString& key);
-    static Result<void> write(const QString& value, UserDefaults& store, const QString& key);
+    static std::optional<QString> read(const SettingsFile& store, const QString& key);
+    static Result<void> write(const QString& value, SettingsFile& store, const QString& key);
 };
 
 template <> struct DefaultsValue<QByteArray> {
-    static std::optional<QByteArray> read(const UserDefaults& store, const QString& key);
-    static Result<void> write(const QByteArray& value, UserDefaults& store, const QString& key);
+    static std::optional<QByteArray> read(const SettingsFile& store, const QString& key);
+    static Result<void> write(const QByteArray& value, SettingsFile& store, const QString& key);
 };
 
 // Enumerations are kept as their raw text and matched exactly (case-sensitive).
 template <class E, QString (*Raw)(E), std::optional<E> (*FromRaw)(const QString&)>
 struct RawTextDefaultsValue {
-    static std::optional<E> read(const UserDefaults& store, const QString& key) {
+    static std::optional<E> read(const SettingsFile& store, const QString& key) {
         const auto text = DefaultsValue<QString>::read(store, key);
         return text ? FromRaw(*text) : std::nullopt;
     }
-    static Result<void> write(E value, UserDefaults& store, const QString& key) {
+    static Result<void> write(E value, SettingsFile& store, const QString& key) {
         return store.setString(key, Raw(value));
     }
 };

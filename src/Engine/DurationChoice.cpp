@@ -32,21 +32,21 @@ qint64 resolve(const QTimeZone& zone, qint64 wall) {
 } // namespace
 
 std::optional<QDateTime> DurationChoice::nextDate(const QDateTime& after, int hour, int minute,
-                                                  const QTimeZone& calendar) {
+                                                  const QTimeZone& zone) {
     const QTime time(hour, minute, 0);
-    if (!time.isValid() || !after.isValid() || !calendar.isValid()) return std::nullopt;
-    const QDate today = after.toTimeZone(calendar).date();
+    if (!time.isValid() || !after.isValid() || !zone.isValid()) return std::nullopt;
+    const QDate today = after.toTimeZone(zone).date();
     // Begin a day early: a repeated hour can put yesterday's wall-clock times after today's midnight.
     for (int day = -1; day <= 3; ++day) {
         const QDateTime wall(today.addDays(day), time, Qt::UTC);
         const QDateTime candidate =
-            QDateTime::fromSecsSinceEpoch(resolve(calendar, wall.toSecsSinceEpoch()), Qt::UTC);
+            QDateTime::fromSecsSinceEpoch(resolve(zone, wall.toSecsSinceEpoch()), Qt::UTC);
         if (candidate > after) return candidate;
     }
     return std::nullopt;
 }
 
-std::optional<QDateTime> DurationChoice::endDate(const QDateTime& from, const QTimeZone& calendar) const {
+std::optional<QDateTime> DurationChoice::endDate(const QDateTime& from, const QTimeZone& zone) const {
     if (const auto* p = std::get_if<Preset>(&value)) {
         const auto seconds = lengthInSeconds(p->preset);
         if (!seconds) return std::nullopt;
@@ -55,7 +55,7 @@ std::optional<QDateTime> DurationChoice::endDate(const QDateTime& from, const QT
     if (const auto* c = std::get_if<Custom>(&value))
         return from.addSecs(qint64(std::max(c->minutes, 1)) * 60);
     const auto& u = std::get<Until>(value);
-    return nextDate(from, u.hour, u.minute, calendar);
+    return nextDate(from, u.hour, u.minute, zone);
 }
 
 size_t qHash(const DurationChoice& choice, size_t seed) {

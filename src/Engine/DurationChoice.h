@@ -34,15 +34,15 @@ struct DurationChoice {
 
     bool operator==(const DurationChoice&) const = default;
 
-    // The end of a session started at `from`; none means it runs until stopped. The calendar is the
+    // The end of a session started at `from`; none means it runs until stopped. The zone is the
     // time zone whose clock an until choice reads.
     std::optional<QDateTime> endDate(const QDateTime& from,
-                                     const QTimeZone& calendar = QTimeZone::systemTimeZone()) const;
+                                     const QTimeZone& zone = QTimeZone::systemTimeZone()) const;
 
     // The next instant strictly after `after` at which the clock shows hour:minute:00. A time skipped by a
     // daylight-saving change gives the first time after the gap; a repeated time its first occurrence.
     static std::optional<QDateTime> nextDate(const QDateTime& after, int hour, int minute,
-                                             const QTimeZone& calendar);
+                                             const QTimeZone& zone);
 };
 
 size_t qHash(const DurationChoice& choice, size_t seed = 0);

@@ -77,10 +77,13 @@ bool readUuid(const QJsonValue& value, QUuid& out, Reader& reader) {
 bool readApp(const QJsonValue& value, const QString& what, AppRef& out, Reader& reader) {
     QJsonObject object;
     if (!readObject(value, what, object, reader)) return false;
-    return required(object, QStringLiteral("bundleID"), what, reader) &&
-           required(object, QStringLiteral("name"), what, reader) &&
-           readString(object.value(QStringLiteral("bundleID")), what + QStringLiteral(".bundleID"),
-                      out.bundleID, reader) &&
+    // Files written before the key was renamed name the desktop id "bundleID"; the next write renames it.
+    const QString idKey =
+        object.contains(QStringLiteral("desktopId")) || !object.contains(QStringLiteral("bundleID"))
+            ? QStringLiteral("desktopId")
+            : QStringLiteral("bundleID");
+    return required(object, idKey, what, reader) && required(object, QStringLiteral("name"), what, reader) &&
+           readString(object.value(idKey), what + u'.' + idKey, out.desktopId, reader) &&
            readString(object.value(QStringLiteral("name")), what + QStringLiteral(".name"), out.name, reader);
 }
 
@@ -254,7 +257,7 @@ QJsonObject Rule::toJson() const {
     QJsonArray appList;
     for (const AppRef& app : apps)
         appList.append(
-            QJsonObject{{QStringLiteral("bundleID"), app.bundleID}, {QStringLiteral("name"), app.name}});
+            QJsonObject{{QStringLiteral("desktopId"), app.desktopId}, {QStringLiteral("name"), app.name}});
     return {{QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper()},
             {QStringLiteral("kind"), rawValue(kind)},
             {QStringLiteral("isEnabled"), isEnabled},

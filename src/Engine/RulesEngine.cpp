@@ -31,9 +31,9 @@ const AppRef* holdingApp(const Rule& rule, const Sensors& sensors) {
     const auto holds = [&](const AppRef& app) {
         switch (descriptorOf(rule).sensor) {
         case Sensor::runningApps:
-            return sensors.runningApps().contains(app.bundleID);
+            return sensors.runningApps().contains(app.desktopId);
         case Sensor::frontmostApp:
-            return sensors.frontmostApp() == app.bundleID;
+            return sensors.frontmostApp() == app.desktopId;
         case Sensor::powerSource:
         case Sensor::displays:
         case Sensor::networkSamples:
@@ -69,7 +69,7 @@ std::optional<QDateTime> localInstant(const QDate& date, const QTime& time, cons
 } // namespace
 
 RulesEngine::RulesEngine(Sensors& s, std::unique_ptr<DeadlineScheduling> sched, Clock clock, QTimeZone zone)
-    : sensors(s), scheduler(std::move(sched)), now(std::move(clock)), calendar(std::move(zone)) {
+    : sensors(s), scheduler(std::move(sched)), now(std::move(clock)), zone_(std::move(zone)) {
     if (!scheduler) scheduler = std::make_unique<DeadlineTimer>(std::chrono::seconds(1));
 }
 
@@ -128,7 +128,7 @@ bool RulesEngine::isSatisfied(const Rule& rule, const QDateTime& at) const {
         return detector != detectorMap.end() && detector->second.isActive;
     }
     case Sensor::clock:
-        return rule.schedule.contains(at, calendar);
+        return rule.schedule.contains(at, zone_);
     }
     return false;
 }
@@ -170,7 +170,7 @@ void RulesEngine::scheduleNextCheck(const QDateTime& after) {
                                                 ? QList<TimeOfDay>{TimeOfDay{0, 0}}
                                                 : QList<TimeOfDay>{window.start, window.end};
         for (const TimeOfDay& boundary : boundaries)
-            if (const auto date = nextDate(boundary, after, calendar); date && (!next || *date < *next))
+            if (const auto date = nextDate(boundary, after, zone_); date && (!next || *date < *next))
                 next = date;
     }
     if (next)

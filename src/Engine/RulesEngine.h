@@ -30,7 +30,7 @@ class RulesEngine final : public QObject {
     RulesEngine(
         Sensors& sensors, std::unique_ptr<DeadlineScheduling> scheduler = nullptr,
         Clock now = [] { return QDateTime::currentDateTimeUtc(); },
-        QTimeZone calendar = QTimeZone::systemTimeZone());
+        QTimeZone zone = QTimeZone::systemTimeZone());
     ~RulesEngine() override;
 
     const QList<Rule>& rules() const { return ruleList; }
@@ -41,8 +41,8 @@ class RulesEngine final : public QObject {
     const std::map<QUuid, ThresholdDetector>& detectors() const { return detectorMap; }
 
     // The zone schedule rules are decided in; the model passes the current one after a clock change.
-    const QTimeZone& timeZone() const { return calendar; }
-    void setTimeZone(const QTimeZone& zone) { calendar = zone; }
+    const QTimeZone& timeZone() const { return zone_; }
+    void setTimeZone(const QTimeZone& zone) { zone_ = zone; }
 
     void update(const QList<Rule>& rules);
     void evaluate();
@@ -74,7 +74,7 @@ class RulesEngine final : public QObject {
     Sensors& sensors;
     std::unique_ptr<DeadlineScheduling> scheduler;
     Clock now;
-    QTimeZone calendar;
+    QTimeZone zone_;
     QList<Rule> ruleList;
     QSet<QUuid> ruleIDs; // of ruleList, so a status is found without walking the list
     QSet<QUuid> satisfiedIDs;

@@ -17,8 +17,8 @@ const ScheduleWindow& ScheduleWindow::workingHours() {
     return window;
 }
 
-bool ScheduleWindow::contains(const QDateTime& instant, const QTimeZone& calendar) const {
-    const QDateTime local = instant.toTimeZone(calendar);
+bool ScheduleWindow::contains(const QDateTime& instant, const QTimeZone& zone) const {
+    const QDateTime local = instant.toTimeZone(zone);
     const int day = weekdayFromQt(local.date().dayOfWeek());
     const qint64 now = local.time().hour() * 60 + local.time().minute();
     const qint64 s = start.minutesSinceMidnight();
@@ -46,9 +46,9 @@ QString ScheduleWindow::daysSummary(const QLocale& locale) const {
     return days.join(QStringLiteral(", "));
 }
 
-QString ScheduleWindow::summary(const QLocale& locale, const QTimeZone& calendar) const {
+QString ScheduleWindow::summary(const QLocale& locale, const QTimeZone& zone) const {
     const QString hours = start == end
                               ? QCoreApplication::translate("ScheduleWindow", "all day")
-                              : start.formatted(locale, calendar) + enDash + end.formatted(locale, calendar);
+                              : start.formatted(locale, zone) + enDash + end.formatted(locale, zone);
     return daysSummary(locale) + QStringLiteral(", ") + hours;
 }

@@ -23,11 +23,11 @@ struct ScheduleWindow {
     // Monday to Friday, 09:00 to 18:00.
     static const ScheduleWindow& workingHours();
 
-    bool contains(const QDateTime& instant, const QTimeZone& calendar = QTimeZone::systemTimeZone()) const;
+    bool contains(const QDateTime& instant, const QTimeZone& zone = QTimeZone::systemTimeZone()) const;
 
     QString daysSummary(const QLocale& locale = QLocale()) const;
     QString summary(const QLocale& locale = QLocale(),
-                    const QTimeZone& calendar = QTimeZone::systemTimeZone()) const;
+                    const QTimeZone& zone = QTimeZone::systemTimeZone()) const;
 
     // Day numbers in this model's numbering from and to Qt's (1 = Monday ... 7 = Sunday).
     static int weekdayFromQt(int qtDay) { return qtDay % 7 + 1; }

@@ -24,12 +24,12 @@ const DefaultsKey<QString>& SettingsStore::shortcutKey() {
 SettingsStore::SettingsStore(Defaults defaults) : store(defaults) {
     if (const auto& aside = store.store().setAside()) logSetAside(*aside);
     readSettings({});
-    UserDefaults* file = &store.store();
-    connect(file, &UserDefaults::externalChange, this, &SettingsStore::readExternalEdit);
-    connect(file, &UserDefaults::keptAside, this, &SettingsStore::logSetAside);
+    SettingsFile* file = &store.store();
+    connect(file, &SettingsFile::externalChange, this, &SettingsStore::readExternalEdit);
+    connect(file, &SettingsFile::keptAside, this, &SettingsStore::logSetAside);
 }
 
-void SettingsStore::logSetAside(const UserDefaults::SetAside& aside) const {
+void SettingsStore::logSetAside(const SettingsFile::SetAside& aside) const {
     if (aside.keptAs.isEmpty())
         qCCritical(Log::app,
                    "Unreadable settings file %s (%s); it could not be moved aside and is left alone",
@@ -54,8 +54,8 @@ bool SettingsStore::readSettings(const QStringList& only) {
     read(leftClickAction_, key(leftClickActionKey),
          store.enumValue<LeftClickAction>(key(leftClickActionKey), allLeftClickActions, rawValue)
              .value_or(LeftClickAction::toggle));
-    read(showTimeInMenuBar_, key(showTimeInMenuBarKey),
-         store.boolean(key(showTimeInMenuBarKey)).value_or(true));
+    read(showTimeInPanel_, key(showTimeInPanelKey),
+         store.boolean(key(showTimeInPanelKey)).value_or(true));
     read(tintIconWhenActive_, key(tintIconWhenActiveKey),
          store.boolean(key(tintIconWhenActiveKey)).value_or(true));
     if (only.isEmpty() || only.contains(rulesKey().name)) {
@@ -109,8 +109,8 @@ void SettingsStore::setMode(PowerSession::Mode value) {
 void SettingsStore::setLeftClickAction(LeftClickAction value) {
     write(leftClickAction_, value, key(leftClickActionKey));
 }
-void SettingsStore::setShowTimeInMenuBar(bool value) {
-    write(showTimeInMenuBar_, value, key(showTimeInMenuBarKey));
+void SettingsStore::setShowTimeInPanel(bool value) {
+    write(showTimeInPanel_, value, key(showTimeInPanelKey));
 }
 void SettingsStore::setTintIconWhenActive(bool value) {
     write(tintIconWhenActive_, value, key(tintIconWhenActiveKey));
@@ -177,7 +177,7 @@ void SettingsStore::resetToDefaults() {
     setDefaultDuration(DurationPreset::indefinite);
     setMode(PowerSession::Mode::display);
     setLeftClickAction(LeftClickAction::toggle);
-    setShowTimeInMenuBar(true);
+    setShowTimeInPanel(true);
     setTintIconWhenActive(true);
     setRules({});
     setBatteryGuardEnabled(true);

@@ -25,7 +25,7 @@ class SettingsStore : public QObject {
     static constexpr const char* defaultDurationKey = "vellmora_defaultDuration";
     static constexpr const char* modeKey = "vellmora_mode";
     static constexpr const char* leftClickActionKey = "vellmora_leftClickAction";
-    static constexpr const char* showTimeInMenuBarKey = "vellmora_showTimeInMenuBar";
+    static constexpr const char* showTimeInPanelKey = "vellmora_showTimeInMenuBar";
     static constexpr const char* tintIconWhenActiveKey = "vellmora_tintIconWhenActive";
     static constexpr const char* batteryGuardEnabledKey = "vellmora_batteryGuardEnabled";
     static constexpr const char* batteryThresholdKey = "vellmora_batteryThreshold";
@@ -45,7 +45,7 @@ class SettingsStore : public QObject {
     DurationPreset defaultDuration() const { return defaultDuration_; }
     PowerSession::Mode mode() const { return mode_; }
     LeftClickAction leftClickAction() const { return leftClickAction_; }
-    bool showTimeInMenuBar() const { return showTimeInMenuBar_; }
+    bool showTimeInPanel() const { return showTimeInPanel_; }
     bool tintIconWhenActive() const { return tintIconWhenActive_; }
     const QList<Rule>& rules() const { return rules_; }
     bool batteryGuardEnabled() const { return batteryGuardEnabled_; }
@@ -58,7 +58,7 @@ class SettingsStore : public QObject {
     void setDefaultDuration(DurationPreset value);
     void setMode(PowerSession::Mode value);
     void setLeftClickAction(LeftClickAction value);
-    void setShowTimeInMenuBar(bool value);
+    void setShowTimeInPanel(bool value);
     void setTintIconWhenActive(bool value);
     void setRules(const QList<Rule>& value);
     void setBatteryGuardEnabled(bool value);
@@ -100,7 +100,7 @@ class SettingsStore : public QObject {
     bool readSettings(const QStringList& only);
     void readExternalEdit(const QStringList& keys);
     void takeExternalEdits();
-    void logSetAside(const UserDefaults::SetAside& aside) const;
+    void logSetAside(const SettingsFile::SetAside& aside) const;
     void keepUnreadableRules();
 
     Defaults store;
@@ -108,7 +108,7 @@ class SettingsStore : public QObject {
     DurationPreset defaultDuration_ = DurationPreset::indefinite;
     PowerSession::Mode mode_ = PowerSession::Mode::display;
     LeftClickAction leftClickAction_ = LeftClickAction::toggle;
-    bool showTimeInMenuBar_ = true;
+    bool showTimeInPanel_ = true;
     bool tintIconWhenActive_ = true;
     QList<Rule> rules_;
     bool rulesUnreadable = false; // something is stored under the rules' key that did not decode

@@ -21,7 +21,7 @@ struct TimeOfDay {
 
     // The time as the locale writes a clock time (12- or 24-hour as the locale has it).
     QString formatted(const QLocale& locale = QLocale(),
-                      const QTimeZone& calendar = QTimeZone::systemTimeZone()) const;
+                      const QTimeZone& zone = QTimeZone::systemTimeZone()) const;
 };
 
 // The locale's short time format without its seconds (the C locale's has them), and on a 12-hour clock

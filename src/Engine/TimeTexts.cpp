@@ -25,7 +25,7 @@ QString twoDigits(std::int64_t value) {
 
 } // namespace
 
-QString menuBarRemainingText(double seconds) {
+QString panelRemainingText(double seconds) {
     std::int64_t minutes = ceilSaturated(seconds / 60.0);
     if (minutes < 0) minutes = 0;
     if (minutes >= 60) return QStringLiteral("%1:%2").arg(minutes / 60).arg(twoDigits(minutes % 60));

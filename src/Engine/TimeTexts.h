@@ -10,7 +10,7 @@
 
 // The remaining-time texts: the minutes beside the status item and the popover's countdown.
 // Both round up, so a display never shows less time than remains.
-QString menuBarRemainingText(double seconds);
+QString panelRemainingText(double seconds);
 QString countdownText(double seconds);
 
 // An instant's clock time as the locale writes it, hour and minute only (see clockTimeFormat).

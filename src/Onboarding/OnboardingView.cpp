@@ -5,7 +5,7 @@
 #include "Blocks/PaneLabel.h"
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
-#include "Onboarding/MenuBarIllustration.h"
+#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/OnboardingPage.h"
 #include "Onboarding/PageDots.h"
 #include "Onboarding/WakeIllustration.h"
@@ -211,7 +211,7 @@ QWidget* OnboardingView::page(Step step) {
             text("Find it in the panel"),
             text("Click the owl to keep your computer awake; click again to let it sleep. "
                  "Right‑click for the timer, rules and settings."),
-            new MenuBarIllustration, nullptr);
+            new PanelIllustration, nullptr);
     }
     return nullptr;
 }

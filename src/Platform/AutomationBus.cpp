@@ -97,7 +97,7 @@ AutomationBus::AutomationBus(QDBusConnection connection, QObject* parent)
 
 bool AutomationBus::requestReopen(QDBusConnection connection) {
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QString::fromLatin1(Identity::bundleIdentifier), QString::fromLatin1(objectPath),
+        QString::fromLatin1(Identity::desktopId), QString::fromLatin1(objectPath),
         QString::fromLatin1(applicationInterfaceName), QStringLiteral("Reopen"));
     // Only an instance that runs already can reopen; never start one for this.
     call.setAutoStartService(false);
@@ -105,7 +105,7 @@ bool AutomationBus::requestReopen(QDBusConnection connection) {
 }
 
 AutomationBus::~AutomationBus() {
-    if (ownsName) bus.unregisterService(QString::fromLatin1(Identity::bundleIdentifier));
+    if (ownsName) bus.unregisterService(QString::fromLatin1(Identity::desktopId));
     if (exported) bus.unregisterObject(QString::fromLatin1(objectPath));
 }
 
@@ -118,7 +118,7 @@ Result<void> AutomationBus::publish() {
                 QStringLiteral("could not export %1 on the session bus").arg(QLatin1String(objectPath))};
         exported = true;
     }
-    const QString name = QString::fromLatin1(Identity::bundleIdentifier);
+    const QString name = QString::fromLatin1(Identity::desktopId);
     auto* daemon = bus.interface();
     if (!daemon) return Error{QStringLiteral("the session bus has no bus daemon"), Error::Kind::unavailable};
     const auto reply = daemon->registerService(name, QDBusConnectionInterface::DontQueueService,

@@ -55,7 +55,7 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
     if (useJournal) {
         const QByteArray text = message.toUtf8();
         sd_journal_send("MESSAGE=%s", text.constData(), "PRIORITY=%d", priority(type),
-                        "SYSLOG_IDENTIFIER=vellmora", "VELLMORA_SUBSYSTEM=%s", Identity::bundleIdentifier,
+                        "SYSLOG_IDENTIFIER=vellmora", "VELLMORA_SUBSYSTEM=%s", Identity::desktopId,
                         "VELLMORA_CATEGORY=%s", category, nullptr);
     } else {
         const QByteArray line = LogSink::formatLine(type, category, message).toUtf8();

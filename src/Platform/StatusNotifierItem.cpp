@@ -69,7 +69,7 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     StatusNotifierItemAdaptor(StatusNotifierItem* item) : QDBusAbstractAdaptor(item), item(item) {}
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
-    QString id() const { return QString::fromLatin1(Identity::bundleIdentifier); }
+    QString id() const { return QString::fromLatin1(Identity::desktopId); }
     QString title() const { return QString::fromLatin1(Identity::appName); }
     QString status() const { return StatusNotifierItem::statusText(item->status); }
     QString emptyText() const { return {}; }

@@ -29,22 +29,22 @@ QIcon themeIcon(const QString& name) {
 
 } // namespace
 
-AppIconView::AppIconView(const QString& bundleID, int side, QWidget* parent) : QWidget(parent), id(bundleID) {
+AppIconView::AppIconView(const QString& desktopId, int side, QWidget* parent) : QWidget(parent), id(desktopId) {
     setFixedSize(side, side);
     setAccessibleName(QString()); // decoration: the row names the app
 }
 
-QIcon AppIconView::icon(const QString& bundleID) {
+QIcon AppIconView::icon(const QString& desktopId) {
     static QHash<QString, QIcon> cache;
-    const auto it = cache.constFind(bundleID);
+    const auto it = cache.constFind(desktopId);
     if (it != cache.cend()) return *it;
-    const QIcon found = lookUp(bundleID, DesktopEntries::standardDirs());
-    cache.insert(bundleID, found);
+    const QIcon found = lookUp(desktopId, DesktopEntries::standardDirs());
+    cache.insert(desktopId, found);
     return found;
 }
 
-QIcon AppIconView::lookUp(const QString& bundleID, const QStringList& applicationDirs) {
-    const QString path = DesktopEntries::locate(applicationDirs, bundleID);
+QIcon AppIconView::lookUp(const QString& desktopId, const QStringList& applicationDirs) {
+    const QString path = DesktopEntries::locate(applicationDirs, desktopId);
     if (!path.isEmpty())
         if (const auto entry = DesktopEntry::read(path))
             if (QIcon found = themeIcon(entry->icon); !found.isNull()) return found;

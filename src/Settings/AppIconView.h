@@ -9,15 +9,15 @@
 class AppIconView : public QWidget {
     Q_OBJECT
   public:
-    explicit AppIconView(const QString& bundleID, int side, QWidget* parent = nullptr);
+    explicit AppIconView(const QString& desktopId, int side, QWidget* parent = nullptr);
 
-    const QString& bundleID() const { return id; }
+    const QString& desktopId() const { return id; }
     // The icon from the one process-wide cache, looked up on first use: the entry's Icon from the icon
     // theme (hicolor behind it), an absolute Icon path, or /usr/share/pixmaps; else the generic
     // application icon, which is cached too. Main thread only.
-    static QIcon icon(const QString& bundleID);
+    static QIcon icon(const QString& desktopId);
     // The lookup itself, uncached, in the given application folders.
-    static QIcon lookUp(const QString& bundleID, const QStringList& applicationDirs);
+    static QIcon lookUp(const QString& desktopId, const QStringList& applicationDirs);
     static QIcon genericIcon();
 
   protected:

@@ -87,19 +87,19 @@ class InUseLabel : public QWidget {
 
 } // namespace
 
-GeneralSettingsPane::GeneralSettingsPane(AppModel& model, LoginItemAccess loginItem, QWidget* parent)
-    : QWidget(parent), model(model), loginItem(std::move(loginItem)) {
+GeneralSettingsPane::GeneralSettingsPane(AppModel& model, AutostartAccess autostart, QWidget* parent)
+    : QWidget(parent), model(model), autostart(std::move(autostart)) {
     // The switch starts from the registration the status shows; approval pending counts as registered,
     // so showing the pane never registers the item again.
-    const LoginItemStatus status = this->loginItem.status();
-    launchAtLoginValue = status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
-    needsApprovalValue = status == LoginItemStatus::requiresApproval;
+    const AutostartStatus status = this->autostart.status();
+    launchAtLoginValue = status == AutostartStatus::enabled || status == AutostartStatus::requiresApproval;
+    needsApprovalValue = status == AutostartStatus::requiresApproval;
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 6, 20, 12);
     column->setSpacing(12);
     for (SettingsSection* section :
-         {buildLoginSection(), buildShortcutSection(), buildKeepAwakeSection(), buildMenuBarSection()})
+         {buildLoginSection(), buildShortcutSection(), buildKeepAwakeSection(), buildPanelSection()})
         column->addWidget(section);
     column->addStretch(1);
 
@@ -118,7 +118,7 @@ SettingsSection* GeneralSettingsPane::buildLoginSection() {
     login->addRow(text("Launch at login"), launchSwitch);
     openLoginItems = new QPushButton(text("Open Startup Applications Settings…"), this);
     QObject::connect(openLoginItems, &QPushButton::clicked, this, [this] {
-        if (loginItem.openLoginItemsSettings) loginItem.openLoginItemsSettings();
+        if (autostart.openAutostartSettings) autostart.openAutostartSettings();
     });
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
@@ -166,7 +166,7 @@ SettingsSection* GeneralSettingsPane::buildKeepAwakeSection() {
     return section;
 }
 
-SettingsSection* GeneralSettingsPane::buildMenuBarSection() {
+SettingsSection* GeneralSettingsPane::buildPanelSection() {
     auto* section = new SettingsSection(
         text("Panel icon"), text("A click with the other mouse button does the other action."), this);
     leftClick = new QComboBox(this);
@@ -179,7 +179,7 @@ SettingsSection* GeneralSettingsPane::buildMenuBarSection() {
 
     showTime = makeSwitch(text("Show remaining time next to the icon"), this);
     QObject::connect(showTime, &QAbstractButton::toggled, this,
-                     [this](bool on) { model.settings().setShowTimeInMenuBar(on); });
+                     [this](bool on) { model.settings().setShowTimeInPanel(on); });
     section->addRow(text("Show remaining time next to the icon"), showTime);
     tintIcon = makeSwitch(text("Tint the icon while keeping awake"), this);
     QObject::connect(tintIcon, &QAbstractButton::toggled, this,
@@ -188,18 +188,18 @@ SettingsSection* GeneralSettingsPane::buildMenuBarSection() {
     return section;
 }
 
-std::optional<QString> GeneralSettingsPane::loginItemFooter() const {
+std::optional<QString> GeneralSettingsPane::autostartFooter() const {
     if (!needsApprovalValue) return std::nullopt;
     return text("The desktop is waiting for you to allow ") + QStringLiteral("Vellmora") +
            text(" in its settings → Startup Applications.");
 }
 
 void GeneralSettingsPane::refreshLoginItemState() {
-    const LoginItemStatus status = loginItem.status();
-    needsApprovalValue = status == LoginItemStatus::requiresApproval;
-    login->setFooter(loginItemFooter());
+    const AutostartStatus status = autostart.status();
+    needsApprovalValue = status == AutostartStatus::requiresApproval;
+    login->setFooter(autostartFooter());
     openLoginItems->parentWidget()->setVisible(needsApprovalValue);
-    setLaunchAtLoginValue(status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval);
+    setLaunchAtLoginValue(status == AutostartStatus::enabled || status == AutostartStatus::requiresApproval);
 }
 
 void GeneralSettingsPane::setLaunchAtLoginValue(bool value) {
@@ -213,10 +213,10 @@ void GeneralSettingsPane::setLaunchAtLoginValue(bool value) {
 }
 
 void GeneralSettingsPane::launchAtLoginChanged(bool value) {
-    const LoginItemStatus status = loginItem.status();
-    const bool registered = status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
+    const AutostartStatus status = autostart.status();
+    const bool registered = status == AutostartStatus::enabled || status == AutostartStatus::requiresApproval;
     if (value == registered) return;
-    loginItem.setLaunchAtLogin(value);
+    autostart.setLaunchAtLogin(value);
     refreshLoginItemState();
 }
 
@@ -227,7 +227,7 @@ void GeneralSettingsPane::readStore() {
     choose(leftClick, static_cast<int>(store.leftClickAction()));
     {
         const QSignalBlocker quietTime(showTime);
-        showTime->setChecked(store.showTimeInMenuBar());
+        showTime->setChecked(store.showTimeInPanel());
         const QSignalBlocker quietTint(tintIcon);
         tintIcon->setChecked(store.tintIconWhenActive());
     }

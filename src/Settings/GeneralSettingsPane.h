@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Engine/LoginItemAccess.h"
+#include "Engine/AutostartAccess.h"
 
 #include <QString>
 #include <QWidget>
@@ -21,10 +21,10 @@ class ShortcutRecorder;
 class GeneralSettingsPane : public QWidget {
     Q_OBJECT
   public:
-    explicit GeneralSettingsPane(AppModel& model, LoginItemAccess loginItem = {}, QWidget* parent = nullptr);
+    explicit GeneralSettingsPane(AppModel& model, AutostartAccess autostart = {}, QWidget* parent = nullptr);
 
     void refreshLoginItemState();
-    std::optional<QString> loginItemFooter() const;
+    std::optional<QString> autostartFooter() const;
     bool launchAtLogin() const { return launchAtLoginValue; }
 
     QAbstractButton* launchAtLoginSwitch() const { return launchSwitch; }
@@ -46,13 +46,13 @@ class GeneralSettingsPane : public QWidget {
     SettingsSection* buildLoginSection();
     SettingsSection* buildShortcutSection();
     SettingsSection* buildKeepAwakeSection();
-    SettingsSection* buildMenuBarSection();
+    SettingsSection* buildPanelSection();
     void setLaunchAtLoginValue(bool value);
     void launchAtLoginChanged(bool value);
     void readStore();
 
     AppModel& model;
-    LoginItemAccess loginItem;
+    AutostartAccess autostart;
     bool launchAtLoginValue;
     bool needsApprovalValue;
     SettingsSection* login = nullptr;

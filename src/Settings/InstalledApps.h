@@ -12,7 +12,7 @@
 class QObject;
 
 // The applications installed on this machine, as the app picker lists them: the desktop entries a
-// launcher shows, each as an AppRef whose bundleID is the desktop-file id.
+// launcher shows, each as an AppRef whose desktopId is the desktop-file id.
 class InstalledApps {
   public:
     // Where the scan looks and for which desktops and locale it reads the entries.

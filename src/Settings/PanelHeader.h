@@ -7,7 +7,7 @@
 
 class PaneLabel;
 
-// The title block at the top of a sheet: the title and an optional subtitle on the leading side, any
+// The title block at the top of a dialog: the title and an optional subtitle on the leading side, any
 // widget on the trailing side.
 class PanelHeader : public QWidget {
     Q_OBJECT

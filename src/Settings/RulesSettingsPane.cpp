@@ -5,9 +5,9 @@
 #include "Engine/RuleKindDescriptor.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "Settings/AppPickerSheet.h"
+#include "Settings/AppPickerDialog.h"
 #include "Settings/EmptyState.h"
-#include "Settings/RuleEditorSheet.h"
+#include "Settings/RuleEditorDialog.h"
 #include "Settings/RuleRow.h"
 #include "Settings/SettingsSection.h"
 #include "Style/Environment.h"
@@ -49,15 +49,15 @@ void RulesSettingsPane::edit(const Rule& rule) {
 }
 
 void RulesSettingsPane::present(RuleDraft draft) {
-    if (sheet) return; // one sheet at a time
+    if (dialog) return; // one dialog at a time
     current = draft;
-    sheet = new RuleEditorSheet(draft.rule, draft.isNew, window(), appSources,
+    dialog = new RuleEditorDialog(draft.rule, draft.isNew, window(), appSources,
                                 model.sensors().tellsFrontmostApp());
-    connect(sheet, &RuleEditorSheet::saved, this, [this](const Rule& rule) { saveAnimated(rule); });
-    connect(sheet, &RuleEditorSheet::deleted, this, [this](const QUuid& id) { deleteAnimated(id); });
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &QDialog::finished, this, [this] { current.reset(); });
-    sheet->open();
+    connect(dialog, &RuleEditorDialog::saved, this, [this](const Rule& rule) { saveAnimated(rule); });
+    connect(dialog, &RuleEditorDialog::deleted, this, [this](const QUuid& id) { deleteAnimated(id); });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this] { current.reset(); });
+    dialog->open();
 }
 
 void RulesSettingsPane::save(const Rule& rule) {

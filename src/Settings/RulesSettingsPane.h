@@ -16,12 +16,12 @@ class EmptyState;
 class QMenu;
 class QToolButton;
 class QVBoxLayout;
-class RuleEditorSheet;
+class RuleEditorDialog;
 class RuleRow;
 class SettingsSection;
 
 // The settings window's list of all stored automatic rules, with their live status, and the menu that
-// starts a new rule of any kind. Adding and editing happen in the rule editor sheet; saving and
+// starts a new rule of any kind. Adding and editing happen in the rule editor dialog; saving and
 // deleting write the stored list directly.
 class RulesSettingsPane : public QWidget {
     Q_OBJECT
@@ -48,7 +48,7 @@ class RulesSettingsPane : public QWidget {
     static Animation listAnimation(bool reduceMotion);
 
     const std::optional<RuleDraft>& draft() const { return current; }
-    RuleEditorSheet* editor() const { return sheet; }
+    RuleEditorDialog* editor() const { return dialog; }
     QList<RuleRow*> rows() const { return ruleRows; }
     EmptyState* emptyState() const { return empty; }
     QToolButton* addRuleButton() const { return addButton; }
@@ -69,7 +69,7 @@ class RulesSettingsPane : public QWidget {
 
     AppModel& model;
     std::optional<RuleDraft> current;
-    QPointer<RuleEditorSheet> sheet;
+    QPointer<RuleEditorDialog> dialog;
     InstalledApps::Sources appSources = InstalledApps::Sources::standard();
     QList<Rule> shownRules;
     bool animateNext = false;

@@ -5,7 +5,7 @@
 #include "Engine/AppModel.h"
 #include "Settings/AboutSettingsPane.h"
 #include "Settings/GeneralSettingsPane.h"
-#include "Settings/RuleEditorSheet.h"
+#include "Settings/RuleEditorDialog.h"
 #include "Settings/RulesSettingsPane.h"
 #include "Settings/SafetySettingsPane.h"
 #include "Settings/SettingsNavigation.h"
@@ -71,9 +71,9 @@ class SidebarRow : public QStyledItemDelegate {
 
 } // namespace
 
-SettingsView::SettingsView(SettingsNavigation& navigation, AppModel& model, LoginItemAccess loginItem,
+SettingsView::SettingsView(SettingsNavigation& navigation, AppModel& model, AutostartAccess autostart,
                            QWidget* parent)
-    : QWidget(parent), navigation(navigation), model(model), loginItem(std::move(loginItem)) {
+    : QWidget(parent), navigation(navigation), model(model), autostart(std::move(autostart)) {
     setFixedSize(width, height);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +164,7 @@ QWidget* SettingsView::paneView(SettingsPane pane) {
 QWidget* SettingsView::makePane(SettingsPane pane) {
     switch (pane) {
     case SettingsPane::general:
-        return scrolling(new GeneralSettingsPane(model, loginItem));
+        return scrolling(new GeneralSettingsPane(model, autostart));
     case SettingsPane::rules:
         return scrolling(new RulesSettingsPane(model));
     case SettingsPane::safety:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Engine/LoginItemAccess.h"
+#include "Engine/AutostartAccess.h"
 #include "Engine/SettingsPane.h"
 
 #include <QWidget>
@@ -18,7 +18,7 @@ class SettingsNavigation;
 class SettingsView : public QWidget {
     Q_OBJECT
   public:
-    SettingsView(SettingsNavigation& navigation, AppModel& model, LoginItemAccess loginItem = {},
+    SettingsView(SettingsNavigation& navigation, AppModel& model, AutostartAccess autostart = {},
                  QWidget* parent = nullptr);
 
     static constexpr int width = 680;
@@ -45,7 +45,7 @@ class SettingsView : public QWidget {
 
     SettingsNavigation& navigation;
     AppModel& model;
-    LoginItemAccess loginItem; // handed to the General pane when it is built
+    AutostartAccess autostart; // handed to the General pane when it is built
     QListWidget* list;
     PaneLabel* title;
     QStackedWidget* stack;

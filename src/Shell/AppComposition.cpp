@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 // Built once, in this order.
 struct AppComposition::Graph {
-    SettingsStore settings{Defaults(Defaults::standardStore())};
+    SettingsStore settings{Defaults(Defaults::userFile())};
     PowerInhibitor inhibitor{QDBusConnection::systemBus(), QDBusConnection::sessionBus()};
     SystemPowerAssertions assertions{inhibitor};
     DeadlineTimer deadline{1s};

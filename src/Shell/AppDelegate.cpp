@@ -9,13 +9,13 @@
 #include "Engine/NotificationPosting.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "MenuBar/MenuBarController.h"
-#include "MenuBar/StatusItemController.h"
-#include "Onboarding/OnboardingWindowController.h"
+#include "Tray/TrayController.h"
+#include "Tray/StatusItemController.h"
+#include "Onboarding/OnboardingWindow.h"
 #include "Platform/MemoryRelief.h"
-#include "Settings/RuleEditorSheet.h"
+#include "Settings/RuleEditorDialog.h"
 #include "Settings/SettingsView.h"
-#include "Settings/SettingsWindowController.h"
+#include "Settings/SettingsWindow.h"
 #include "Shell/AppInfo.h"
 #include "Style/Toast.h"
 #include "Style/WakeOwl.h"
@@ -48,7 +48,7 @@ void giveWindowsTheOwl() {
 AppDelegate::AppDelegate(AppComposition& composition) : composition(composition) {}
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::start() {
     AppModel& model = this->model();
 
     statusItemController = std::make_unique<StatusItemController>(model);
@@ -59,7 +59,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     connect(item, &StatusItemController::quitRequested, this, [] { QCoreApplication::quit(); });
 
     connect(&model, &AppModel::openRequested, this, [this] {
-        if (statusItemController) statusItemController->menuBar().showPopover();
+        if (statusItemController) statusItemController->tray().showPopover();
     });
     connect(&model, &AppModel::shortcutToggled, this, [&model] {
         const bool isAwake = model.power().isActive();
@@ -84,14 +84,13 @@ void AppDelegate::logLaunch() {
     qCInfo(Log::app, "Launched; status item ready %ld ms after start", milliseconds);
 }
 
-void AppDelegate::applicationWillTerminate() {
+void AppDelegate::shutdown() {
     if (!statusItemController) return;
     model().stop();
 }
 
-bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
-    if (!hasVisibleWindows && statusItemController) statusItemController->menuBar().showPopover();
-    return false;
+void AppDelegate::reopen(bool hasVisibleWindows) {
+    if (!hasVisibleWindows && statusItemController) statusItemController->tray().showPopover();
 }
 
 void AppDelegate::openSettings() {
@@ -104,27 +103,27 @@ void AppDelegate::openAbout() {
 
 void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     giveWindowsTheOwl();
-    if (!settingsWindowController) {
-        settingsWindowController = std::make_unique<SettingsWindowController>(model(), systemLoginItem());
-        connect(settingsWindowController->view(), &SettingsView::resetRequested, this,
+    if (!settingsWindow_) {
+        settingsWindow_ = std::make_unique<SettingsWindow>(model(), systemAutostart());
+        connect(settingsWindow_->view(), &SettingsView::resetRequested, this,
                 &AppDelegate::resetAll);
-        installShortcuts(settingsWindowController->window());
+        installShortcuts(settingsWindow_->window());
     }
-    settingsWindowController->show(pane);
+    settingsWindow_->show(pane);
 }
 
 void AppDelegate::showOnboarding() {
     giveWindowsTheOwl();
-    if (onboardingWindowController) return presentOnboarding();
+    if (onboardingWindow_) return presentOnboarding();
     AppModel& model = this->model();
     const std::optional<Shortcut> shortcut = Shortcut::fromRawValue(model.settings().shortcutRawValue());
-    onboardingWindowController = std::make_unique<OnboardingWindowController>(shortcut);
-    connect(onboardingWindowController.get(), &OnboardingWindowController::completed, this,
+    onboardingWindow_ = std::make_unique<OnboardingWindow>(shortcut);
+    connect(onboardingWindow_.get(), &OnboardingWindow::completed, this,
             [this, &model](bool launchAtLogin) {
                 completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
                 dropOnboarding();
             });
-    installShortcuts(onboardingWindowController->window());
+    installShortcuts(onboardingWindow_->window());
     presentOnboarding();
 }
 
@@ -137,7 +136,7 @@ void AppDelegate::installShortcuts(QWidget* window) {
 }
 
 void AppDelegate::presentOnboarding() {
-    OnboardingWindowController& controller = *onboardingWindowController;
+    OnboardingWindow& controller = *onboardingWindow_;
     controller.showWindow();
     QWidget* window = controller.window();
     if (const QScreen* screen = window->screen()) {
@@ -152,20 +151,20 @@ void AppDelegate::presentOnboarding() {
 void AppDelegate::dropOnboarding() {
     // The completion runs while the window is closing; the controller and its window go once that is over,
     // and the memory they held is handed back after them.
-    if (auto* controller = onboardingWindowController.release()) {
+    if (auto* controller = onboardingWindow_.release()) {
         connect(controller, &QObject::destroyed, [] { MemoryRelief::afterWindowClosed(); });
         controller->deleteLater();
     }
 }
 
-void AppDelegate::completeOnboarding(SettingsStore& settings, bool launchAtLogin, LoginItemStatus status,
+void AppDelegate::completeOnboarding(SettingsStore& settings, bool launchAtLogin, AutostartStatus status,
                                      const std::function<void(bool)>& setLaunchAtLogin) {
     settings.setHasCompletedOnboarding(true);
-    if (launchAtLogin != (status == LoginItemStatus::enabled)) setLaunchAtLogin(launchAtLogin);
+    if (launchAtLogin != (status == AutostartStatus::enabled)) setLaunchAtLogin(launchAtLogin);
 }
 
 void AppDelegate::resetAll() {
-    if (settingsWindowController) settingsWindowController->window()->close();
+    if (settingsWindow_) settingsWindow_->window()->close();
     model().settings().resetToDefaults();
     showOnboarding();
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Engine/SettingsPane.h"
-#include "Shell/LoginItem.h"
+#include "Shell/LaunchAtLogin.h"
 
 #include <QObject>
 #include <functional>
@@ -11,10 +11,10 @@
 
 class AppComposition;
 class AppModel;
-class OnboardingWindowController;
+class OnboardingWindow;
 class QWidget;
 class SettingsStore;
-class SettingsWindowController;
+class SettingsWindow;
 class StatusItemController;
 
 // The running application around the engine: builds everything at launch, stops the keep-awake state
@@ -26,10 +26,10 @@ class AppDelegate : public QObject {
     explicit AppDelegate(AppComposition& composition);
     ~AppDelegate() override;
 
-    void applicationDidFinishLaunching();
-    void applicationWillTerminate();
-    // Opens the popover when no window is visible; false always, as there is no default handling.
-    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    void start();
+    void shutdown();
+    // Opens the popover when no window is visible.
+    void reopen(bool hasVisibleWindows);
 
     // The settings window (Ctrl+, on every window of ours), and its About pane.
     void openSettings();
@@ -42,14 +42,14 @@ class AppDelegate : public QObject {
 
     // The walkthrough's end: it counts as completed, and the launch-at-login choice is applied only
     // where it differs from whether the login item is enabled now.
-    static void completeOnboarding(SettingsStore& settings, bool launchAtLogin, LoginItemStatus status,
+    static void completeOnboarding(SettingsStore& settings, bool launchAtLogin, AutostartStatus status,
                                    const std::function<void(bool)>& setLaunchAtLogin);
 
-    // Present once applicationDidFinishLaunching() ran.
+    // Present once start() ran.
     StatusItemController* statusItem() const { return statusItemController.get(); }
-    SettingsWindowController* settingsWindow() const { return settingsWindowController.get(); }
+    SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
     // Present while the walkthrough is open.
-    OnboardingWindowController* onboardingWindow() const { return onboardingWindowController.get(); }
+    OnboardingWindow* onboardingWindow() const { return onboardingWindow_.get(); }
 
     // Whether one of the application's own windows (not the popover or the toast) is on screen.
     static bool hasVisibleWindows();
@@ -65,6 +65,6 @@ class AppDelegate : public QObject {
     AppComposition& composition;
 
     std::unique_ptr<StatusItemController> statusItemController;
-    std::unique_ptr<SettingsWindowController> settingsWindowController;
-    std::unique_ptr<OnboardingWindowController> onboardingWindowController;
+    std::unique_ptr<SettingsWindow> settingsWindow_;
+    std::unique_ptr<OnboardingWindow> onboardingWindow_;
 };

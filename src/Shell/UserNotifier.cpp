@@ -25,7 +25,7 @@ QString actionTitle(const QString& actionIdentifier) {
 } // namespace
 
 QString UserNotifier::identifier(const char* suffix) {
-    return QString::fromLatin1(Identity::bundleIdentifier) + QString::fromLatin1(suffix);
+    return QString::fromLatin1(Identity::desktopId) + QString::fromLatin1(suffix);
 }
 
 UserNotifier::UserNotifier(QDBusConnection sessionBus, std::unique_ptr<DeadlineScheduling> timer, Clock clock)
@@ -39,7 +39,7 @@ UserNotifier::UserNotifier(QDBusConnection sessionBus, std::unique_ptr<DeadlineS
     // A new server knows none of the old ids; posting goes on against it.
     connect(server.get(), &NotificationServer::serverChanged, this, [this] { idByRequest.clear(); });
     // Run from the build folder, the server cannot find our icon by name: the owl drawn there goes along.
-    const QString id = QString::fromLatin1(Identity::bundleIdentifier);
+    const QString id = QString::fromLatin1(Identity::desktopId);
     if (IconLookup::isInstalled(id))
         iconName = id;
     else if (const QString tree = IconLookup::buildTreeThemePath(); !tree.isEmpty())
@@ -114,7 +114,7 @@ void UserNotifier::send(const Request& request, uint64_t mine, const QStringList
         request.title,
         request.body,
         actionsFor(request.category, caps),
-        {{QStringLiteral("desktop-entry"), QString::fromLatin1(Identity::bundleIdentifier)}},
+        {{QStringLiteral("desktop-entry"), QString::fromLatin1(Identity::desktopId)}},
         iconName,
         iconImage};
     if (request.sound) n.hints.insert(QStringLiteral("sound-name"), defaultSound);

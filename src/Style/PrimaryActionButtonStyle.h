@@ -9,7 +9,7 @@
 
 class QPainter;
 
-// The capsule look of a panel's or sheet's main action: accent-filled for the action that starts or
+// The capsule look of a panel's or dialog's main action: accent-filled for the action that starts or
 // confirms, raised white for the neutral one. Compact buttons hug their label; others fill their row.
 struct PrimaryActionButtonStyle {
     enum class Prominence { accent, neutral };

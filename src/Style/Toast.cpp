@@ -3,7 +3,7 @@
 
 #include "Base/Log.h"
 #include "Platform/NotificationServer.h"
-#include "Style/NonActivatingPanel.h"
+#include "Style/ToastWindow.h"
 #include "Style/ToastView.h"
 
 #include <QAccessible>
@@ -31,7 +31,7 @@ Toast::~Toast() {
 }
 
 void Toast::createPanel() {
-    panel = std::make_unique<NonActivatingPanel>();
+    panel = std::make_unique<ToastWindow>();
     panel->setObjectName(QStringLiteral("Toast"));
     fade = new QPropertyAnimation(panel.get(), "windowOpacity", panel.get());
 }
@@ -60,7 +60,8 @@ void Toast::show(const QString& message, bool isAwake) {
                        size.height());
 
     panel->setWindowOpacity(0);
-    panel->orderFrontRegardless();
+    panel->show();
+    panel->raise();
     currentView->show();
     currentView->update();
 
@@ -85,7 +86,7 @@ void Toast::hide() {
     QObject::disconnect(fade, &QAbstractAnimation::finished, nullptr, nullptr);
     QObject::connect(fade, &QAbstractAnimation::finished, panel.get(), [this] {
         // A show during the fade has raised the alpha again; then the toast stays.
-        if (panel->windowOpacity() == 0) panel->orderOut();
+        if (panel->windowOpacity() == 0) panel->hide();
     });
     fade->start();
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-class NonActivatingPanel;
+class ToastWindow;
 class NotificationServer;
 class QPropertyAnimation;
 class ToastView;
@@ -23,7 +23,7 @@ class Toast {
     void hide();
 
     // For the views that need to know, and for tests.
-    NonActivatingPanel* panelWindow() const { return panel.get(); }
+    ToastWindow* panelWindow() const { return panel.get(); }
     ToastView* view() const { return currentView; }
     bool isHideScheduled() const { return hideTask.isActive(); }
 
@@ -42,7 +42,7 @@ class Toast {
     void notify(const QString& message);
     void announce(const QString& message);
 
-    std::unique_ptr<NonActivatingPanel> panel;
+    std::unique_ptr<ToastWindow> panel;
     ToastView* currentView = nullptr;
     QPropertyAnimation* fade = nullptr;
     QTimer hideTask;

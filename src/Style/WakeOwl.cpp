@@ -83,7 +83,7 @@ void WakeOwl::paintEvent(QPaintEvent*) {
     p.fillPath(WakeOwlShape{currentOpenness}.path(QRectF(rect())), fill);
 }
 
-bool WakeOwl::drawMenuBarGlyph(QPainter* painter, const QRectF& rect, bool isAwake, const QColor& colour) {
+bool WakeOwl::drawPanelGlyph(QPainter* painter, const QRectF& rect, bool isAwake, const QColor& colour) {
     if (!painter || !painter->isActive()) return false;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -92,7 +92,7 @@ bool WakeOwl::drawMenuBarGlyph(QPainter* painter, const QRectF& rect, bool isAwa
     return true;
 }
 
-WakeOwl::MenuBarImage WakeOwl::menuBarImage(bool isAwake, const std::optional<QColor>& tint, double height,
+WakeOwl::GlyphImage WakeOwl::glyphImage(bool isAwake, const std::optional<QColor>& tint, double height,
                                             double dpr) {
     if (!(height > 0) || !(dpr > 0)) return {};
     const double width = std::ceil(height * owlAspect());
@@ -100,7 +100,7 @@ WakeOwl::MenuBarImage WakeOwl::menuBarImage(bool isAwake, const std::optional<QC
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(dpr);
     QPainter p(&image);
-    drawMenuBarGlyph(&p, QRectF(0, 0, width, height), isAwake, tint.value_or(QColor(Qt::black)));
+    drawPanelGlyph(&p, QRectF(0, 0, width, height), isAwake, tint.value_or(QColor(Qt::black)));
     p.end();
     return {image, !tint.has_value()};
 }
@@ -155,7 +155,7 @@ void WakeOwl::paintApplicationIcon(QPainter& p, double size) {
     p.fillPath(background, Theme::iconGradient(tile.topLeft(), tile.bottomLeft()));
     const double height = size * 0.62;
     const double width = height * owlAspect();
-    drawMenuBarGlyph(&p, QRectF((size - width) / 2, (size - height) / 2, width, height), true,
+    drawPanelGlyph(&p, QRectF((size - width) / 2, (size - height) / 2, width, height), true,
                      Theme::accent(Appearance::dark));
     p.restore();
 }
@@ -169,6 +169,6 @@ QImage WakeOwl::applicationIcon(int size) {
 }
 
 QString WakeOwl::symbolicIconName(bool isAwake) {
-    return QString::fromLatin1(Identity::bundleIdentifier) +
+    return QString::fromLatin1(Identity::desktopId) +
            (isAwake ? QStringLiteral("-awake-symbolic") : QStringLiteral("-sleeping-symbolic"));
 }

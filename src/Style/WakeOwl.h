@@ -25,15 +25,15 @@ class WakeOwl : public QWidget {
 
     // The status item's picture: width ceil(height × aspect), height points, drawn at the given device
     // pixel ratio (so it is sharp on any display). Black and a template when untinted.
-    struct MenuBarImage {
+    struct GlyphImage {
         QImage image;
         bool isTemplate = false;
     };
-    static MenuBarImage menuBarImage(bool isAwake, const std::optional<QColor>& tint, double height,
+    static GlyphImage glyphImage(bool isAwake, const std::optional<QColor>& tint, double height,
                                      double devicePixelRatio = 1);
     // Draws the glyph fitted into rect with openness 1 or 0; false (and nothing drawn) without an
     // active painter.
-    static bool drawMenuBarGlyph(QPainter* painter, const QRectF& rect, bool isAwake, const QColor& colour);
+    static bool drawPanelGlyph(QPainter* painter, const QRectF& rect, bool isAwake, const QColor& colour);
 
     // The picture the panel gets, which cannot know the panel's colour: the glyph (black, or the tint)
     // inset in an outline of the opposite lightness, so the owl reads on dark and light panels alike.

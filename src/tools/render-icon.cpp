@@ -23,7 +23,7 @@ constexpr double scalableSize = 256;
 constexpr double symbolicSize = 16;
 
 QString fileName(const char* suffix) {
-    return QString::fromLatin1(Identity::bundleIdentifier) + QLatin1String(suffix);
+    return QString::fromLatin1(Identity::desktopId) + QLatin1String(suffix);
 }
 
 bool writeSvg(const QString& folder, const QString& name, double size,

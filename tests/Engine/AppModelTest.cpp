@@ -41,7 +41,7 @@ const QDateTime t0 = QDateTime(QDate(2026, 3, 2), QTime(9, 20), QTimeZone::syste
 // assertion manager over a fake provider, and fakes for the rest. The clock moves only when told.
 struct ModelGraph {
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    SettingsFile defaults{dir.filePath(QStringLiteral("defaults.json"))};
     SettingsStore settings{Defaults(defaults)};
     QDateTime clock = t0;
     FakeProvider provider;
@@ -51,12 +51,12 @@ struct ModelGraph {
     FakeScheduler rulesScheduler;
     FakeNotifier notifier;
     FakeHotkeys hotkeys;
-    FakeScheduler* menuBarTicker = nullptr;
+    FakeScheduler* panelTicker = nullptr;
     std::unique_ptr<AppModel> model;
 
     ModelGraph() {
         auto ticker = std::make_unique<FakeScheduler>();
-        menuBarTicker = ticker.get();
+        panelTicker = ticker.get();
         model = std::make_unique<AppModel>(
             settings, power, sensors, rulesScheduler, notifier, hotkeys, [this] { return clock; },
             std::move(ticker));
@@ -66,7 +66,7 @@ struct ModelGraph {
     void advanceTo(const QDateTime& t) {
         for (;;) {
             FakeScheduler* due = nullptr;
-            for (FakeScheduler* s : {&deadline, menuBarTicker, &rulesScheduler})
+            for (FakeScheduler* s : {&deadline, panelTicker, &rulesScheduler})
                 if (s->at && *s->at <= t && (!due || *s->at < *due->at)) due = s;
             if (!due) break;
             clock = std::max(clock, *due->at);
@@ -119,7 +119,7 @@ TEST_F(AppModelTest, FirstLaunchTogglesAnUntilStoppedSessionWithoutCountdown) {
 
     EXPECT_FALSE(model->remaining());
     EXPECT_FALSE(model->isCountdownRunning());
-    EXPECT_FALSE(menuBarTicker->at);
+    EXPECT_FALSE(panelTicker->at);
     EXPECT_TRUE(notifier.warnings.empty());
 
     model->toggle(Source::manual);
@@ -312,7 +312,7 @@ TEST_F(AppModelTest, ClockChangeEndsAManualSessionWhoseEndPassed) {
 
 // -- Display tickers ------------------------------------------------------------------------------
 
-TEST_F(AppModelTest, MenuBarTicksAtEachWholeMinuteDownToTheLast) {
+TEST_F(AppModelTest, PanelTicksAtEachWholeMinuteDownToTheLast) {
     std::vector<int> tenToOne;
     for (int left = 600; left >= 60; left -= 60)
         tenToOne.push_back(left);
@@ -334,28 +334,28 @@ TEST_F(AppModelTest, MenuBarTicksAtEachWholeMinuteDownToTheLast) {
         g.model->start(std::optional<double>(c.seconds), Mode::display, Source::manual);
         const QDateTime end = t0.addSecs(c.seconds);
         std::vector<int> ticks;
-        while (g.menuBarTicker->at && ticks.size() < 20) {
-            ticks.push_back(static_cast<int>(g.menuBarTicker->at->secsTo(end)));
-            g.clock = g.menuBarTicker->at->addSecs(c.lateness);
-            g.menuBarTicker->fire();
+        while (g.panelTicker->at && ticks.size() < 20) {
+            ticks.push_back(static_cast<int>(g.panelTicker->at->secsTo(end)));
+            g.clock = g.panelTicker->at->addSecs(c.lateness);
+            g.panelTicker->fire();
             EXPECT_EQ(g.model->now(), g.clock) << c.what;
         }
         EXPECT_EQ(ticks, c.ticksAt) << c.what;
         ASSERT_TRUE(g.power.manualSession()) << c.what; // the deadline, not a tick, ends it
         g.advanceTo(end);
         EXPECT_FALSE(g.power.isActive()) << c.what;
-        EXPECT_FALSE(g.menuBarTicker->at) << c.what;
+        EXPECT_FALSE(g.panelTicker->at) << c.what;
     }
 }
 
-TEST_F(AppModelTest, MenuBarTicksOnlyWithTheSettingOn) {
-    settings.setShowTimeInMenuBar(false);
+TEST_F(AppModelTest, PanelTicksOnlyWithTheSettingOn) {
+    settings.setShowTimeInPanel(false);
     startFor(DurationChoice::preset(DurationPreset::minutes30));
-    EXPECT_FALSE(menuBarTicker->at);
-    settings.setShowTimeInMenuBar(true);
-    EXPECT_EQ(menuBarTicker->at, t0.addSecs(60)); // when 30 shown minutes become 29
-    settings.setShowTimeInMenuBar(false);
-    EXPECT_FALSE(menuBarTicker->at);
+    EXPECT_FALSE(panelTicker->at);
+    settings.setShowTimeInPanel(true);
+    EXPECT_EQ(panelTicker->at, t0.addSecs(60)); // when 30 shown minutes become 29
+    settings.setShowTimeInPanel(false);
+    EXPECT_FALSE(panelTicker->at);
 }
 
 TEST_F(AppModelTest, CountdownRunsOnlyWhileThePopoverShowsATimedLeadingSession) {
@@ -418,21 +418,21 @@ TEST_F(AppModelTest, LeadingRuleSessionHidesCountdownMinutesAndWarning) {
     startFor(DurationChoice::preset(DurationPreset::minutes30));
     const QDateTime end = t0.addSecs(1800);
     ASSERT_TRUE(model->isCountdownRunning());
-    ASSERT_TRUE(menuBarTicker->at);
+    ASSERT_TRUE(panelTicker->at);
     ASSERT_EQ(notifier.warnings, std::vector<QDateTime>{end});
 
     holdingRule(); // a rule session has no end, so it leads
     EXPECT_EQ(power.sessions().front().source, Source::rule);
     EXPECT_FALSE(model->remaining());
     EXPECT_FALSE(model->isCountdownRunning());
-    EXPECT_FALSE(menuBarTicker->at);
+    EXPECT_FALSE(panelTicker->at);
     EXPECT_EQ(notifier.cancels, 1);
     EXPECT_TRUE(power.manualSession());
 
     settings.setRules({}); // the manual session leads again
     EXPECT_EQ(model->remaining(), 1800.0);
     EXPECT_TRUE(model->isCountdownRunning());
-    EXPECT_TRUE(menuBarTicker->at);
+    EXPECT_TRUE(panelTicker->at);
     EXPECT_EQ(notifier.warnings, (std::vector<QDateTime>{end, end}));
 }
 
@@ -447,7 +447,7 @@ TEST_F(AppModelTest, EndingWarningOncePerEndRescheduledOnExtendCancelledAtTheEnd
     power.reconcile();
     sensors.send(SensorEvent::clockChanged());
     settings.setMode(Mode::system);
-    settings.setShowTimeInMenuBar(true);
+    settings.setShowTimeInPanel(true);
     advanceTo(t0.addSecs(600)); // menu-bar ticks
     EXPECT_EQ(notifier.warnings, std::vector<QDateTime>{end});
     EXPECT_EQ(notifier.cancels, 0);

@@ -132,6 +132,18 @@ TEST(RuleTest, FullObjectRoundTrips) {
     EXPECT_EQ(qHash(*back), qHash(rule));
 }
 
+// Rules saved before the app's key was named "desktopId" still read, and are written back under the new key.
+TEST(RuleTest, AnAppSavedUnderTheOldKeyReadsAndIsWrittenUnderTheNewOne) {
+    const auto rule = Rule::fromJson(
+        object(R"({"kind":"appsRunning","apps":[{"bundleID":"org.gnome.Evince","name":"Evince"}]})"));
+    ASSERT_TRUE(rule);
+    ASSERT_EQ(rule->apps.size(), 1);
+    EXPECT_EQ(rule->apps.first().desktopId, QStringLiteral("org.gnome.Evince"));
+    const QJsonObject app = rule->toJson().value(QStringLiteral("apps")).toArray().first().toObject();
+    EXPECT_EQ(app.value(QStringLiteral("desktopId")).toString(), QStringLiteral("org.gnome.Evince"));
+    EXPECT_FALSE(app.contains(QStringLiteral("bundleID")));
+}
+
 TEST(RuleTest, NullsAndCaseOfTheIdentity) {
     const auto rule = Rule::fromJson(object(
         R"({"kind":"appsRunning","id":"0f8fad5b-d9cb-469f-a165-70867728950e","isEnabled":null,"apps":null,)"
@@ -167,9 +179,9 @@ TEST(RuleTest, ObjectsThatFailToRead) {
         R"({"kind":"cpu","cpuThreshold":40.5})",
         R"({"kind":"cpu","networkThreshold":1e30})",
         R"({"kind":"cpu","apps":{}})",
-        R"({"kind":"cpu","apps":[{"bundleID":"a"}]})",
-        R"({"kind":"cpu","apps":[{"bundleID":"a","name":null}]})",
-        R"({"kind":"cpu","apps":[{"bundleID":1,"name":"A"}]})",
+        R"({"kind":"cpu","apps":[{"desktopId":"a"}]})",
+        R"({"kind":"cpu","apps":[{"desktopId":"a","name":null}]})",
+        R"({"kind":"cpu","apps":[{"desktopId":1,"name":"A"}]})",
         R"({"kind":"cpu","apps":["a"]})",
         R"({"kind":"cpu","schedule":{"weekdays":[2],"start":{"hour":9,"minute":0}}})",
         R"({"kind":"cpu","schedule":{"weekdays":[2],"start":{"hour":9},"end":{"hour":18,"minute":0}}})",

@@ -18,7 +18,7 @@ class SettingsStoreTest : public ::testing::Test {
   protected:
     QTemporaryDir dir;
     QString path = dir.filePath("vellmora/defaults.json");
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<SettingsFile> defaults;
     std::unique_ptr<SettingsStore> settings;
     int edits = 0;
     int notifications = 0;
@@ -26,7 +26,7 @@ class SettingsStoreTest : public ::testing::Test {
     // A fresh start over the file as it is now.
     SettingsStore& start() {
         settings.reset();
-        defaults = std::make_unique<UserDefaults>(path);
+        defaults = std::make_unique<SettingsFile>(path);
         settings = std::make_unique<SettingsStore>(Defaults(*defaults));
         QObject::connect(settings.get(), &SettingsStore::edited, [this] { ++edits; });
         QObject::connect(settings.get(), &SettingsStore::stateChanged, [this] { ++notifications; });
@@ -53,7 +53,7 @@ void expectDefaults(const SettingsStore& s) {
     EXPECT_EQ(s.defaultDuration(), DurationPreset::indefinite);
     EXPECT_EQ(s.mode(), PowerSession::Mode::display);
     EXPECT_EQ(s.leftClickAction(), LeftClickAction::toggle);
-    EXPECT_TRUE(s.showTimeInMenuBar());
+    EXPECT_TRUE(s.showTimeInPanel());
     EXPECT_TRUE(s.tintIconWhenActive());
     EXPECT_TRUE(s.rules().isEmpty());
     EXPECT_TRUE(s.batteryGuardEnabled());
@@ -71,7 +71,7 @@ void assignOthers(SettingsStore& s) {
     s.setDefaultDuration(DurationPreset::hours2);
     s.setMode(PowerSession::Mode::system);
     s.setLeftClickAction(LeftClickAction::popover);
-    s.setShowTimeInMenuBar(false);
+    s.setShowTimeInPanel(false);
     s.setTintIconWhenActive(false);
     s.setRules({rule, Rule(Rule::Kind::cpu)});
     s.setBatteryGuardEnabled(false);
@@ -113,7 +113,7 @@ TEST_F(SettingsStoreTest, EverySettingRoundTripsInItsStoredForm) {
     EXPECT_EQ(s.defaultDuration(), DurationPreset::hours2);
     EXPECT_EQ(s.mode(), PowerSession::Mode::system);
     EXPECT_EQ(s.leftClickAction(), LeftClickAction::popover);
-    EXPECT_FALSE(s.showTimeInMenuBar());
+    EXPECT_FALSE(s.showTimeInPanel());
     EXPECT_FALSE(s.tintIconWhenActive());
     EXPECT_EQ(s.rules(), rules);
     EXPECT_FALSE(s.batteryGuardEnabled());
@@ -143,7 +143,7 @@ TEST_F(SettingsStoreTest, WrongKindsAndUnknownTextsReadAsTheDefaults) {
     EXPECT_EQ(s.leftClickAction(), LeftClickAction::toggle);
     EXPECT_EQ(s.defaultDuration(), DurationPreset::indefinite);
     EXPECT_EQ(s.batteryThreshold(), 20);
-    EXPECT_TRUE(s.showTimeInMenuBar());
+    EXPECT_TRUE(s.showTimeInPanel());
     EXPECT_FALSE(s.tintIconWhenActive());
     EXPECT_TRUE(s.batteryGuardEnabled());
     EXPECT_TRUE(s.respectLowPowerMode());
@@ -201,7 +201,7 @@ TEST_F(SettingsStoreTest, WritesPersistBeforeTheCallbackAndNotifyOnlyOnChange) {
     std::optional<qint64> seenOnDisk;
     // The fixture counts the calls; this one looks at the file as each arrives.
     QObject::connect(&s, &SettingsStore::edited, [&] {
-        seenOnDisk = UserDefaults(path).object("vellmora_batteryThreshold").toLongLong();
+        seenOnDisk = SettingsFile(path).object("vellmora_batteryThreshold").toLongLong();
     });
     s.setBatteryThreshold(20); // the current value
     EXPECT_EQ(edits, 1);

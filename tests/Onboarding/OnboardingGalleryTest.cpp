@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The four pages of the walkthrough, light and dark, as pictures under the build folder's gallery.
 #include "Blocks/PermissionAuthority.h"
-#include "Onboarding/MenuBarIllustration.h"
+#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/OnboardingState.h"
 #include "Onboarding/OnboardingView.h"
 #include "Onboarding/WakeIllustration.h"
@@ -31,7 +31,7 @@ void settle(QWidget& view) {
     for (QWidget* w : view.findChildren<QWidget*>()) {
         IllustrationTask* task = nullptr;
         if (auto* wake = dynamic_cast<WakeIllustration*>(w)) task = &wake->task();
-        if (auto* strip = dynamic_cast<MenuBarIllustration*>(w)) task = &strip->task();
+        if (auto* strip = dynamic_cast<PanelIllustration*>(w)) task = &strip->task();
         while (task && task->isRunning())
             task->wakeNow();
     }

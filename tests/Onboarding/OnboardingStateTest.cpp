@@ -3,7 +3,7 @@
 // however the window closes.
 #include "Onboarding/OnboardingState.h"
 #include "Onboarding/OnboardingView.h"
-#include "Onboarding/OnboardingWindowController.h"
+#include "Onboarding/OnboardingWindow.h"
 #include "Style/Environment.h"
 #include "Style/Theme.h"
 
@@ -90,7 +90,7 @@ struct Ending {
     const char* how;
     int stepsForward;
     bool switchOff;
-    std::function<void(OnboardingWindowController&)> end;
+    std::function<void(OnboardingWindow&)> end;
 };
 
 void press(QWidget* target, int key) {
@@ -111,8 +111,8 @@ TEST(OnboardingStateTest, EveryWayOfClosingCompletesOnceWithTheSwitchsValue) {
     };
     for (const Ending& e : endings) {
         std::vector<bool> calls;
-        OnboardingWindowController controller(std::nullopt);
-        QObject::connect(&controller, &OnboardingWindowController::completed, &controller,
+        OnboardingWindow controller(std::nullopt);
+        QObject::connect(&controller, &OnboardingWindow::completed, &controller,
                          [&](bool choice) { calls.push_back(choice); });
         controller.showWindow();
         QApplication::processEvents();
@@ -138,7 +138,7 @@ TEST(OnboardingStateTest, EveryWayOfClosingCompletesOnceWithTheSwitchsValue) {
 }
 
 TEST(OnboardingStateTest, TheWindowIsAFixedTitledWindowOfTheViewsSize) {
-    OnboardingWindowController controller(Shortcut(0x31, Shortcut::command | Shortcut::option));
+    OnboardingWindow controller(Shortcut(0x31, Shortcut::command | Shortcut::option));
     QWidget* window = controller.window();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Welcome to Vellmora"));
     EXPECT_EQ(window->minimumSize(), QSize(560, 470));
@@ -152,8 +152,8 @@ TEST(OnboardingStateTest, TheWindowIsAFixedTitledWindowOfTheViewsSize) {
     EXPECT_EQ(controller.view()->size(), QSize(560, 470));
 
     // The state goes with its controller, and with it whatever listened for the finish.
-    auto* doomed = new OnboardingWindowController(std::nullopt);
-    QObject::connect(doomed, &OnboardingWindowController::completed, doomed,
+    auto* doomed = new OnboardingWindow(std::nullopt);
+    QObject::connect(doomed, &OnboardingWindow::completed, doomed,
                      [](bool) { FAIL() << "no completion"; });
     doomed->showWindow();
     const QPointer<OnboardingState> state = &doomed->state();

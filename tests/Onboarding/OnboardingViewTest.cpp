@@ -6,7 +6,7 @@
 #include "Blocks/KeyCapView.h"
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
-#include "Onboarding/MenuBarIllustration.h"
+#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/OnboardingPage.h"
 #include "Onboarding/OnboardingState.h"
 #include "Onboarding/PageDots.h"
@@ -134,7 +134,7 @@ TEST(OnboardingViewTest, EachPageShowsItsTextsAndControlsAndTheFooterFollows) {
     delete notifications;
 
     QWidget* ready = w.view.page(Step::ready);
-    EXPECT_NE(one<MenuBarIllustration>(ready), nullptr);
+    EXPECT_NE(one<PanelIllustration>(ready), nullptr);
     EXPECT_EQ(dynamic_cast<OnboardingPage*>(ready)->content(), nullptr);
     delete ready;
 }
@@ -280,16 +280,16 @@ TEST(OnboardingViewTest, TheWelcomePictureFillsOpensAndBlinksOnceEachTimeItIsSho
     EXPECT_FALSE(calm->task().isRunning()) << "no blink under Reduce Motion";
 }
 
-TEST(OnboardingViewTest, TheMenuBarOwlWakesAfterAMomentOrAtOnceUnderReduceMotion) {
+TEST(OnboardingViewTest, ThePanelOwlWakesAfterAMomentOrAtOnceUnderReduceMotion) {
     // A panel's tray, the owl and the clock.
-    EXPECT_EQ(MenuBarIllustration::itemNames(),
+    EXPECT_EQ(PanelIllustration::itemNames(),
               (QStringList{"wifi", "speaker.wave.2", "battery.75percent", "owl", "14:30"}));
     for (const bool reduceMotion : {false, true}) {
         Walkthrough w({}, reduceMotion);
         for (int i = 0; i < 3; ++i)
             w.state.next();
         w.view.finishTransition();
-        auto* strip = one<MenuBarIllustration>(w.view.currentPage());
+        auto* strip = one<PanelIllustration>(w.view.currentPage());
         ASSERT_NE(strip, nullptr);
         if (reduceMotion) {
             EXPECT_TRUE(strip->isOpen());

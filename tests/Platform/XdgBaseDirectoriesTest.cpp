@@ -3,7 +3,7 @@
 
 #include "Platform/AutostartEntry.h"
 #include "Platform/DesktopEntries.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/SettingsFile.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ TEST(XdgBaseDirectoriesTest, RelativeConfigHomeIsIgnoredForSettingsAndAutostartA
         SCOPED_TRACE(c.value ? c.value : "(unset)");
         Environment env{{"XDG_CONFIG_HOME", c.value}};
         EXPECT_EQ(XdgBaseDirectories::configHome(), c.expected);
-        EXPECT_EQ(UserDefaults::standardFilePath(), c.expected + "/vellmora/defaults.json");
+        EXPECT_EQ(SettingsFile::standardFilePath(), c.expected + "/vellmora/defaults.json");
         EXPECT_EQ(AutostartEntry::userDirectory(), c.expected + "/autostart");
     }
 }

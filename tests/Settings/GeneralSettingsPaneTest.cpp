@@ -23,13 +23,13 @@ namespace {
 
 // The login item as the pane sees it, with every registration change recorded.
 struct FakeLoginItem {
-    LoginItemStatus status = LoginItemStatus::notRegistered;
+    AutostartStatus status = AutostartStatus::notRegistered;
     std::vector<bool> changes;
-    LoginItemAccess access() {
+    AutostartAccess access() {
         return {[this] { return status; },
                 [this](bool on) {
                     changes.push_back(on);
-                    status = on ? LoginItemStatus::enabled : LoginItemStatus::notRegistered;
+                    status = on ? AutostartStatus::enabled : AutostartStatus::notRegistered;
                 },
                 [] {}};
     }
@@ -60,7 +60,7 @@ TEST(GeneralSettingsPane, eachControlWritesTheStoreAndShowsItBack) {
         {"open the popover", [](auto& p) { pick(p.leftClickPicker(), "Open the popover"); },
          [](const SettingsStore& s) { return s.leftClickAction() == LeftClickAction::popover; }},
         {"show time", [](auto& p) { p.showTimeSwitch()->click(); },
-         [](const SettingsStore& s) { return s.showTimeInMenuBar() == false; }},
+         [](const SettingsStore& s) { return s.showTimeInPanel() == false; }},
         {"tint icon", [](auto& p) { p.tintIconSwitch()->click(); },
          [](const SettingsStore& s) { return s.tintIconWhenActive() == false; }},
     };
@@ -80,7 +80,7 @@ TEST(GeneralSettingsPane, eachControlWritesTheStoreAndShowsItBack) {
         EXPECT_EQ(again.defaultDurationPicker()->currentText(), pane.defaultDurationPicker()->currentText());
         EXPECT_EQ(again.modePicker()->currentText(), pane.modePicker()->currentText());
         EXPECT_EQ(again.leftClickPicker()->currentText(), pane.leftClickPicker()->currentText());
-        EXPECT_EQ(again.showTimeSwitch()->isChecked(), f.settings->showTimeInMenuBar());
+        EXPECT_EQ(again.showTimeSwitch()->isChecked(), f.settings->showTimeInPanel());
         EXPECT_EQ(again.tintIconSwitch()->isChecked(), f.settings->tintIconWhenActive());
     }
     // A change made elsewhere reaches the controls.
@@ -88,7 +88,7 @@ TEST(GeneralSettingsPane, eachControlWritesTheStoreAndShowsItBack) {
     FakeLoginItem login;
     GeneralSettingsPane pane(*f.model, login.access());
     f.settings->setDefaultDuration(DurationPreset::hours2);
-    f.settings->setShowTimeInMenuBar(false);
+    f.settings->setShowTimeInPanel(false);
     EXPECT_EQ(pane.defaultDurationPicker()->currentText(), QStringLiteral("2 hours"));
     EXPECT_FALSE(pane.showTimeSwitch()->isChecked());
     const QStringList durations = {"15 minutes", "30 minutes", "1 hour",
@@ -118,7 +118,7 @@ TEST(GeneralSettingsPane, theThreeSwitchesAreThePaintedSwitch) {
 TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
     Fixture f;
     {
-        FakeLoginItem login{LoginItemStatus::enabled, {}};
+        FakeLoginItem login{AutostartStatus::enabled, {}};
         GeneralSettingsPane pane(*f.model, login.access());
         pane.show();
         EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
@@ -132,7 +132,7 @@ TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
         EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
     }
     {
-        FakeLoginItem login{LoginItemStatus::requiresApproval, {}};
+        FakeLoginItem login{AutostartStatus::requiresApproval, {}};
         GeneralSettingsPane pane(*f.model, login.access());
         pane.show();
         EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
@@ -147,8 +147,8 @@ TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
     }
     {
         // A registration that fails: the switch falls back to the status.
-        FakeLoginItem login{LoginItemStatus::notRegistered, {}};
-        LoginItemAccess failing = login.access();
+        FakeLoginItem login{AutostartStatus::notRegistered, {}};
+        AutostartAccess failing = login.access();
         failing.setLaunchAtLogin = [&](bool on) { login.changes.push_back(on); };
         GeneralSettingsPane pane(*f.model, failing);
         pane.show();

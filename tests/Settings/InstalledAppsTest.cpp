@@ -28,7 +28,7 @@ void writeEntry(const QString& path, const QString& name, bool hidden = false) {
 QStringList ids(const QList<AppRef>& apps) {
     QStringList out;
     for (const AppRef& app : apps)
-        out << app.bundleID;
+        out << app.desktopId;
     out.sort();
     return out;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "PopoverFixture.h"
-#include "Settings/AppPickerSheet.h"
-#include "Settings/RuleEditorSheet.h"
+#include "Settings/AppPickerDialog.h"
+#include "Settings/RuleEditorDialog.h"
 #include "Settings/RulesSettingsPane.h"
 #include "Style/Theme.h"
 #include "TestSupport.h"
@@ -100,13 +100,13 @@ TEST(RulesGallery, TheEditorAndThePickerInLightAndDark) {
     };
     for (Appearance appearance : {Appearance::light, Appearance::dark}) {
         for (const Case& c : cases) {
-            RuleEditorSheet sheet(c.rule, c.isNew, nullptr, sources);
-            const QImage image = shoot(sheet, appearance);
+            RuleEditorDialog dialog(c.rule, c.isNew, nullptr, sources);
+            const QImage image = shoot(dialog, appearance);
             save(image, c.name, appearance);
-            EXPECT_EQ(image.size(), QSize(480, RuleEditorSheet::preferredHeight(c.rule))) << c.name;
+            EXPECT_EQ(image.size(), QSize(480, RuleEditorDialog::preferredHeight(c.rule))) << c.name;
             expectGround(image, appearance, c.name);
         }
-        AppPickerSheet picker({AppRef{"kde-okular", "Okular"}, AppRef{"org.gnome.Builder", "Builder"}},
+        AppPickerDialog picker({AppRef{"kde-okular", "Okular"}, AppRef{"org.gnome.Builder", "Builder"}},
                               nullptr, sources);
         const QImage image = shoot(picker, appearance);
         save(image, "app-picker", appearance);

@@ -7,7 +7,7 @@
 #include "Blocks/SwitchToggle.h"
 #include "PopoverFixture.h"
 #include "Settings/EmptyState.h"
-#include "Settings/RuleEditorSheet.h"
+#include "Settings/RuleEditorDialog.h"
 #include "Settings/RuleRow.h"
 #include "Settings/SettingsNavigation.h"
 #include "Settings/SettingsSection.h"
@@ -242,7 +242,7 @@ TEST(RulesSettingsPaneTest, EditingSavesInPlaceAndDeleteRemovesAtOnce) {
     p.pane.rows()[1]->editButton()->click();
     ASSERT_TRUE(p.pane.draft());
     EXPECT_FALSE(p.pane.draft()->isNew);
-    RuleEditorSheet* editor = p.pane.editor();
+    RuleEditorDialog* editor = p.pane.editor();
     EXPECT_EQ(editor->confirmButton()->text(), "Save");
     editor->modePicker()->setCurrentIndex(1);
     editor->confirmButton()->click();

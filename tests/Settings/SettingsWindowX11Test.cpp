@@ -2,7 +2,7 @@
 #include "Blocks/PaneLabel.h"
 #include "PopoverFixture.h"
 #include "Settings/SettingsView.h"
-#include "Settings/SettingsWindowController.h"
+#include "Settings/SettingsWindow.h"
 #include "Settings/ShortcutRecorder.h"
 #include "TestSupport.h"
 
@@ -39,7 +39,7 @@ struct Window {
             if (auto* found = dynamic_cast<ShortcutRecorder*>(child)) return found;
         return nullptr;
     }
-    SettingsWindowController controller;
+    SettingsWindow controller;
     int resets = 0;
 };
 
@@ -109,7 +109,7 @@ TEST(SettingsWindow, aCtrlClickThatEmptiesTheSidebarShowsGeneral) {
 
 TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
-    QFile::remove(SettingsWindowController::frameStorePath());
+    QFile::remove(SettingsWindow::frameStorePath());
     Fixture f;
     QPoint movedTo;
     {
@@ -136,7 +136,7 @@ TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
         ASSERT_TRUE(test::waitUntil([&] { return w.window().pos() == movedTo; }, 2000));
         w.window().close();
     }
-    ASSERT_TRUE(QFile::exists(SettingsWindowController::frameStorePath()));
+    ASSERT_TRUE(QFile::exists(SettingsWindow::frameStorePath()));
     // The next launch puts the window where it was left.
     Window next(f);
     next.controller.show();

@@ -3,9 +3,9 @@
 
 #include "Engine/Defaults.h"
 #include "Engine/SettingsStore.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/SettingsFile.h"
 #include "Shell/AppComposition.h"
-#include "Style/NonActivatingPanel.h"
+#include "Style/ToastWindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -18,7 +18,7 @@
 TEST(AppDelegateTest, OnlyTheApplicationsOwnWindowsCountAsVisible) {
     EXPECT_FALSE(AppDelegate::hasVisibleWindows());
 
-    NonActivatingPanel toast;
+    ToastWindow toast;
     toast.resize(200, 40);
     toast.show();
     QWidget popover(nullptr, Qt::Popup | Qt::FramelessWindowHint);
@@ -40,10 +40,10 @@ TEST(AppDelegateTest, OnlyTheApplicationsOwnWindowsCountAsVisible) {
 TEST(AppDelegateTest, BeforeTheLaunchReopenAndQuitTouchNothing) {
     AppComposition composition;
     AppDelegate delegate(composition);
-    EXPECT_FALSE(delegate.applicationShouldHandleReopen(false));
+    delegate.reopen(false);
     EXPECT_EQ(delegate.statusItem(), nullptr);
     // Without a status item the stop at quit does not build the application model.
-    delegate.applicationWillTerminate();
+    delegate.shutdown();
 }
 
 // The walkthrough's end marks it completed and touches the login item only when the choice differs
@@ -51,22 +51,22 @@ TEST(AppDelegateTest, BeforeTheLaunchReopenAndQuitTouchNothing) {
 TEST(AppDelegateTest, TheWalkthroughsChoiceChangesTheLoginItemOnlyWhenItDiffers) {
     struct Case {
         bool choice;
-        LoginItemStatus status;
+        AutostartStatus status;
         std::vector<bool> calls;
     };
     const std::vector<Case> cases{
-        {true, LoginItemStatus::enabled, {}},
-        {true, LoginItemStatus::notRegistered, {true}},
-        {true, LoginItemStatus::requiresApproval, {true}},
-        {true, LoginItemStatus::notFound, {true}},
-        {false, LoginItemStatus::enabled, {false}},
-        {false, LoginItemStatus::notRegistered, {}},
-        {false, LoginItemStatus::requiresApproval, {}},
-        {false, LoginItemStatus::notFound, {}},
+        {true, AutostartStatus::enabled, {}},
+        {true, AutostartStatus::notRegistered, {true}},
+        {true, AutostartStatus::requiresApproval, {true}},
+        {true, AutostartStatus::notFound, {true}},
+        {false, AutostartStatus::enabled, {false}},
+        {false, AutostartStatus::notRegistered, {}},
+        {false, AutostartStatus::requiresApproval, {}},
+        {false, AutostartStatus::notFound, {}},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        UserDefaults store(dir.filePath(QStringLiteral("defaults.json")));
+        SettingsFile store(dir.filePath(QStringLiteral("defaults.json")));
         SettingsStore settings{Defaults(store)};
         ASSERT_FALSE(settings.hasCompletedOnboarding());
         std::vector<bool> calls;

@@ -3,8 +3,8 @@
 // the tooltip, the popover's subtitle and the automation's Start say.
 #include "Engine/AppModel.h"
 #include "Engine/PowerAssertionManager.h"
-#include "MenuBar/CountdownHeader.h"
-#include "MenuBar/StatusItemController.h"
+#include "Tray/CountdownHeader.h"
+#include "Tray/StatusItemController.h"
 #include "Shell/AppComposition.h"
 #include "Shell/AppModelKeepAwake.h"
 #include "Shell/AutomationService.h"
@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDBusPendingCall>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,7 +49,7 @@ struct LockHonestyBusTest : ::testing::Test {
         test::spin(50);
     }
     QString toolTip() const {
-        return controller.shownLabel() ? controller.shownLabel()->accessibilityValue : QString();
+        return controller.shownLabel() ? controller.shownLabel()->toolTip : QString();
     }
     QString subtitle() const { return CountdownHeader::subtitle(header.state()); }
     QString title() const { return CountdownHeader::title(header.state()); }
@@ -109,4 +110,18 @@ TEST_F(LockHonestyBusTest, AHungLogindNeverStopsTheMainThreadFromServing) {
     EXPECT_EQ(answer(start), QCoreApplication::translate("StartKeepAwakeIntent",
                                                          "Keeping your computer awake until you stop it."));
     EXPECT_EQ(logindLocks(logind), 1);
+}
+
+TEST_F(LockHonestyBusTest, StartWithOnlyARefusingPortalSaysNothingHoldsInEitherMode) {
+    // The backend refuses whatever is asked, a moment after the reply that names the request.
+    test::MockService portal(test::templatePath("portal_inhibit"), test::Bus::Session,
+                             "org.freedesktop.portal.Desktop", QJsonObject{{"refuse", 12}});
+    for (const QString mode : {"system", "display"}) {
+        SCOPED_TRACE(mode.toStdString());
+        QDBusPendingCall start = callFromScript("script", "Start", {0.0, mode});
+        ASSERT_TRUE(test::waitUntil([&] { return start.isFinished(); }));
+        EXPECT_EQ(answer(start), AutomationService::noLockDialog());
+        EXPECT_TRUE(model.power().holdsNothing());
+        EXPECT_TRUE(test::portalInhibitors(portal).empty());
+    }
 }

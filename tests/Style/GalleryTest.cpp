@@ -38,10 +38,10 @@ QPalette paletteFor(Appearance a) {
     return p;
 }
 
-// One sheet of every component, laid out at fixed places so pixels can be probed.
-class Sheet : public QWidget {
+// One dialog of every component, laid out at fixed places so pixels can be probed.
+class Dialog : public QWidget {
   public:
-    explicit Sheet(const Environment& env) : env(env) {
+    explicit Dialog(const Environment& env) : env(env) {
         setPalette(paletteFor(env.appearance));
         setAutoFillBackground(false);
         resize(sheetSize);
@@ -112,7 +112,7 @@ class Sheet : public QWidget {
         caption(p, 16, 248, QStringLiteral("Option tracks"));
         caption(p, 16, 338, QStringLiteral("Owl and symbols"));
         caption(p, 16, 436, QStringLiteral("Toast"));
-        menuBar(p, QRectF(220, 350, 200, 26));
+        panelStrip(p, QRectF(220, 350, 200, 26));
         symbols(p, QPointF(220, 386));
     }
 
@@ -123,13 +123,13 @@ class Sheet : public QWidget {
         p.setFont(textFont(TextStyle::caption, {QFont::DemiBold}));
         p.drawText(QPointF(x, y), text.toUpper());
     }
-    void menuBar(QPainter& p, const QRectF& bar) {
+    void panelStrip(QPainter& p, const QRectF& bar) {
         p.fillRect(bar,
                    env.appearance == Appearance::dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(0xF6, 0xF6, 0xF6));
         const QColor ink = env.appearance == Appearance::dark ? Qt::white : Qt::black;
         double x = bar.left() + 10;
         for (auto [awake, tint] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
-            WakeOwl::MenuBarImage image = WakeOwl::menuBarImage(
+            WakeOwl::GlyphImage image = WakeOwl::glyphImage(
                 awake, tint ? std::optional<QColor>(Theme::accent(env.appearance)) : std::nullopt, 15, dpr);
             QImage drawn = image.image;
             if (image.isTemplate) { // a template takes the bar's own ink
@@ -155,11 +155,11 @@ class Sheet : public QWidget {
     Environment env;
 };
 
-QImage render(Sheet& sheet) {
-    QImage image(sheet.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+QImage render(Dialog& dialog) {
+    QImage image(dialog.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
-    sheet.render(&image);
+    dialog.render(&image);
     return image;
 }
 
@@ -202,10 +202,10 @@ TEST(GalleryTest, RendersEveryComponentInEachAppearanceAndSetting) {
     };
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.name);
-        Sheet sheet(v.env);
-        sheet.show();
-        ASSERT_TRUE(test::waitUntil([&] { return sheet.toast->scale() == 1.0; }, 2000));
-        const QImage image = render(sheet);
+        Dialog dialog(v.env);
+        dialog.show();
+        ASSERT_TRUE(test::waitUntil([&] { return dialog.toast->scale() == 1.0; }, 2000));
+        const QImage image = render(dialog);
         ASSERT_EQ(image.size(), sheetSize * dpr);
         ASSERT_TRUE(image.save(dir + QStringLiteral("/style-%1.png").arg(QString::fromLatin1(v.name))));
 
@@ -231,7 +231,7 @@ TEST(GalleryTest, RendersEveryComponentInEachAppearanceAndSetting) {
         const QColor accent = at(image, QPointF(16 + 4 + 8, 140 + 2 + 15));
         EXPECT_LT(std::abs(accent.red() - Theme::accent(a).red()), 12);
         EXPECT_LT(std::abs(accent.green() - Theme::accent(a).green()), 12);
-        // The awake owl's pupil is the accent; its ring shows the sheet beneath.
+        // The awake owl's pupil is the accent; its ring shows the dialog beneath.
         const QRectF owl = QRectF(16, 350, 64, 64);
         const auto eyes = owlEyeCentersFor(owl);
         EXPECT_EQ(at(image, eyes.first).rgb(), Theme::accent(a).rgb());

@@ -117,15 +117,15 @@ TEST(OwlGlyphTest, ShapeClampsOpennessAndCentresInAnyRectangle) {
     EXPECT_NEAR(tall.center().y(), 200, 1e-9);
 }
 
-TEST(OwlGlyphTest, MenuBarImageSizesTemplateAndTint) {
-    const WakeOwl::MenuBarImage small = WakeOwl::menuBarImage(true, std::nullopt, 15, 1);
+TEST(OwlGlyphTest, GlyphImageSizesTemplateAndTint) {
+    const WakeOwl::GlyphImage small = WakeOwl::glyphImage(true, std::nullopt, 15, 1);
     EXPECT_EQ(small.image.size(), QSize(15, 15));
     EXPECT_TRUE(small.isTemplate);
-    const WakeOwl::MenuBarImage large = WakeOwl::menuBarImage(true, std::nullopt, 30, 1);
+    const WakeOwl::GlyphImage large = WakeOwl::glyphImage(true, std::nullopt, 30, 1);
     EXPECT_EQ(large.image.size(), QSize(30, 30));
 
     // Sharp at a higher pixel ratio: more pixels, the same size in points.
-    const WakeOwl::MenuBarImage retina = WakeOwl::menuBarImage(false, std::nullopt, 15, 2);
+    const WakeOwl::GlyphImage retina = WakeOwl::glyphImage(false, std::nullopt, 15, 2);
     EXPECT_EQ(retina.image.size(), QSize(30, 30));
     EXPECT_EQ(retina.image.deviceIndependentSize(), QSizeF(15, 15));
 
@@ -134,15 +134,15 @@ TEST(OwlGlyphTest, MenuBarImageSizesTemplateAndTint) {
     EXPECT_EQ(forehead.rgb() & 0xFFFFFF, 0u);
 
     const QColor tint(0xF2, 0xA0, 0x0C);
-    const WakeOwl::MenuBarImage tinted = WakeOwl::menuBarImage(true, tint, 30, 1);
+    const WakeOwl::GlyphImage tinted = WakeOwl::glyphImage(true, tint, 30, 1);
     EXPECT_FALSE(tinted.isTemplate);
     EXPECT_EQ(tinted.image.pixelColor(15, 8).rgb(), tint.rgb());
 }
 
-TEST(OwlGlyphTest, MenuBarGlyphDrawsNothingWithoutAPainter) {
-    EXPECT_FALSE(WakeOwl::drawMenuBarGlyph(nullptr, QRectF(0, 0, 15, 15), true, Qt::black));
+TEST(OwlGlyphTest, PanelGlyphDrawsNothingWithoutAPainter) {
+    EXPECT_FALSE(WakeOwl::drawPanelGlyph(nullptr, QRectF(0, 0, 15, 15), true, Qt::black));
     QPainter inactive;
-    EXPECT_FALSE(WakeOwl::drawMenuBarGlyph(&inactive, QRectF(0, 0, 15, 15), true, Qt::black));
+    EXPECT_FALSE(WakeOwl::drawPanelGlyph(&inactive, QRectF(0, 0, 15, 15), true, Qt::black));
 }
 
 using test::contrast;

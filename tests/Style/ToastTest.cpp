@@ -2,7 +2,7 @@
 #include "Style/Toast.h"
 
 #include "Style/Environment.h"
-#include "Style/NonActivatingPanel.h"
+#include "Style/ToastWindow.h"
 #include "Style/ToastView.h"
 
 #include "TestSupport.h"
@@ -19,7 +19,7 @@ TEST(ToastTest, HidesOnePointSixSecondsAfterTheLatestShow) {
     QElapsedTimer clock;
     clock.start();
     toast.show(QStringLiteral("Keeping your computer awake"), true);
-    NonActivatingPanel* panel = toast.panelWindow();
+    ToastWindow* panel = toast.panelWindow();
     ASSERT_TRUE(panel);
     test::spin(1000);
     toast.show(QStringLiteral("Your computer can sleep"), false);
@@ -59,7 +59,7 @@ TEST(ToastTest, ShowFadesInFromZeroAndAHideWithoutAPanelDoesNothing) {
 TEST(ToastTest, PanelNeverTakesFocusOrClicksAndSitsUnderTheTopOfTheScreen) {
     Toast toast;
     toast.show(QStringLiteral("Keeping your computer awake"), true);
-    NonActivatingPanel* panel = toast.panelWindow();
+    ToastWindow* panel = toast.panelWindow();
     const Qt::WindowFlags flags = panel->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Style/NonActivatingPanel.h"
+#include "Style/ToastWindow.h"
 #include "Style/Toast.h"
 #include "Style/ToastView.h"
 
@@ -47,7 +47,7 @@ TEST(ToastX11Test, ShowingNeverActivatesTheToastAndClicksReachTheWindowBeneath) 
 
     Toast toast;
     toast.show(QStringLiteral("Keeping your computer awake"), true);
-    NonActivatingPanel* panel = toast.panelWindow();
+    ToastWindow* panel = toast.panelWindow();
     ASSERT_TRUE(
         test::waitUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }, 3000));
     test::spin(300);

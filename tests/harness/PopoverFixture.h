@@ -14,7 +14,7 @@
 #include "FakeProvider.h"
 #include "FakeScheduler.h"
 #include "FakeSensors.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/SettingsFile.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -33,7 +33,7 @@ using test::FakeSensors;
 struct Fixture {
     Fixture() : now(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)) {
         dir = std::make_unique<QTemporaryDir>();
-        store = std::make_unique<UserDefaults>(dir->filePath("defaults.json"));
+        store = std::make_unique<SettingsFile>(dir->filePath("defaults.json"));
         settings = std::make_unique<SettingsStore>(Defaults(*store));
         power = std::make_unique<PowerAssertionManager>(provider, powerDeadline, [this] { return now; });
         model = std::make_unique<AppModel>(
@@ -63,7 +63,7 @@ struct Fixture {
     FakeNotifier notifier;
     FakeHotkeys hotkeys;
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<UserDefaults> store;
+    std::unique_ptr<SettingsFile> store;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<PowerAssertionManager> power;
     std::unique_ptr<AppModel> model;

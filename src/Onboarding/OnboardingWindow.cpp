@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "Onboarding/OnboardingWindow.h"
+
+#include "Onboarding/OnboardingView.h"
+
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+
+class OnboardingWindow::Window : public QWidget {
+  public:
+    explicit Window(std::function<void()> willClose) : willClose(std::move(willClose)) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        willClose();
+    }
+
+  private:
+    std::function<void()> willClose;
+};
+
+OnboardingWindow::OnboardingWindow(std::optional<Shortcut> shortcut)
+    : walkthrough(std::make_unique<OnboardingState>()) {
+    win = std::make_unique<Window>([this] { windowWillClose(); });
+    content = new OnboardingView(*walkthrough, shortcut);
+    auto* layout = new QVBoxLayout(win.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    win->setWindowTitle(QString::fromUtf8(windowTitle));
+    win->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+    win->setFixedSize(OnboardingView::contentSize);
+    // The window menu's Close.
+    auto* close = new QShortcut(QKeySequence::Close, win.get());
+    QObject::connect(close, &QShortcut::activated, win.get(), [w = win.get()] { w->close(); });
+
+    // The window is the context: the connection goes when the window does.
+    QObject::connect(walkthrough.get(), &OnboardingState::finished, win.get(),
+                     [w = win.get()] { w->close(); });
+}
+
+OnboardingWindow::~OnboardingWindow() {
+    // Nothing may call back into the state while the window is torn down.
+    QObject::disconnect(walkthrough.get(), &OnboardingState::finished, nullptr, nullptr);
+    win.reset();
+}
+
+QWidget* OnboardingWindow::window() const {
+    return win.get();
+}
+
+void OnboardingWindow::showWindow() {
+    win->show();
+}
+
+void OnboardingWindow::windowWillClose() {
+    finish();
+}
+
+void OnboardingWindow::finish() {
+    if (complete) return;
+    complete = true;
+    emit completed(walkthrough->launchAtLogin());
+}

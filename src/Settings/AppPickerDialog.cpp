@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/AppPickerDialog.h"
+
+#include "Blocks/PaneLabel.h"
+#include "Settings/AppIconView.h"
+#include "Settings/EmptyState.h"
+#include "Settings/PanelHeader.h"
+#include "Style/Environment.h"
+#include "Style/Symbol.h"
+#include "Style/TextStyle.h"
+#include "Style/Theme.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int iconSide = 20;
+constexpr int rowHeight = 30;
+constexpr int checkSide = 16;
+} // namespace
+
+// One application: its icon, its name and a check mark; the whole row is the hit area.
+class AppPickerDialog::Row : public QAbstractButton {
+  public:
+    Row(const AppRef& app, bool isChosen, QWidget* parent) : QAbstractButton(parent), app(app) {
+        setCheckable(true); // the chosen state is spoken as the row's selected state
+        setChecked(isChosen);
+        setText(app.name);
+        setAccessibleName(app.name);
+        setFixedHeight(rowHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+    }
+    const AppRef app;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const Appearance a = Environment::of(this).appearance;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isDown()) p.fillRect(rect(), Theme::subtleFill(a));
+        const QRect icon(8, (height() - iconSide) / 2, iconSide, iconSide);
+        AppIconView::icon(app.desktopId).paint(&p, icon, Qt::AlignCenter);
+        const QRect check(width() - 8 - checkSide, (height() - checkSide) / 2, checkSide, checkSide);
+        const bool chosen = isChecked();
+        const QString symbol = chosen ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
+        p.drawPixmap(check, Symbol::pixmap(symbol, checkSide, chosen ? Theme::accent(a) : Theme::secondary(a),
+                                           devicePixelRatioF()));
+        p.setFont(textFont(TextStyle::body));
+        p.setPen(Theme::labelColor(a));
+        const QRect textRect(icon.right() + 9, 0, check.left() - icon.right() - 17, height());
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(app.name, Qt::ElideRight, textRect.width()));
+    }
+    void nextCheckState() override {} // the dialog decides, and rebuilds the rows
+};
+
+AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, InstalledApps::Sources sources)
+    : EditDialog(parent), sources(std::move(sources)), picked(std::move(chosen)) {
+    setWindowTitle(tr("Choose Apps"));
+    setFixedSize(420, 500);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(12);
+
+    heading = new PanelHeader(tr("Choose Apps"), subtitle(picked.size()), nullptr, this);
+    layout->addWidget(heading);
+
+    search = new QLineEdit(this);
+    search->setPlaceholderText(tr("Search"));
+    search->setAccessibleName(tr("Search"));
+    search->setClearButtonEnabled(false);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        query = text;
+        rebuildList();
+    });
+    layout->addWidget(search);
+
+    auto* listArea = new QWidget(this);
+    auto* stack = new QGridLayout(listArea);
+    stack->setContentsMargins(0, 0, 0, 0);
+    list = new QScrollArea(listArea);
+    list->setWidgetResizable(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFrameShape(QFrame::StyledPanel);
+    auto* content = new QWidget(list);
+    rowLayout = new QVBoxLayout(content);
+    rowLayout->setContentsMargins(0, 4, 0, 4);
+    rowLayout->setSpacing(0);
+    rowLayout->addStretch(1);
+    list->setWidget(content);
+    stack->addWidget(list, 0, 0);
+    progress = new QProgressBar(listArea);
+    progress->setRange(0, 0); // indeterminate
+    progress->setTextVisible(false);
+    progress->setFixedWidth(120);
+    progress->setAccessibleName(tr("Loading apps"));
+    stack->addWidget(progress, 0, 0, Qt::AlignCenter);
+    empty = new EmptyState(QStringLiteral("magnifyingglass"), tr("No apps found"), tr("Try another name."),
+                           listArea);
+    stack->addWidget(empty, 0, 0, Qt::AlignCenter);
+    layout->addWidget(listArea, 1);
+
+    auto* bar = new QHBoxLayout();
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto* other = new QPushButton(tr("Other App\u2026"), this);
+    other->setAutoDefault(false);
+    connect(other, &QPushButton::clicked, this, [this] { chooseOtherApps(); });
+    bar->addWidget(other);
+    bar->addStretch(1);
+    addClosingButtons(bar, tr("Done"), [this] { emit appsChosen(picked); });
+    layout->addLayout(bar);
+
+    openPanel = &AppPickerDialog::runOpenPanel;
+    rebuildList();
+}
+
+QList<AppRef> AppPickerDialog::visibleApps(const QList<AppRef>& apps, const QList<AppRef>& chosen,
+                                          const QString& query) {
+    QList<AppRef> all = apps;
+    for (const AppRef& app : chosen)
+        if (!contains(apps, app.desktopId)) all.append(app);
+    if (query.isEmpty()) return all;
+    QList<AppRef> matching;
+    for (const AppRef& app : all)
+        if (app.name.contains(query, Qt::CaseInsensitive)) matching.append(app);
+    return matching;
+}
+
+QString AppPickerDialog::subtitle(qsizetype chosenCount) {
+    return chosenCount == 0 ? tr("None selected") : tr("%1 selected").arg(chosenCount);
+}
+
+bool AppPickerDialog::contains(const QList<AppRef>& list, const QString& desktopId) {
+    return std::any_of(list.begin(), list.end(), [&](const AppRef& app) { return app.desktopId == desktopId; });
+}
+
+void AppPickerDialog::toggle(const AppRef& app, bool isChosen) {
+    if (isChosen)
+        picked.removeIf([&](const AppRef& entry) { return entry.desktopId == app.desktopId; });
+    else
+        picked.append(app);
+    rebuildList();
+}
+
+void AppPickerDialog::chooseOtherApps() {
+    const QStringList files = openPanel ? openPanel(this) : QStringList();
+    bool changed = false;
+    for (const QString& file : files) {
+        const auto app = InstalledApps::appAt(file, sources);
+        if (!app || contains(picked, app->desktopId)) continue;
+        picked.append(*app);
+        changed = true;
+    }
+    if (changed) rebuildList();
+}
+
+QStringList AppPickerDialog::runOpenPanel(QWidget* parent) {
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(tr("Applications (*.desktop)"));
+    dialog.setDirectory(QStringLiteral("/usr/share/applications"));
+    dialog.setLabelText(QFileDialog::Accept, tr("Choose"));
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
+void AppPickerDialog::load() {
+    if (started) return;
+    started = true;
+    InstalledApps::loadInstalledApps(
+        this,
+        [this](QList<AppRef> apps) {
+            scanned = std::move(apps);
+            loading = false;
+            rebuildList();
+        },
+        sources);
+}
+
+void AppPickerDialog::showEvent(QShowEvent* event) {
+    EditDialog::showEvent(event);
+    load();
+}
+
+QWidget* AppPickerDialog::progressIndicator() const {
+    return progress;
+}
+
+void AppPickerDialog::rebuildList() {
+    heading->subtitleLabel()->setText(subtitle(picked.size()));
+    heading->titleBlock()->setAccessibleName(tr("Choose Apps") + QStringLiteral(", ") +
+                                             subtitle(picked.size()));
+    const int scroll = list->verticalScrollBar() ? list->verticalScrollBar()->value() : 0;
+    // A row may be the sender of the click that got here: it goes once the click is over.
+    for (QAbstractButton* row : rows) {
+        row->hide();
+        row->deleteLater();
+    }
+    rows.clear();
+    const QList<AppRef> visible = visibleApps();
+    for (const AppRef& app : visible) {
+        auto* row = new Row(app, contains(picked, app.desktopId), list->widget());
+        connect(row, &QAbstractButton::clicked, this, [this, row] {
+            const AppRef entry = row->app;
+            toggle(entry, contains(picked, entry.desktopId));
+        });
+        rowLayout->insertWidget(rowLayout->count() - 1, row);
+        rows.append(row);
+    }
+    progress->setVisible(loading);
+    empty->setVisible(!loading && visible.isEmpty());
+    list->verticalScrollBar()->setValue(scroll);
+}

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include "Settings/SettingsWindow.h"
+
+#include "Platform/Identity.h"
+#include "Platform/XdgBaseDirectories.h"
+#include "Settings/SettingsView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSettings>
+
+class SettingsWindow::Window : public QMainWindow {
+  public:
+    explicit Window(std::function<void()> willHide) : willHide(std::move(willHide)) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        // Kept for the next show; only hidden.
+        willHide();
+        event->ignore();
+        hide();
+    }
+
+  private:
+    std::function<void()> willHide;
+};
+
+SettingsWindow::SettingsWindow(AppModel& model, AutostartAccess autostart) {
+    win = std::make_unique<Window>([this] { saveFrame(); });
+    content = new SettingsView(nav, model, std::move(autostart), win.get());
+    win->setCentralWidget(content);
+    win->setWindowTitle(QStringLiteral("Vellmora Settings"));
+    win->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                        Qt::WindowMinimizeButtonHint);
+    win->setFixedSize(win->sizeHint());
+}
+
+SettingsWindow::~SettingsWindow() {
+    if (win && win->isVisible()) saveFrame();
+}
+
+QMainWindow* SettingsWindow::window() const {
+    return win.get();
+}
+
+QString SettingsWindow::geometryKey() {
+    return QString::fromLatin1(Identity::desktopId) + QStringLiteral(".settings");
+}
+
+QString SettingsWindow::frameStorePath() {
+    return XdgBaseDirectories::configHome() + QStringLiteral("/vellmora/window-state.ini");
+}
+
+void SettingsWindow::show(std::optional<SettingsPane> pane) {
+    if (pane) nav.setPane(*pane);
+    if (!win) return;
+    if (!win->isVisible()) restoreFrameOrCenter();
+    win->show();
+    win->raise();
+    win->activateWindow();
+}
+
+void SettingsWindow::restoreFrameOrCenter() {
+    QSettings store(frameStorePath(), QSettings::IniFormat);
+    const QByteArray frame = store.value(geometryKey() + QStringLiteral("/geometry")).toByteArray();
+    if (!frame.isEmpty() && win->restoreGeometry(frame)) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frameRect(QPoint(), win->frameGeometry().size());
+    frameRect.moveCenter(screen->availableGeometry().center());
+    win->move(frameRect.topLeft());
+}
+
+void SettingsWindow::saveFrame() {
+    QSettings store(frameStorePath(), QSettings::IniFormat);
+    store.setValue(geometryKey() + QStringLiteral("/geometry"), win->saveGeometry());
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#include "Shell/LaunchAtLogin.h"
+
+#include "Base/Log.h"
+#include "Platform/AutostartEntry.h"
+#include "Platform/Identity.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+// The installed program that runs now, with symbolic links resolved.
+AutostartEntry mainApp() {
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString canonical = program.canonicalFilePath();
+    return AutostartEntry(QString::fromLatin1(Identity::desktopId),
+                          canonical.isEmpty() ? program.absoluteFilePath() : canonical);
+}
+} // namespace
+
+void setLaunchAtLogin(bool enabled) {
+    const AutostartEntry entry = mainApp();
+    const auto changed = enabled ? entry.enable() : entry.disable();
+    if (!changed)
+        qCCritical(Log::app, "Could not change the autostart entry: %s",
+                   qUtf8Printable(changed.error().message));
+    // The autostart entry takes effect without anyone's approval, so there is no settings page to open.
+}
+
+AutostartStatus launchAtLoginStatus() {
+    switch (mainApp().status()) {
+    case AutostartEntry::Status::enabled:
+        return AutostartStatus::enabled;
+    case AutostartEntry::Status::notFound:
+        return AutostartStatus::notFound;
+    case AutostartEntry::Status::notRegistered:
+        break;
+    }
+    return AutostartStatus::notRegistered;
+}
+
+AutostartAccess systemAutostart() {
+    AutostartAccess access;
+    access.status = launchAtLoginStatus;
+    access.setLaunchAtLogin = setLaunchAtLogin;
+    return access;
+}

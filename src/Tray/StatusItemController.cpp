@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+#include "Tray/StatusItemController.h"
+
+#include "Engine/AppModel.h"
+#include "Engine/LeftClickAction.h"
+#include "Engine/SettingsStore.h"
+#include "Engine/SpokenDuration.h"
+#include "Engine/TimeTexts.h"
+#include "Tray/CountdownHeader.h"
+#include "Tray/TrayController.h"
+#include "Tray/PopoverView.h"
+#include "Style/Appearance.h"
+#include "Style/Theme.h"
+#include "Style/WakeOwl.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QTimer>
+
+namespace {
+
+Appearance panelAppearance() {
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    return window.lightness() < 128 ? Appearance::dark : Appearance::light;
+}
+
+} // namespace
+
+StatusItemController::StatusItemController(AppModel& model)
+    : model(model), bar(std::make_unique<TrayController>()) {
+    // The controller owns the item, so the item's callbacks cannot outlive it.
+    bar->popoverContent = [this] { return makePopoverView(); };
+    connect(bar.get(), &TrayController::primaryClicked, this, [this] { handleClick(true); });
+    connect(bar.get(), &TrayController::secondaryClicked, this, [this] { handleClick(false); });
+    connect(bar.get(), &TrayController::popoverVisibilityChanged, this, [this](bool visible) {
+        this->model.setPopoverVisible(visible);
+        this->model.refreshTickers();
+    });
+    connect(&model, &AppModel::stateChanged, this, &StatusItemController::scheduleRefresh);
+    connect(&model.power(), &PowerAssertionManager::stateChanged, this,
+            &StatusItemController::scheduleRefresh);
+    connect(&model.settings(), &SettingsStore::stateChanged, this, &StatusItemController::scheduleRefresh);
+    refresh();
+}
+
+StatusItemController::~StatusItemController() {
+    // The item closes its popover as it goes; that is no longer news for the model.
+    bar->popoverContent = nullptr;
+    disconnect(bar.get(), nullptr, this, nullptr);
+}
+
+void StatusItemController::handleClick(bool primary) {
+    const bool opensPopover = primary == (model.settings().leftClickAction() == LeftClickAction::popover);
+    if (opensPopover) {
+        if (bar->isPopoverShown())
+            bar->closePopover();
+        else if (!bar->popoverClosedJustNow())
+            bar->showPopover();
+        return;
+    }
+    bar->closePopover();
+    model.toggle(PowerSession::Source::manual);
+}
+
+QWidget* StatusItemController::makePopoverView() {
+    TrayController* menu = bar.get();
+    auto* view = new PopoverView(model);
+    connect(view, &PopoverView::closeRequested, menu, &TrayController::closePopover);
+    connect(view, &PopoverView::settingsRequested, this, &StatusItemController::settingsRequested);
+    connect(view, &PopoverView::quitRequested, this, &StatusItemController::quitRequested);
+    return view;
+}
+
+QString StatusItemController::statusDescription() const {
+    const auto sessions = model.power().sessions();
+    if (sessions.empty()) return QStringLiteral("Not keeping awake");
+    if (model.power().holdsNothing()) return CountdownHeader::noLockText();
+    const QString& reason = sessions.front().reason;
+    const auto remaining = model.remaining();
+    if (!remaining) return QStringLiteral("Keeping awake until stopped (") + reason + QStringLiteral(")");
+    return QStringLiteral("Keeping awake, ") + spokenDuration(*remaining) + QStringLiteral(" left (") +
+           reason + QStringLiteral(")");
+}
+
+StatusItemController::Label StatusItemController::makeLabel() const {
+    Label label;
+    label.isActive = model.power().isActive();
+    label.isTinted = model.settings().tintIconWhenActive();
+    if (model.settings().showTimeInPanel())
+        if (const auto remaining = model.remaining()) label.text = panelRemainingText(*remaining);
+    label.toolTip = statusDescription();
+    return label;
+}
+
+void StatusItemController::scheduleRefresh() {
+    // However many changes arrive in one turn, the label is redrawn once, a turn later.
+    if (refreshPending) return;
+    refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshPending = false;
+        refresh();
+    });
+}
+
+void StatusItemController::refresh() {
+    const Label label = makeLabel();
+    if (shown && *shown == label) return;
+    shown = label;
+    draw(label);
+}
+
+void StatusItemController::draw(const Label& label) {
+    ++redraws;
+    const bool awake = label.isActive;
+    const std::optional<QColor> tint =
+        label.isActive && label.isTinted ? std::optional(Theme::accent(panelAppearance())) : std::nullopt;
+    // Untinted, hosts that recolour symbolic icons paint the themed owl in the panel's own colour.
+    bar->setIcon(
+        [awake, tint](int height, double dpr) { return WakeOwl::panelImage(awake, tint, height, dpr); },
+        tint ? QString() : WakeOwl::symbolicIconName(awake));
+    updateMenu(label.isActive);
+    bar->setTitle(label.text);
+    bar->setToolTip(label.toolTip);
+}
+
+void StatusItemController::updateMenu(bool isActive) {
+    auto with = [self = QPointer(this)](void (*act)(StatusItemController&)) {
+        return [self, act] {
+            if (self) act(*self);
+        };
+    };
+    // The popover first, then the keep-awake toggle: together with the left click, every host reaches
+    // both whatever the left-click setting.
+    bar->setMenu({
+        {QObject::tr("Open Vellmora"), false, true,
+         with([](StatusItemController& c) { c.bar->showPopover(); })},
+        {isActive ? QObject::tr("Stop") : QObject::tr("Keep Awake"), false, true,
+         with([](StatusItemController& c) {
+             c.bar->closePopover();
+             c.model.toggle(PowerSession::Source::manual);
+         })},
+        {QString(), true, true, {}},
+        {QObject::tr("Settings\u2026"), false, true,
+         with([](StatusItemController& c) { emit c.settingsWindowRequested(); })},
+        {QObject::tr("Quit Vellmora"), false, true,
+         with([](StatusItemController& c) { emit c.quitRequested(); })},
+    });
+}

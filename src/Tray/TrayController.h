@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Platform/DBusMenu.h"
+
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSystemTrayIcon;
+class QWidget;
+class StatusNotifierItem;
+class PopoverWindow;
+
+// The panel side of the status item: our StatusNotifierItem (or, where no panel watcher ever shows
+// up on X11, a legacy tray icon), the clicks it receives, and the popover window shown under it.
+// It knows nothing of the model: what it shows and what a click does are given to it.
+class TrayController : public QObject {
+    Q_OBJECT
+  public:
+    explicit TrayController(QDBusConnection bus = QDBusConnection::sessionBus(),
+                               QObject* parent = nullptr);
+    ~TrayController() override;
+
+    std::function<QWidget*()> popoverContent; // a fresh root view for each show
+
+    void showPopover();
+    // Closes the popover if one is shown (its close then runs popoverDidClose).
+    void closePopover();
+    bool isPopoverShown() const;
+    // A popup closes on any click outside it, the panel's item included, just before the item reports
+    // that click; such a click meant "close", not "open again".
+    bool popoverClosedJustNow() const;
+    QWidget* popover() const;
+
+    // The text beside the icon; absent for the icon alone.
+    void setTitle(const std::optional<QString>& text);
+    // The pictures, and the themed icon hosts that find it prefer (empty for the pictures alone).
+    void setIcon(const std::function<QImage(int height, double devicePixelRatio)>& render,
+                 const QString& iconName = {});
+    // The menu panels show on a right click.
+    void setMenu(QList<DBusMenu::Entry> entries);
+    const DBusMenu& menu() const { return *itemMenu; }
+    void setToolTip(const QString& text);
+
+    StatusNotifierItem& item() { return *notifierItem; }
+
+    // Where the popover opens: the item's last known position, else the panel nearest the pointer.
+    QPoint anchor() const;
+
+    // How long a panel may take to appear after login before the legacy tray icon is used.
+    static constexpr int watcherGraceMs = 5000;
+
+  signals:
+    void primaryClicked();
+    void secondaryClicked();
+    void popoverVisibilityChanged(bool visible);
+
+  private:
+    void clicked(bool primary, QPoint where, const char* what);
+    void popoverDidClose();
+    void considerLegacyTrayIcon();
+
+    std::unique_ptr<StatusNotifierItem> notifierItem;
+    std::unique_ptr<DBusMenu> itemMenu;
+    QSystemTrayIcon* legacy = nullptr;
+    bool themedIcons = true; // whether a host can find the symbolic icons by name
+    QPointer<PopoverWindow> window;
+    QPoint lastClick;
+    QElapsedTimer sinceClose;
+    std::function<QImage(int, double)> iconRenderer;
+    QString toolTip;
+};
