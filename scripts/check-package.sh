@@ -44,8 +44,11 @@ echo "Depends: $depends"
 tr ',|' '\n\n' <<<"$depends" | awk '{print $1}' >"$TMP/depends"
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6svg6 libsystemd0 libudev1 \
            libxkbcommon0 libxkbcommon-x11-0 libxcb1 libc6 libstdc++6; do
-  grep -qxF "$lib" "$TMP/depends" || fail "Depends lacks $lib"
+  grep -qxF -e "$lib" -e "${lib}t64" "$TMP/depends" || fail "Depends lacks $lib" # t64: Debian 13's 64-bit time names
 done
+# The SVG icon engine, in whichever package this release keeps it (qt6-svg-plugins from Debian 13 on).
+engine=$(dpkg-query -S '*/qt6/plugins/iconengines/libqsvgicon.so' | cut -d: -f1)
+grep -qxF "$engine" "$TMP/depends" || fail "Depends lacks $engine, which holds the SVG icon engine"
 
 # The unpacked files: paths named by the install prefix, stripped programs, valid metadata.
 ROOT=$TMP/root

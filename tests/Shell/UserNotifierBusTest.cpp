@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -121,7 +122,7 @@ class UserNotifierTest : public ::testing::Test {
         return true;
     }
 
-    QDateTime now = QDateTime(QDate(2026, 1, 15), QTime(13, 20), Qt::UTC);
+    QDateTime now = QDateTime(QDate(2026, 1, 15), QTime(13, 20), QTimeZone::utc());
     test::FakeScheduler* timer = nullptr;
     QList<NotificationAction> actions;
 };
@@ -231,7 +232,7 @@ TEST_F(UserNotifierTest, EndingWarningIsDueFiveMinutesBeforeTheEndAndNamesTheEnd
     ASSERT_TRUE(waitForNotifies(*mock, 1));
     const auto call = notifyCalls(*mock).first();
     EXPECT_EQ(call.summary, "Vellmora stops in 5 minutes");
-    EXPECT_EQ(call.body, "Your computer can sleep again from 2:30 PM."); // the fixture's en_US
+    EXPECT_EQ(call.body, "Your computer can sleep again from " + test::usClock(14, 30) + "."); // the fixture's en_US
     EXPECT_EQ(call.actions, endingButtons);
     EXPECT_EQ(call.hints.value("sound-name").toString(), "message-new-instant");
 }
@@ -240,11 +241,11 @@ TEST_F(UserNotifierTest, EndTimeFollowsTheLocale) {
     auto mock = startServer();
     const struct {
         QLocale locale;
-        const char* time;
+        QString time;
     } cases[] = {
         {QLocale::c(), "14:30"},
         {QLocale(QLocale::German, QLocale::Germany), "14:30"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "2:30 PM"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), test::usClock(14, 30)},
     };
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
@@ -252,7 +253,7 @@ TEST_F(UserNotifierTest, EndTimeFollowsTheLocale) {
         ASSERT_TRUE(deliverEndingWarning(*notifier, *mock));
         EXPECT_EQ(notifyCalls(*mock).last().body,
                   QStringLiteral("Your computer can sleep again from %1.").arg(c.time))
-            << c.time;
+            << c.time.toStdString();
     }
 }
 
