@@ -84,8 +84,8 @@ run_smoke() {
     mkdir -p "$XDG_CONFIG_HOME/vellmora"
     echo "{\"vellmora_hasCompletedOnboarding\": true}" >"$XDG_CONFIG_HOME/vellmora/defaults.json"
     "$1/bin/vellmora" 2>"$XDG_RUNTIME_DIR/app.log" & app=$!
-    for _ in $(seq 200); do grep -q "status item ready" "$XDG_RUNTIME_DIR/app.log" && break; sleep 0.05; done
-    grep "status item ready" "$XDG_RUNTIME_DIR/app.log"
+    for _ in $(seq 200); do grep -q "Launched [0-9-]* ms after start" "$XDG_RUNTIME_DIR/app.log" && break; sleep 0.05; done
+    grep "Launched [0-9-]* ms after start" "$XDG_RUNTIME_DIR/app.log"
     [ "$("$1/bin/vellmoractl" status)" = false ]
     kill -TERM $app; wait $app' smoke "$1" || fail "the programs under $1 did not run"
 }

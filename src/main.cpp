@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     AutomationService service(automation, keepAwake);
 
     AppDelegate delegate(composition);
+    keepAwake.performed = [&delegate] { delegate.confirmOutsideChange(); };
     QObject::connect(&automation, &AutomationBus::reopenRequested, &delegate, [&delegate] {
         delegate.reopen(AppDelegate::hasVisibleWindows());
     });

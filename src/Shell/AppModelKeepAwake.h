@@ -14,6 +14,9 @@ class AppModelKeepAwake : public KeepAwakeControlling {
     using ModelSource = std::function<AppModel&()>;
     explicit AppModelKeepAwake(ModelSource model);
 
+    // Run after a start or a stop, so the shell can confirm it where nothing else shows the state.
+    std::function<void()> performed;
+
     void start(std::optional<double> seconds, PowerSession::Mode mode) override;
     void stop() override;
     bool isKeepingAwake() const override;

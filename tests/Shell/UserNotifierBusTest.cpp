@@ -150,8 +150,9 @@ TEST_F(UserNotifierTest, ImmediateNotificationsCarryTheirTextsButtonsAndSounds) 
 }
 
 // The battery stop and the ending warning stay until the user acts (the warning is withdrawn when the
-// session changes); the hint goes with the server's default. Each carries the owl: by name once the
-// icon is installed, as image data from the build folder.
+// session changes); the hint goes with the server's default. Each carries the owl as image data, so a
+// server shows it after any install (a prefix's hicolor folder has no index.theme, and a server finds
+// no name there), and by name as well once the icon is installed.
 TEST_F(UserNotifierTest, NotificationsLastAsLongAsTheyMatterAndCarryTheOwl) {
     auto mock = startServer();
     for (bool installed : {false, true}) {
@@ -178,12 +179,7 @@ TEST_F(UserNotifierTest, NotificationsLastAsLongAsTheyMatterAndCarryTheOwl) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(calls[i].summary, expected[i].summary);
             EXPECT_EQ(calls[i].expireTimeout, expected[i].expireTimeout) << expected[i].summary;
-            if (installed) {
-                EXPECT_EQ(calls[i].appIcon, "org.vellmora.Vellmora");
-                EXPECT_FALSE(calls[i].imageData.isValid());
-                continue;
-            }
-            EXPECT_EQ(calls[i].appIcon, "");
+            EXPECT_EQ(calls[i].appIcon, installed ? "org.vellmora.Vellmora" : "");
             ASSERT_TRUE(calls[i].imageData.canConvert<QDBusArgument>()) << expected[i].summary;
             NotificationServer::ImageData image;
             calls[i].imageData.value<QDBusArgument>() >> image;
