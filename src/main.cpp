@@ -20,6 +20,37 @@
 #include <QTimer>
 #include <cstdio>
 
+namespace {
+
+// How long a launch waits for an instance that neither reopens nor leaves; one that quits leaves within a
+// second whatever its services do.
+constexpr int waitForTheOldOneMs = 5000;
+
+// Publishes the automation name unless another instance owns it; that one is asked to reopen. One that
+// does not answer may be quitting: once it has gone this launch takes its place. False: leave.
+bool becomeTheInstance(AutomationBus& automation) {
+    auto published = automation.publish();
+    if (failureKind(published) == Error::Kind::inUse) {
+        if (AutomationBus::requestReopen()) return false;
+        if (!AutomationBus::waitUntilNameIsFree(waitForTheOldOneMs)) {
+            qCWarning(Log::app,
+                      "Another instance owns the name but neither answered the reopen request nor left");
+            return false;
+        }
+        published = automation.publish();
+        if (failureKind(published) == Error::Kind::inUse) { // another launch was quicker: it reopens
+            AutomationBus::requestReopen();
+            return false;
+        }
+    }
+    if (!published)
+        qCWarning(Log::app, "The automation actions and the single-instance check are off: %s",
+                  qPrintable(published.error().message));
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // Help and version need no display.
     if (const auto done = CommandLine::answerAtOnce(argc, argv)) return *done;
@@ -43,14 +74,7 @@ int main(int argc, char** argv) {
     QObject::connect(&termination, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
 
     AutomationBus automation;
-    if (const auto published = automation.publish(); failureKind(published) == Error::Kind::inUse) {
-        if (!AutomationBus::requestReopen())
-            qCWarning(Log::app, "Another instance owns the name but did not answer the reopen request");
-        return 0;
-    } else if (!published) {
-        qCWarning(Log::app, "The automation actions and the single-instance check are off: %s",
-                  qPrintable(published.error().message));
-    }
+    if (!becomeTheInstance(automation)) return 0;
     // Without its bus the process can no longer be reached, nor hold the desktop's lock: stop and leave.
     QObject::connect(&automation, &AutomationBus::busLost, &app, [] {
         qCCritical(Log::app, "Lost the session bus; stopping every session and quitting");
@@ -67,6 +91,9 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.shutdown(); });
+    // Once the stop has sent the locks back, a launch while this one quits takes over at once.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &automation,
+                     [&automation] { automation.withdraw(); });
     // A test hosting the program wants only its bus name: the delegate stays unlaunched, so a quit
     // touches nothing.
     if (!AppInfo::isRunningTests())

@@ -7,7 +7,9 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QMetaMethod>
+#include <QThread>
 
 namespace {
 
@@ -82,6 +84,8 @@ class ApplicationBusAdaptor : public QDBusAbstractAdaptor {
   public slots:
     void Reopen() {
         if (!allowed(owner)) return;
+        // Quitting: the caller is to wait until this process has gone and start anew.
+        if (!owner->ownsName) return owner->sendErrorReply(QDBusError::Failed, QStringLiteral("Quitting"));
         emit owner->reopenRequested();
     }
 
@@ -102,6 +106,24 @@ bool AutomationBus::requestReopen(QDBusConnection connection) {
     // Only an instance that runs already can reopen; never start one for this.
     call.setAutoStartService(false);
     return connection.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+bool AutomationBus::waitUntilNameIsFree(int timeoutMs, QDBusConnection connection) {
+    auto* daemon = connection.interface();
+    if (!daemon) return false;
+    const QString name = QString::fromLatin1(Identity::desktopId);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (daemon->isServiceRegistered(name).value()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void AutomationBus::withdraw() {
+    if (!ownsName) return;
+    ownsName = false;
+    bus.unregisterService(QString::fromLatin1(Identity::desktopId));
 }
 
 AutomationBus::~AutomationBus() {

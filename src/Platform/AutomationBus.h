@@ -51,8 +51,15 @@ class AutomationBus : public QObject, public QDBusContext {
     // Until one is set those calls are answered "Not ready yet"; it must outlive the bus or unset itself.
     void setRequests(Requests* handler) { requests = handler; }
 
+    // Gives the name up while the process quits, so a launch meanwhile takes over rather than asking
+    // this one to reopen; calls that still arrive are refused.
+    void withdraw();
+
     // Asks the instance that owns the name to reopen; false when none answers.
     static bool requestReopen(QDBusConnection connection = QDBusConnection::sessionBus());
+    // Waits, blocking, until nobody owns the name; false when it is still owned after timeoutMs.
+    static bool waitUntilNameIsFree(int timeoutMs,
+                                    QDBusConnection connection = QDBusConnection::sessionBus());
 
   signals:
     // With no receiver, Stop is answered "Not ready yet" as well.

@@ -59,8 +59,11 @@ class AppPickerDialog::Row : public QAbstractButton {
         p.setFont(textFont(TextStyle::body));
         p.setPen(Theme::labelColor(a));
         const QRect textRect(icon.right() + 9, 0, check.left() - icon.right() - 17, height());
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(app.name, Qt::ElideRight, textRect.width()));
+        const QString shown = p.fontMetrics().elidedText(app.name, Qt::ElideRight, textRect.width());
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
+        // A shortened name is there in full as the tooltip.
+        const QString tip = shown == app.name ? QString() : app.name;
+        if (toolTip() != tip) setToolTip(tip);
     }
     void nextCheckState() override {} // the dialog decides, and rebuilds the rows
 };
@@ -126,7 +129,7 @@ AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, Installe
 }
 
 QList<AppRef> AppPickerDialog::visibleApps(const QList<AppRef>& apps, const QList<AppRef>& chosen,
-                                          const QString& query) {
+                                           const QString& query) {
     QList<AppRef> all = apps;
     for (const AppRef& app : chosen)
         if (!contains(apps, app.desktopId)) all.append(app);
@@ -142,7 +145,8 @@ QString AppPickerDialog::subtitle(qsizetype chosenCount) {
 }
 
 bool AppPickerDialog::contains(const QList<AppRef>& list, const QString& desktopId) {
-    return std::any_of(list.begin(), list.end(), [&](const AppRef& app) { return app.desktopId == desktopId; });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const AppRef& app) { return app.desktopId == desktopId; });
 }
 
 void AppPickerDialog::toggle(const AppRef& app, bool isChosen) {

@@ -9,8 +9,7 @@
 #include "Engine/NotificationPosting.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "Tray/TrayController.h"
-#include "Tray/StatusItemController.h"
+#include "Engine/StatusTexts.h"
 #include "Onboarding/OnboardingView.h"
 #include "Onboarding/OnboardingWindow.h"
 #include "Platform/MemoryRelief.h"
@@ -20,6 +19,8 @@
 #include "Shell/AppInfo.h"
 #include "Style/Toast.h"
 #include "Style/WakeOwl.h"
+#include "Tray/StatusItemController.h"
+#include "Tray/TrayController.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -86,10 +87,10 @@ void AppDelegate::logLaunch() {
 }
 
 void AppDelegate::confirmToggle() {
-    const bool isAwake = model().power().isActive();
-    Toast::shared().show(isAwake ? QObject::tr("Keeping your computer awake")
-                                 : QObject::tr("Your computer can sleep"),
-                         isAwake);
+    // The popover's headline: while no lock holds it says so, with the owl asleep.
+    const PowerAssertionManager& power = model().power();
+    const KeepAwakeStatus status{power.isActive(), power.holdsNothing(), std::nullopt, {}};
+    Toast::shared().show(status.headline(), status.looksAwake());
 }
 
 void AppDelegate::confirmOutsideChange() {
@@ -130,8 +131,7 @@ void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     giveWindowsTheOwl();
     if (!settingsWindow_) {
         settingsWindow_ = std::make_unique<SettingsWindow>(model(), systemAutostart());
-        connect(settingsWindow_->view(), &SettingsView::resetRequested, this,
-                &AppDelegate::resetAll);
+        connect(settingsWindow_->view(), &SettingsView::resetRequested, this, &AppDelegate::resetAll);
         installShortcuts(settingsWindow_->window());
     }
     settingsWindow_->show(pane);
@@ -150,11 +150,10 @@ void AppDelegate::showOnboarding() {
     onboardingWindow_ = std::make_unique<OnboardingWindow>(working());
     OnboardingView* view = onboardingWindow_->view();
     connect(&model, &AppModel::stateChanged, view, [view, working] { view->setShortcut(working()); });
-    connect(onboardingWindow_.get(), &OnboardingWindow::completed, this,
-            [this, &model](bool launchAtLogin) {
-                completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
-                dropOnboarding();
-            });
+    connect(onboardingWindow_.get(), &OnboardingWindow::completed, this, [this, &model](bool launchAtLogin) {
+        completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
+        dropOnboarding();
+    });
     installShortcuts(onboardingWindow_->window());
     updateOnboardingReach();
     presentOnboarding();
@@ -164,7 +163,7 @@ void AppDelegate::updateOnboardingReach() {
     if (!onboardingWindow_) return;
     const AppModel& model = this->model();
     onboardingWindow_->setReach(!model.isShortcutUnavailable() && !model.isShortcutInUse(),
-                                         model.panelPresence());
+                                model.panelPresence());
 }
 
 void AppDelegate::installShortcuts(QWidget* window) {

@@ -22,5 +22,5 @@ PowerAssertionManager* AppModelKeepAwake::assertions() {
 }
 
 bool AppModelKeepAwake::isKeepingAwake() const {
-    return model().power().isActive();
+    return model().power().isHolding();
 }
