@@ -64,6 +64,15 @@ TEST(GlobalShortcutKWinTest, TheDesktopBindsTheShortcutPressingItTogglesAndARela
     file.write(QJsonDocument(QJsonObject{{QStringLiteral("vellmora_hasCompletedOnboarding"), true}}).toJson());
     file.close();
 
+    // Installed as the package installs it: the portal's host registry (1.19 and later) takes the
+    // application id only for an installed desktop entry whose program exists.
+    const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    ASSERT_TRUE(QDir().mkpath(applications));
+    QFile entry(applications + QStringLiteral("/org.vellmora.Vellmora.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Vellmora\nExec=" + program.toUtf8() + "\n");
+    entry.close();
+
     test::DesktopProgram backend(kdeBackend(), QStringLiteral("org.freedesktop.impl.portal.desktop.kde"),
                                  QStringLiteral("KDE"));
     test::PortalFrontend portal({QStringLiteral("kde")}, QStringLiteral("KDE"));
@@ -85,8 +94,12 @@ TEST(GlobalShortcutKWinTest, TheDesktopBindsTheShortcutPressingItTogglesAndARela
         ASSERT_TRUE(pressDefaultShortcut());
         EXPECT_TRUE(test::waitUntil([] { return !keepingAwake(); }, 10000));
         EXPECT_TRUE(screenIsEmpty()) << "a launch opened a window";
-        // KDE binds them with the session, so neither launch asks for a binding (which opens its settings).
-        EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Asking the desktop to bind")));
+        // A relaunch finds the shortcut bound and asks for no binding (which opens KDE's settings). The
+        // first launch binds with the session where the portal passes the shortcuts on (1.16); from 1.17
+        // it passes none at that step, and the first launch asks once.
+        if (QLatin1String(launch) == QLatin1String("relaunch")) {
+            EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Asking the desktop to bind")));
+        }
     }
 }
 
