@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
@@ -70,6 +71,22 @@ class AppPickerDialog::Row : public QAbstractButton {
         if (toolTip() != tip) setToolTip(tip);
     }
     void nextCheckState() override {} // the dialog decides, and sets the mark
+    // The arrows move through the rows as Tab does; the focused row scrolls into view.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+            focusNextPrevChild(event->key() == Qt::Key_Down);
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QAbstractButton::focusInEvent(event);
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(this, 0, 0);
+                break;
+            }
+    }
 };
 
 AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, InstalledApps::Sources sources)
@@ -120,7 +137,7 @@ AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, Installe
 
     auto* bar = new QHBoxLayout();
     bar->setContentsMargins(0, 0, 0, 0);
-    auto* other = new QPushButton(tr("Other App\u2026"), this);
+    other = new QPushButton(tr("Other App\u2026"), this);
     other->setAutoDefault(false);
     connect(other, &QPushButton::clicked, this, [this] { chooseOtherApps(); });
     bar->addWidget(other);
@@ -265,5 +282,12 @@ void AppPickerDialog::relistRows(const QList<AppRef>& listed) {
         rowLayout->removeWidget(row);
     for (Row* row : rows)
         rowLayout->insertWidget(rowLayout->count() - 1, row);
+    // Tab goes from the search field through the rows, in their order, to "Other App…".
+    QWidget* previous = search;
+    for (Row* row : rows) {
+        setTabOrder(previous, row);
+        previous = row;
+    }
+    setTabOrder(previous, other);
     list->verticalScrollBar()->setValue(scroll);
 }
