@@ -6,6 +6,8 @@
 #include "Settings/EmptyState.h"
 #include "Settings/PanelHeader.h"
 #include "Style/Environment.h"
+#include "Style/FocusRing.h"
+#include "Style/ScreenFit.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
@@ -14,6 +16,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
@@ -49,6 +52,7 @@ class AppPickerDialog::Row : public QAbstractButton {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (isDown()) p.fillRect(rect(), Theme::subtleFill(a));
+        if (hasFocus()) paintFocusRing(p, QRectF(rect()).adjusted(2, 1.5, -2, -1.5), 6, a);
         const QRect icon(8, (height() - iconSide) / 2, iconSide, iconSide);
         AppIconView::icon(app.desktopId).paint(&p, icon, Qt::AlignCenter);
         const QRect check(width() - 8 - checkSide, (height() - checkSide) / 2, checkSide, checkSide);
@@ -66,12 +70,28 @@ class AppPickerDialog::Row : public QAbstractButton {
         if (toolTip() != tip) setToolTip(tip);
     }
     void nextCheckState() override {} // the dialog decides, and rebuilds the rows
+    // The arrows move through the rows as Tab does; the focused row scrolls into view.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+            focusNextPrevChild(event->key() == Qt::Key_Down);
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QAbstractButton::focusInEvent(event);
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(this, 0, 0);
+                break;
+            }
+    }
 };
 
 AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, InstalledApps::Sources sources)
     : EditDialog(parent), sources(std::move(sources)), picked(std::move(chosen)) {
     setWindowTitle(tr("Choose Apps"));
-    setFixedSize(420, 500);
+    setFixedSize(sizeOnScreen(*this, QSize(420, 500))); // the list scrolls in what a small screen leaves
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
@@ -116,7 +136,7 @@ AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, Installe
 
     auto* bar = new QHBoxLayout();
     bar->setContentsMargins(0, 0, 0, 0);
-    auto* other = new QPushButton(tr("Other App\u2026"), this);
+    other = new QPushButton(tr("Other App\u2026"), this);
     other->setAutoDefault(false);
     connect(other, &QPushButton::clicked, this, [this] { chooseOtherApps(); });
     bar->addWidget(other);
@@ -206,6 +226,10 @@ void AppPickerDialog::rebuildList() {
     heading->titleBlock()->setAccessibleName(tr("Choose Apps") + QStringLiteral(", ") +
                                              subtitle(picked.size()));
     const int scroll = list->verticalScrollBar() ? list->verticalScrollBar()->value() : 0;
+    // The keyboard stays on the row it chose with, which is built afresh.
+    QString focusedId;
+    for (QAbstractButton* row : rows)
+        if (row->hasFocus()) focusedId = static_cast<Row*>(row)->app.desktopId;
     // A row may be the sender of the click that got here: it goes once the click is over.
     for (QAbstractButton* row : rows) {
         row->hide();
@@ -220,8 +244,15 @@ void AppPickerDialog::rebuildList() {
             toggle(entry, contains(picked, entry.desktopId));
         });
         rowLayout->insertWidget(rowLayout->count() - 1, row);
+        // Tab goes from the search field through the rows, in their order, to "Other App…".
+        setTabOrder(rows.isEmpty() ? static_cast<QWidget*>(search) : rows.last(), row);
         rows.append(row);
+        if (app.desktopId == focusedId) {
+            row->show(); // a hidden row takes no focus
+            row->setFocus(Qt::OtherFocusReason);
+        }
     }
+    if (!rows.isEmpty()) setTabOrder(rows.last(), other);
     progress->setVisible(loading);
     empty->setVisible(!loading && visible.isEmpty());
     list->verticalScrollBar()->setValue(scroll);

@@ -3,9 +3,10 @@
 
 #include "Blocks/PaneLabel.h"
 #include "Blocks/PermissionCard.h"
-#include "Engine/SettingsStore.h"
-#include "Settings/SettingsSection.h"
 #include "Blocks/SwitchToggle.h"
+#include "Engine/SettingsStore.h"
+#include "Settings/SettingBinding.h"
+#include "Settings/SettingsSection.h"
 #include "Style/AccentSlider.h"
 
 #include <QCoreApplication>
@@ -32,8 +33,7 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
                                  "rules and tells you. Plugging in lifts the guard."),
                             this);
     guard = new SwitchToggle(text("Stop when the battery runs low"), SwitchToggle::Size::regular, this);
-    QObject::connect(guard, &QAbstractButton::toggled, this,
-                     [this](bool on) { this->settings.setBatteryGuardEnabled(on); });
+    bindSetting(guard, settings, SettingsStore::batteryGuardEnabledKey);
     battery->addRow(text("Stop when the battery runs low"), guard);
 
     auto* controls = new QWidget(this);
@@ -59,8 +59,7 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
     below = battery->addRow(text("Below"), controls);
 
     lowPower = new SwitchToggle(text("Suggest stopping in Power Saver"), SwitchToggle::Size::regular, this);
-    QObject::connect(lowPower, &QAbstractButton::toggled, this,
-                     [this](bool on) { this->settings.setRespectLowPowerMode(on); });
+    bindSetting(lowPower, settings, SettingsStore::respectLowPowerModeKey);
     battery->addRow(text("Suggest stopping in Power Saver"), lowPower);
     column->addWidget(battery);
 
@@ -68,8 +67,7 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
         text("Notifications"), text("Notifications are local; nothing leaves your computer."), this);
     warn = new SwitchToggle(text("Warn 5 minutes before a timed session ends"), SwitchToggle::Size::regular,
                             this);
-    QObject::connect(warn, &QAbstractButton::toggled, this,
-                     [this](bool on) { this->settings.setWarnBeforeEnd(on); });
+    bindSetting(warn, settings, SettingsStore::warnBeforeEndKey);
     notifications->addRow(text("Warn 5 minutes before a timed session ends"), warn);
     card = new PermissionCard(
         Permission::notifications,
@@ -93,11 +91,8 @@ QString SafetySettingsPane::thresholdText(qint64 value) {
 }
 
 void SafetySettingsPane::readStore() {
-    const QSignalBlocker quietGuard(guard), quietSlider(slider), quietLow(lowPower), quietWarn(warn);
-    guard->setChecked(settings.batteryGuardEnabled());
+    const QSignalBlocker quietSlider(slider);
     slider->setValue(int(settings.batteryThreshold() / step));
     percent->setText(thresholdText(settings.batteryThreshold()));
     below->setEnabled(settings.batteryGuardEnabled());
-    lowPower->setChecked(settings.respectLowPowerMode());
-    warn->setChecked(settings.warnBeforeEnd());
 }

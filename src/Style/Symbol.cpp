@@ -41,7 +41,7 @@ const QHash<QString, QStringList>& table() {
         {"powerplug.fill", {"ac-adapter-symbolic", "ac-adapter"}},
         {"display", {"video-display-symbolic", "video-display"}},
         {"arrow.down.circle", {"folder-download-symbolic", "go-down-symbolic", "go-down"}},
-        {"cpu", {"cpu-symbolic", "computer-symbolic", "computer"}},
+        {"cpu", {"cpu-symbolic"}}, // else the drawn chip: "computer" is a monitor, the display rule's look
         {"calendar.badge.clock", {"x-office-calendar-symbolic", "alarm-symbolic", "x-office-calendar"}},
         {"eye.fill", {"view-reveal-symbolic"}},
         {"moon.zzz.fill", {"weather-clear-night-symbolic", "weather-clear-night"}},
@@ -148,6 +148,19 @@ const QHash<QString, Glyph>& glyphs() {
              p.drawLine(QPointF(12, 3), QPointF(12, 11));
          }},
         {"bolt.fill", [](QPainter& p) { p.fillPath(boltPath(1, {}), p.brush()); }},
+        {"cpu",
+         [](QPainter& p) {
+             p.setPen(line(p));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(6, 6, 12, 12), 2, 2);
+             p.drawRect(QRectF(10, 10, 4, 4));
+             for (double at : {9.0, 12.0, 15.0}) { // three pins on each side of the chip
+                 p.drawLine(QPointF(at, 2.5), QPointF(at, 5));
+                 p.drawLine(QPointF(at, 19), QPointF(at, 21.5));
+                 p.drawLine(QPointF(2.5, at), QPointF(5, at));
+                 p.drawLine(QPointF(19, at), QPointF(21.5, at));
+             }
+         }},
         {"bolt.badge.automatic",
          [](QPainter& p) {
              p.fillPath(boltPath(0.85, {-1, 0}), p.brush());
