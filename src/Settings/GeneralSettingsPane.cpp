@@ -229,15 +229,27 @@ void GeneralSettingsPane::readStore() {
     const bool taken = model.isShortcutInUse();
     // Not the desktop's refusal of this key: it lets no app have a shortcut, so another key will not help.
     const bool unavailable = model.isShortcutUnavailable();
-    inUse->setVisible(taken || unavailable);
-    static_cast<InUseLabel*>(inUse)->setText(unavailable ? text("Not available") : text("Shortcut in use"));
+    // The desktop's portal decides: it did not bind it, or has not answered yet.
+    const bool refused = model.isShortcutRefused();
+    inUse->setVisible(taken || unavailable || refused);
+    static_cast<InUseLabel*>(inUse)->setText(unavailable || refused ? text("Not available")
+                                                                    : text("Shortcut in use"));
     if (unavailable)
         shortcut->setFooter(text("This desktop does not let apps set a global shortcut. Its own keyboard "
                                  "settings can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
-    else
+    else if (refused)
+        shortcut->setFooter(text("The desktop did not bind this shortcut. Its own keyboard settings can "
+                                 "bind it, or run \"vellmoractl start\" or \"vellmoractl stop\"."));
+    else if (model.isShortcutPending())
+        shortcut->setFooter(text("Waiting for the desktop to bind the shortcut."));
+    else if (taken)
+        shortcut->setFooter(text("This shortcut is in use by the desktop or another app. Record a different one."));
+    else if (!model.desktopShortcutText().isEmpty())
         shortcut->setFooter(
-            taken ? text("This shortcut is in use by the desktop or another app. Record a different one.")
-                  : text("Toggles keep-awake from any app, using the default duration."));
+            text("The desktop runs it on %1: toggles keep-awake from any app, using the default duration.")
+                .arg(model.desktopShortcutText()));
+    else
+        shortcut->setFooter(text("Toggles keep-awake from any app, using the default duration."));
     recorder->refresh();
 }
 
