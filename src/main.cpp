@@ -86,17 +86,14 @@ int main(int argc, char** argv) {
 
     AppDelegate delegate(composition);
     keepAwake.performed = [&delegate] { delegate.confirmOutsideChange(); };
-    QObject::connect(&automation, &AutomationBus::reopenRequested, &delegate, [&delegate] {
-        delegate.reopen(AppDelegate::hasVisibleWindows());
-    });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     [&delegate] { delegate.shutdown(); });
+    QObject::connect(&automation, &AutomationBus::reopenRequested, &delegate,
+                     [&delegate] { delegate.reopen(AppDelegate::hasVisibleWindows()); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.shutdown(); });
     // Once the stop has sent the locks back, a launch while this one quits takes over at once.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &automation,
                      [&automation] { automation.withdraw(); });
     // A test hosting the program wants only its bus name: the delegate stays unlaunched, so a quit
     // touches nothing.
-    if (!AppInfo::isRunningTests())
-        QTimer::singleShot(0, &delegate, [&delegate] { delegate.start(); });
+    if (!AppInfo::isRunningTests()) QTimer::singleShot(0, &delegate, [&delegate] { delegate.start(); });
     return app.exec();
 }

@@ -29,7 +29,8 @@ QIcon themeIcon(const QString& name) {
 
 } // namespace
 
-AppIconView::AppIconView(const QString& desktopId, int side, QWidget* parent) : QWidget(parent), id(desktopId) {
+AppIconView::AppIconView(const QString& desktopId, int side, QWidget* parent)
+    : QWidget(parent), id(desktopId) {
     setFixedSize(side, side);
     setAccessibleName(QString()); // decoration: the row names the app
 }

@@ -243,7 +243,8 @@ void GeneralSettingsPane::readStore() {
     else if (model.isShortcutPending())
         shortcut->setFooter(text("Waiting for the desktop to bind the shortcut."));
     else if (taken)
-        shortcut->setFooter(text("This shortcut is in use by the desktop or another app. Record a different one."));
+        shortcut->setFooter(
+            text("This shortcut is in use by the desktop or another app. Record a different one."));
     else if (!model.desktopShortcutText().isEmpty())
         shortcut->setFooter(
             text("The desktop runs it on %1: toggles keep-awake from any app, using the default duration.")

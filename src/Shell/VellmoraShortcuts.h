@@ -16,7 +16,11 @@ struct AppShortcut {
 };
 
 inline constexpr std::array<AppShortcut, 3> appShortcuts{{
-    {"Keep Computer Awake", {"Keep my computer awake with %1", "Start %1"}, "Keep Computer Awake", "eye.fill", "start"},
+    {"Keep Computer Awake",
+     {"Keep my computer awake with %1", "Start %1"},
+     "Keep Computer Awake",
+     "eye.fill",
+     "start"},
     {"Stop Keeping Computer Awake",
      {"Stop %1", "Let my computer sleep with %1"},
      "Stop Keeping Awake",
