@@ -15,12 +15,36 @@
 namespace {
 
 // Names as they come: vendors, long names, several apps of one suite.
-const QStringList stems{
-    "LibreOffice Writer", "LibreOffice Calc", "GNU Image Manipulation Program", "Visual Studio Code",
-    "Firefox Web Browser", "Thunderbird Mail", "Okular", "Kdenlive Video Editor", "Inkscape", "Blender",
-    "VLC media player", "Audacity", "Files", "Terminal", "Text Editor", "Calculator", "Document Scanner",
-    "Disk Usage Analyzer", "System Monitor", "Settings", "Evolution", "Shotwell", "Rhythmbox", "Krita",
-    "Chromium Web Browser", "Transmission", "Remmina", "Steam", "Signal", "Zoom"};
+const QStringList stems{"LibreOffice Writer",
+                        "LibreOffice Calc",
+                        "GNU Image Manipulation Program",
+                        "Visual Studio Code",
+                        "Firefox Web Browser",
+                        "Thunderbird Mail",
+                        "Okular",
+                        "Kdenlive Video Editor",
+                        "Inkscape",
+                        "Blender",
+                        "VLC media player",
+                        "Audacity",
+                        "Files",
+                        "Terminal",
+                        "Text Editor",
+                        "Calculator",
+                        "Document Scanner",
+                        "Disk Usage Analyzer",
+                        "System Monitor",
+                        "Settings",
+                        "Evolution",
+                        "Shotwell",
+                        "Rhythmbox",
+                        "Krita",
+                        "Chromium Web Browser",
+                        "Transmission",
+                        "Remmina",
+                        "Steam",
+                        "Signal",
+                        "Zoom"};
 
 void writeApps(const QString& dir, int count) {
     QDir().mkpath(dir);

@@ -189,11 +189,11 @@ TEST(CountdownRing, SweepFramesFollowTheHeadsTravel) {
         double side;
         int interval;
     } cases[] = {
-        {0.5, 132, 16},          // the jump of a start: the screen's rate
-        {-0.5, 132, 16},         // the same backwards
-        {1.0 / 60, 132, 72},     // a minute's session, 6.9 px a second
-        {1.0 / 60, 264, 36},     // the same at scale 2
-        {1.0 / 900, 132, 1000},  // a quarter of an hour: under a pixel a second, one frame
+        {0.5, 132, 16},           // the jump of a start: the screen's rate
+        {-0.5, 132, 16},          // the same backwards
+        {1.0 / 60, 132, 72},      // a minute's session, 6.9 px a second
+        {1.0 / 60, 264, 36},      // the same at scale 2
+        {1.0 / 900, 132, 1000},   // a quarter of an hour: under a pixel a second, one frame
         {1.0 / 28800, 198, 1000}, // eight hours at scale 1.5
         {0, 132, 1000},
     };
