@@ -6,12 +6,12 @@
 #include "Platform/AutomationBus.h"
 #include "Platform/GraphicalSession.h"
 #include "Platform/Identity.h"
+#include "Platform/KeyboardLayout.h"
 #include "Platform/LogSink.h"
 #include "Platform/TerminationSignals.h"
 #include "Shell/AppComposition.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/AppInfo.h"
-#include "Shell/AppModelKeepAwake.h"
 #include "Shell/AutomationService.h"
 #include "Shell/CommandLine.h"
 
@@ -42,11 +42,16 @@ int main(int argc, char** argv) {
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
 
+    AppComposition composition;
+    AutomationService service([&composition]() -> AppModel& { return composition.model(); });
     AutomationBus automation;
-    if (const auto published = automation.publish(); failureKind(published) == Error::Kind::inUse) {
-        if (!AutomationBus::requestReopen())
-            qCWarning(Log::app, "Another instance owns the name but did not answer the reopen request");
-        return 0;
+    if (const auto published = automation.publish(&service); failureKind(published) == Error::Kind::inUse) {
+        AutomationBus::requestReopen(&app, [](bool answered) {
+            if (!answered)
+                qCWarning(Log::app, "Another instance owns the name but did not answer the reopen request");
+            QCoreApplication::exit(0);
+        });
+        return app.exec();
     } else if (!published) {
         qCWarning(Log::app, "The automation actions and the single-instance check are off: %s",
                   qPrintable(published.error().message));
@@ -56,19 +61,16 @@ int main(int argc, char** argv) {
         qCCritical(Log::app, "Lost the session bus; stopping every session and quitting");
         QCoreApplication::exit(1);
     });
-    AppComposition composition;
-    AppModelKeepAwake keepAwake([&composition]() -> AppModel& { return composition.model(); });
-    AutomationService service(automation, keepAwake);
+    // In a Wayland session the keys are named on the system's layout: ask for it before a window needs it.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        KeyboardLayout::readSystemLayout();
 
     AppDelegate delegate(composition);
-    QObject::connect(&automation, &AutomationBus::reopenRequested, &delegate, [&delegate] {
-        delegate.reopen(AppDelegate::hasVisibleWindows());
-    });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     [&delegate] { delegate.shutdown(); });
+    QObject::connect(&service, &AutomationService::reopenRequested, &delegate,
+                     [&delegate] { delegate.reopen(AppDelegate::hasVisibleWindows()); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.shutdown(); });
     // A test hosting the program wants only its bus name: the delegate stays unlaunched, so a quit
     // touches nothing.
-    if (!AppInfo::isRunningTests())
-        QTimer::singleShot(0, &delegate, [&delegate] { delegate.start(); });
+    if (!AppInfo::isRunningTests()) QTimer::singleShot(0, &delegate, [&delegate] { delegate.start(); });
     return app.exec();
 }

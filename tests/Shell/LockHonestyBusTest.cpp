@@ -3,12 +3,12 @@
 // the tooltip, the popover's subtitle and the automation's Start say.
 #include "Engine/AppModel.h"
 #include "Engine/PowerAssertionManager.h"
-#include "Tray/CountdownHeader.h"
-#include "Tray/StatusItemController.h"
+#include "Platform/AutomationBus.h"
 #include "Shell/AppComposition.h"
-#include "Shell/AppModelKeepAwake.h"
 #include "Shell/AutomationService.h"
 #include "TestSupport.h"
+#include "Tray/CountdownHeader.h"
+#include "Tray/StatusItemController.h"
 
 #include <QCoreApplication>
 #include <QDBusPendingCall>
@@ -42,23 +42,20 @@ int logindLocks(const test::MockService& logind) {
 struct LockHonestyBusTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(test::servicesRunning());
-        ASSERT_TRUE(bus.publish());
+        ASSERT_TRUE(bus.publish(&service));
     }
     void TearDown() override {
         model.stop();
         test::spin(50);
     }
-    QString toolTip() const {
-        return controller.shownLabel() ? controller.shownLabel()->toolTip : QString();
-    }
+    QString toolTip() const { return controller.shownLabel() ? controller.shownLabel()->toolTip : QString(); }
     QString subtitle() const { return CountdownHeader::subtitle(header.state()); }
     QString title() const { return CountdownHeader::title(header.state()); }
 
     AppComposition composition;
     AppModel& model = composition.model();
+    AutomationService service{[this]() -> AppModel& { return model; }};
     AutomationBus bus;
-    AppModelKeepAwake keepAwake{[this]() -> AppModel& { return model; }};
-    AutomationService service{bus, keepAwake};
     StatusItemController controller{model};
     CountdownHeader header{model};
 };
@@ -107,8 +104,7 @@ TEST_F(LockHonestyBusTest, AHungLogindNeverStopsTheMainThreadFromServing) {
 
     logind.thaw();
     ASSERT_TRUE(test::waitUntil([&] { return start.isFinished(); }));
-    EXPECT_EQ(answer(start), QCoreApplication::translate("StartKeepAwakeIntent",
-                                                         "Keeping your computer awake until you stop it."));
+    EXPECT_EQ(answer(start), QStringLiteral("Keeping your computer awake until you stop it."));
     EXPECT_EQ(logindLocks(logind), 1);
 }
 
