@@ -5,9 +5,9 @@
 #include "Blocks/PaneLabel.h"
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
-#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/OnboardingPage.h"
 #include "Onboarding/PageDots.h"
+#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/WakeIllustration.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
@@ -198,7 +198,7 @@ QWidget* OnboardingView::page(Step step) {
                  "stop right away."),
             new BellImage(state),
             new PermissionCard(Permission::notifications,
-                               text("Optional. You can change this any time in Settings → Safety."), false,
+                               text("Optional. You can change this any time in Settings → Safety."),
                                authority));
     case Step::launchAtLogin:
         return new OnboardingPage(

@@ -19,7 +19,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -89,11 +88,9 @@ class InUseLabel : public QWidget {
 
 GeneralSettingsPane::GeneralSettingsPane(AppModel& model, AutostartAccess autostart, QWidget* parent)
     : QWidget(parent), model(model), autostart(std::move(autostart)) {
-    // The switch starts from the registration the status shows; approval pending counts as registered,
-    // so showing the pane never registers the item again.
-    const AutostartStatus status = this->autostart.status();
-    launchAtLoginValue = status == AutostartStatus::enabled || status == AutostartStatus::requiresApproval;
-    needsApprovalValue = status == AutostartStatus::requiresApproval;
+    // The switch starts from the registration the status shows, so showing the pane never registers the
+    // entry again.
+    launchAtLoginValue = this->autostart.status() == AutostartStatus::enabled;
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 6, 20, 12);
@@ -116,16 +113,6 @@ SettingsSection* GeneralSettingsPane::buildLoginSection() {
     QObject::connect(launchSwitch, &QAbstractButton::toggled, this,
                      [this](bool on) { setLaunchAtLoginValue(on); });
     login->addRow(text("Launch at login"), launchSwitch);
-    openLoginItems = new QPushButton(text("Open Startup Applications Settings…"), this);
-    QObject::connect(openLoginItems, &QPushButton::clicked, this, [this] {
-        if (autostart.openAutostartSettings) autostart.openAutostartSettings();
-    });
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(10, 6, 10, 6);
-    layout->addStretch(1);
-    layout->addWidget(openLoginItems);
-    login->addRow(row);
     return login;
 }
 
@@ -188,18 +175,8 @@ SettingsSection* GeneralSettingsPane::buildPanelSection() {
     return section;
 }
 
-std::optional<QString> GeneralSettingsPane::autostartFooter() const {
-    if (!needsApprovalValue) return std::nullopt;
-    return text("The desktop is waiting for you to allow ") + QStringLiteral("Vellmora") +
-           text(" in its settings → Startup Applications.");
-}
-
 void GeneralSettingsPane::refreshLoginItemState() {
-    const AutostartStatus status = autostart.status();
-    needsApprovalValue = status == AutostartStatus::requiresApproval;
-    login->setFooter(autostartFooter());
-    openLoginItems->parentWidget()->setVisible(needsApprovalValue);
-    setLaunchAtLoginValue(status == AutostartStatus::enabled || status == AutostartStatus::requiresApproval);
+    setLaunchAtLoginValue(autostart.status() == AutostartStatus::enabled);
 }
 
 void GeneralSettingsPane::setLaunchAtLoginValue(bool value) {
@@ -213,9 +190,7 @@ void GeneralSettingsPane::setLaunchAtLoginValue(bool value) {
 }
 
 void GeneralSettingsPane::launchAtLoginChanged(bool value) {
-    const AutostartStatus status = autostart.status();
-    const bool registered = status == AutostartStatus::enabled || status == AutostartStatus::requiresApproval;
-    if (value == registered) return;
+    if (value == (autostart.status() == AutostartStatus::enabled)) return;
     autostart.setLaunchAtLogin(value);
     refreshLoginItemState();
 }

@@ -3,9 +3,9 @@
 
 #include "Blocks/PaneLabel.h"
 #include "Blocks/PermissionCard.h"
+#include "Blocks/SwitchToggle.h"
 #include "Engine/SettingsStore.h"
 #include "Settings/SettingsSection.h"
-#include "Blocks/SwitchToggle.h"
 #include "Style/AccentSlider.h"
 
 #include <QCoreApplication>
@@ -75,7 +75,7 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
         Permission::notifications,
         text("Lets Vellmora warn you before a session ends, with buttons to extend it or stop "
              "now, and tell you when the battery guard steps in."),
-        false, authority, this);
+        authority, this);
     auto* cardRow = new QWidget(this);
     auto* cardLayout = new QVBoxLayout(cardRow);
     cardLayout->setContentsMargins(8, 8, 8, 8);

@@ -9,8 +9,6 @@
 #include "Engine/NotificationPosting.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "Tray/TrayController.h"
-#include "Tray/StatusItemController.h"
 #include "Onboarding/OnboardingWindow.h"
 #include "Platform/MemoryRelief.h"
 #include "Settings/RuleEditorDialog.h"
@@ -19,6 +17,8 @@
 #include "Shell/AppInfo.h"
 #include "Style/Toast.h"
 #include "Style/WakeOwl.h"
+#include "Tray/StatusItemController.h"
+#include "Tray/TrayController.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -97,16 +97,11 @@ void AppDelegate::openSettings() {
     showSettings(std::nullopt);
 }
 
-void AppDelegate::openAbout() {
-    showSettings(SettingsPane::about);
-}
-
 void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     giveWindowsTheOwl();
     if (!settingsWindow_) {
         settingsWindow_ = std::make_unique<SettingsWindow>(model(), systemAutostart());
-        connect(settingsWindow_->view(), &SettingsView::resetRequested, this,
-                &AppDelegate::resetAll);
+        connect(settingsWindow_->view(), &SettingsView::resetRequested, this, &AppDelegate::resetAll);
         installShortcuts(settingsWindow_->window());
     }
     settingsWindow_->show(pane);
@@ -118,11 +113,10 @@ void AppDelegate::showOnboarding() {
     AppModel& model = this->model();
     const std::optional<Shortcut> shortcut = Shortcut::fromRawValue(model.settings().shortcutRawValue());
     onboardingWindow_ = std::make_unique<OnboardingWindow>(shortcut);
-    connect(onboardingWindow_.get(), &OnboardingWindow::completed, this,
-            [this, &model](bool launchAtLogin) {
-                completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
-                dropOnboarding();
-            });
+    connect(onboardingWindow_.get(), &OnboardingWindow::completed, this, [this, &model](bool launchAtLogin) {
+        completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
+        dropOnboarding();
+    });
     installShortcuts(onboardingWindow_->window());
     presentOnboarding();
 }

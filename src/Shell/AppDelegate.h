@@ -31,9 +31,8 @@ class AppDelegate : public QObject {
     // Opens the popover when no window is visible.
     void reopen(bool hasVisibleWindows);
 
-    // The settings window (Ctrl+, on every window of ours), and its About pane.
+    // The settings window (Ctrl+, on every window of ours).
     void openSettings();
-    void openAbout();
 
     // No pane: the pane last shown.
     void showSettings(std::optional<SettingsPane> pane);
@@ -48,8 +47,6 @@ class AppDelegate : public QObject {
     // Present once start() ran.
     StatusItemController* statusItem() const { return statusItemController.get(); }
     SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
-    // Present while the walkthrough is open.
-    OnboardingWindow* onboardingWindow() const { return onboardingWindow_.get(); }
 
     // Whether one of the application's own windows (not the popover or the toast) is on screen.
     static bool hasVisibleWindows();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The four pages of the walkthrough, light and dark, as pictures under the build folder's gallery.
 #include "Blocks/PermissionAuthority.h"
-#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/OnboardingState.h"
 #include "Onboarding/OnboardingView.h"
+#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/WakeIllustration.h"
 #include "Style/Appearance.h"
 #include "TestSupport.h"
@@ -21,8 +21,6 @@ class NoNotificationServer : public PermissionAuthority {
     void currentStatus(Permission, QObject*, std::function<void(PermissionStatus)> done) override {
         done(PermissionStatus::unavailable);
     }
-    void request(Permission, QObject*, std::function<void()> done) override { done(); }
-    void openSettings(Permission) override {}
 };
 
 // Runs the page's pictures to their end and lets the last animations settle.

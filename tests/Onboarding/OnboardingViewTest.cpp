@@ -6,10 +6,10 @@
 #include "Blocks/KeyCapView.h"
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
-#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/OnboardingPage.h"
 #include "Onboarding/OnboardingState.h"
 #include "Onboarding/PageDots.h"
+#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/WakeIllustration.h"
 #include "Style/Environment.h"
 #include "Style/PrimaryActionButton.h"
@@ -28,13 +28,11 @@ using Step = OnboardingState::Step;
 
 namespace {
 
-class NotAskedYet : public PermissionAuthority {
+class NoNotificationServer : public PermissionAuthority {
   public:
     void currentStatus(Permission, QObject*, std::function<void(PermissionStatus)> done) override {
-        done(PermissionStatus::notDetermined);
+        done(PermissionStatus::unavailable);
     }
-    void request(Permission, QObject*, std::function<void()> done) override { done(); }
-    void openSettings(Permission) override {}
 };
 
 // The views carry no meta-object of their own; they are found by their C++ type.
@@ -65,7 +63,7 @@ struct Walkthrough {
     }
     OnboardingPage* page() const { return dynamic_cast<OnboardingPage*>(view.currentPage()); }
 
-    NotAskedYet authority;
+    NoNotificationServer authority;
     OnboardingState state;
     OnboardingView view;
 };

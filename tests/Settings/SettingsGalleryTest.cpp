@@ -78,8 +78,6 @@ class FixedAuthority : public PermissionAuthority {
     void currentStatus(Permission, QObject*, std::function<void(PermissionStatus)> done) override {
         done(status);
     }
-    void request(Permission, QObject*, std::function<void()> done) override { done(); }
-    void openSettings(Permission) override {}
     PermissionStatus status;
 };
 
@@ -109,9 +107,9 @@ std::unique_ptr<QWidget> controls() {
     recording->toggleRecording();
     column->addWidget(section);
     column->addWidget(
-        new PermissionCard(Permission::notifications, QStringLiteral("Allowed card."), false, granted));
+        new PermissionCard(Permission::notifications, QStringLiteral("Allowed card."), granted));
     column->addWidget(
-        new PermissionCard(Permission::notifications, QStringLiteral("No server card."), true, noServer));
+        new PermissionCard(Permission::notifications, QStringLiteral("No server card."), noServer));
     column->addStretch(1);
     return page;
 }
