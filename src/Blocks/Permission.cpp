@@ -20,7 +20,7 @@ QString title(Permission permission) {
 QString symbolName(Permission permission) {
     switch (permission) {
     case Permission::notifications:
-        return QStringLiteral("bell.badge");
+        return QStringLiteral("preferences-system-notifications-symbolic");
     }
     return {};
 }

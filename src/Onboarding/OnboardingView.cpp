@@ -76,7 +76,8 @@ class SymbolImage : public QWidget {
 class BellImage : public SymbolImage {
   public:
     BellImage(OnboardingState& state, QWidget* parent = nullptr)
-        : SymbolImage(QStringLiteral("bell.badge.fill"), 64, parent), state(state), step(state.step()) {
+        : SymbolImage(QStringLiteral("preferences-system-notifications-symbolic"), 64, parent), state(state),
+          step(state.step()) {
         connect(&state, &OnboardingState::stateChanged, this, [this] {
             if (this->state.step() == step) return;
             step = this->state.step();
@@ -179,11 +180,11 @@ QWidget* OnboardingView::page(Step step) {
         auto* list = new QVBoxLayout(rows);
         list->setContentsMargins(0, 0, 0, 0);
         list->setSpacing(10);
-        list->addWidget(featureRow(QStringLiteral("timer"), text("Timed sessions"),
+        list->addWidget(featureRow(QStringLiteral("alarm-symbolic"), text("Timed sessions"),
                                    text("15 minutes to 4 hours, until a time, or until you stop.")));
-        list->addWidget(featureRow(QStringLiteral("bolt.badge.automatic"), text("Rules"),
+        list->addWidget(featureRow(QStringLiteral("bolt-automatic"), text("Rules"),
                                    text("While an app runs, on power, during work hours…")));
-        list->addWidget(featureRow(QStringLiteral("battery.75percent"), text("Battery safe"),
+        list->addWidget(featureRow(QStringLiteral("battery-level-70-symbolic"), text("Battery safe"),
                                    text("Stops by itself when the battery runs low.")));
         return new OnboardingPage(
             text("Welcome to Vellmora"),
@@ -204,7 +205,7 @@ QWidget* OnboardingView::page(Step step) {
         return new OnboardingPage(
             text("Always within reach"),
             text("Start Vellmora when you log in, and toggle it from anywhere with the keyboard."),
-            new SymbolImage(QStringLiteral("power.circle.fill"), 64), launchCard());
+            new SymbolImage(QStringLiteral("system-shutdown-symbolic"), 64), launchCard());
     case Step::ready:
         // A non-breaking hyphen: "Right-click" is never split across lines.
         return new OnboardingPage(

@@ -29,7 +29,8 @@ QIcon themeIcon(const QString& name) {
 
 } // namespace
 
-AppIconView::AppIconView(const QString& desktopId, int side, QWidget* parent) : QWidget(parent), id(desktopId) {
+AppIconView::AppIconView(const QString& desktopId, int side, QWidget* parent)
+    : QWidget(parent), id(desktopId) {
     setFixedSize(side, side);
     setAccessibleName(QString()); // decoration: the row names the app
 }
@@ -53,7 +54,7 @@ QIcon AppIconView::lookUp(const QString& desktopId, const QStringList& applicati
 
 QIcon AppIconView::genericIcon() {
     QIcon generic = themeIcon(QStringLiteral("application-x-executable"));
-    return generic.isNull() ? Symbol::icon(QStringLiteral("macwindow")) : generic;
+    return generic.isNull() ? Symbol::icon(QStringLiteral("focus-windows-symbolic")) : generic;
 }
 
 void AppIconView::paintEvent(QPaintEvent*) {

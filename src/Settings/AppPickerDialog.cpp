@@ -53,7 +53,8 @@ class AppPickerDialog::Row : public QAbstractButton {
         AppIconView::icon(app.desktopId).paint(&p, icon, Qt::AlignCenter);
         const QRect check(width() - 8 - checkSide, (height() - checkSide) / 2, checkSide, checkSide);
         const bool chosen = isChecked();
-        const QString symbol = chosen ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
+        const QString symbol =
+            chosen ? QStringLiteral("emblem-ok-symbolic") : QStringLiteral("circle-outline");
         p.drawPixmap(check, Symbol::pixmap(symbol, checkSide, chosen ? Theme::accent(a) : Theme::secondary(a),
                                            devicePixelRatioF()));
         p.setFont(textFont(TextStyle::body));
@@ -126,7 +127,7 @@ AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, Installe
 }
 
 QList<AppRef> AppPickerDialog::visibleApps(const QList<AppRef>& apps, const QList<AppRef>& chosen,
-                                          const QString& query) {
+                                           const QString& query) {
     QList<AppRef> all = apps;
     for (const AppRef& app : chosen)
         if (!contains(apps, app.desktopId)) all.append(app);
@@ -142,7 +143,8 @@ QString AppPickerDialog::subtitle(qsizetype chosenCount) {
 }
 
 bool AppPickerDialog::contains(const QList<AppRef>& list, const QString& desktopId) {
-    return std::any_of(list.begin(), list.end(), [&](const AppRef& app) { return app.desktopId == desktopId; });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const AppRef& app) { return app.desktopId == desktopId; });
 }
 
 void AppPickerDialog::toggle(const AppRef& app, bool isChosen) {

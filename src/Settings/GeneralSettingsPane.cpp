@@ -77,7 +77,7 @@ class InUseLabel : public QWidget {
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, orange);
         label->setPalette(pal);
-        icon->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 13, orange, 2));
+        icon->setPixmap(Symbol::pixmap(QStringLiteral("dialog-warning-symbolic"), 13, orange, 2));
     }
 
     QLabel* icon;

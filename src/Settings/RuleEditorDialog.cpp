@@ -71,7 +71,7 @@ TimeOfDay toTimeOfDay(const QTime& t) {
 } // namespace
 
 RuleEditorDialog::RuleEditorDialog(Rule rule, bool isNew, QWidget* parent, InstalledApps::Sources sources,
-                                 bool tellsFrontmostApp)
+                                   bool tellsFrontmostApp)
     : EditDialog(parent), working(std::move(rule)), fresh(isNew), sources(std::move(sources)),
       tellsFrontmost(tellsFrontmostApp) {
     setWindowTitle(Rule::title(working.kind));
@@ -204,7 +204,7 @@ QWidget* RuleEditorDialog::appsSection(QWidget* parent) {
         auto* minus = new QToolButton(row);
         minus->setAutoRaise(true);
         minus->setIcon(
-            QIcon(Symbol::pixmap(QStringLiteral("minus.circle.fill"), 16,
+            QIcon(Symbol::pixmap(QStringLiteral("circle-minus-filled"), 16,
                                  Theme::secondary(Environment::of(this).appearance), devicePixelRatioF())));
         minus->setIconSize(QSize(16, 16));
         minus->setAccessibleName(tr("Remove %1").arg(app.name));

@@ -118,7 +118,7 @@ void ShortcutRecorder::refresh() {
     label->layout()->invalidate();
     clear->setVisible(value.has_value() && !recording);
     const Appearance a = Environment::of(this).appearance;
-    clear->setIcon(QIcon(Symbol::pixmap(QStringLiteral("xmark.circle.fill"), 14, Theme::secondary(a), 2)));
+    clear->setIcon(QIcon(Symbol::pixmap(QStringLiteral("circle-cross-filled"), 14, Theme::secondary(a), 2)));
 }
 
 void ShortcutRecorder::hideEvent(QHideEvent* event) {

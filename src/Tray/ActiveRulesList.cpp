@@ -6,12 +6,12 @@
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "Tray/CalloutButton.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
+#include "Tray/CalloutButton.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ class ChevronButton : public CalloutButton {
         p.drawText(QRectF(r.left(), r.top(), w + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
         const int side = chevron;
         const QPixmap glyph =
-            Symbol::pixmap(QStringLiteral("chevron.right"), side, colour, devicePixelRatioF());
+            Symbol::pixmap(QStringLiteral("go-next-symbolic"), side, colour, devicePixelRatioF());
         p.drawPixmap(QPointF(r.left() + w + 3, r.center().y() - side / 2.0), glyph);
         paintFocus(p, 4);
     }

@@ -7,11 +7,6 @@
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
 #include "Engine/TimeTexts.h"
-#include "Tray/ActiveRulesList.h"
-#include "Tray/CalloutButton.h"
-#include "Tray/CountdownHeader.h"
-#include "Tray/DurationChips.h"
-#include "Tray/GlassGroup.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
 #include "Style/OptionTrack.h"
@@ -22,6 +17,11 @@
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
 #include "Style/WakeOwlShape.h"
+#include "Tray/ActiveRulesList.h"
+#include "Tray/CalloutButton.h"
+#include "Tray/CountdownHeader.h"
+#include "Tray/DurationChips.h"
+#include "Tray/GlassGroup.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -108,8 +108,8 @@ class LowPowerCard : public QWidget {
         Surface::background(p, SurfaceStyle::card, shape, env);
         const QRectF box = textRect(QRectF(rect()));
         p.drawPixmap(QPointF(padding, height() / 2.0 - leafSide / 2.0),
-                     Symbol::pixmap(QStringLiteral("leaf.fill"), leafSide, Theme::accent(env.appearance),
-                                    devicePixelRatioF()));
+                     Symbol::pixmap(QStringLiteral("power-profile-power-saver-symbolic"), leafSide,
+                                    Theme::accent(env.appearance), devicePixelRatioF()));
         p.setFont(textFont(TextStyle::callout));
         p.setPen(Theme::labelColor(env.appearance));
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, PopoverView::lowPowerText());
@@ -468,9 +468,9 @@ QWidget* PopoverView::buildFooter() {
     auto* footer = new QWidget(this);
     auto* layout = new QHBoxLayout(footer);
     layout->setContentsMargins(0, 0, 0, 0);
-    settings = new FooterButton(text("Settings\u2026"), QStringLiteral("gearshape"), footer);
+    settings = new FooterButton(text("Settings\u2026"), QStringLiteral("emblem-system-symbolic"), footer);
     connect(settings, &QAbstractButton::clicked, this, [this] { openGeneralSettings(); });
-    quitter = new FooterButton(text("Quit"), QStringLiteral("power"), footer);
+    quitter = new FooterButton(text("Quit"), QStringLiteral("system-shutdown-symbolic"), footer);
     connect(quitter, &QAbstractButton::clicked, this, [this] { quit(); });
     layout->addWidget(settings);
     layout->addStretch(1);

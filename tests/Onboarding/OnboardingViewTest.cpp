@@ -281,7 +281,8 @@ TEST(OnboardingViewTest, TheWelcomePictureFillsOpensAndBlinksOnceEachTimeItIsSho
 TEST(OnboardingViewTest, ThePanelOwlWakesAfterAMomentOrAtOnceUnderReduceMotion) {
     // A panel's tray, the owl and the clock.
     EXPECT_EQ(PanelIllustration::itemNames(),
-              (QStringList{"wifi", "speaker.wave.2", "battery.75percent", "owl", "14:30"}));
+              (QStringList{"network-wireless-symbolic", "audio-volume-high-symbolic",
+                           "battery-level-70-symbolic", "owl", "14:30"}));
     for (const bool reduceMotion : {false, true}) {
         Walkthrough w({}, reduceMotion);
         for (int i = 0; i < 3; ++i)

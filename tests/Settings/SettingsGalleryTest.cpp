@@ -64,7 +64,7 @@ std::unique_ptr<QWidget> blocks() {
     section->addRow(QStringLiteral("Tint the icon while keeping awake"),
                     new SwitchToggle(QStringLiteral("Tint the icon while keeping awake")));
     column->addWidget(section);
-    column->addWidget(new EmptyState(QStringLiteral("bolt.badge.automatic"), QStringLiteral("No Rules"),
+    column->addWidget(new EmptyState(QStringLiteral("bolt-automatic"), QStringLiteral("No Rules"),
                                      QStringLiteral("A long message that wraps onto several centred lines, "
                                                     "shown in full and never cut off.")));
     column->addStretch(1);
