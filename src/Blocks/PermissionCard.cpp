@@ -19,9 +19,6 @@
 #include <cmath>
 
 namespace {
-QString text(const char* key) {
-    return QCoreApplication::translate("PermissionCard", key);
-}
 constexpr int iconSide = 22;
 } // namespace
 
@@ -96,9 +93,9 @@ PermissionCard::PermissionCard(Permission permission, const QString& message, Pe
 QString PermissionCard::badgeText(PermissionStatus status) {
     switch (status) {
     case PermissionStatus::granted:
-        return text("Allowed");
+        return tr("Allowed");
     case PermissionStatus::unavailable:
-        return text("No notification service running");
+        return tr("No notification service running");
     }
     return {};
 }

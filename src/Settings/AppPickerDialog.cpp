@@ -201,8 +201,7 @@ QWidget* AppPickerDialog::progressIndicator() const {
 
 void AppPickerDialog::rebuildList() {
     heading->subtitleLabel()->setText(subtitle(picked.size()));
-    heading->titleBlock()->setAccessibleName(tr("Choose Apps") + QStringLiteral(", ") +
-                                             subtitle(picked.size()));
+    heading->titleBlock()->setAccessibleName(tr("Choose Apps, %1").arg(subtitle(picked.size())));
     const int scroll = list->verticalScrollBar() ? list->verticalScrollBar()->value() : 0;
     // A row may be the sender of the click that got here: it goes once the click is over.
     for (QAbstractButton* row : rows) {

@@ -26,10 +26,6 @@
 
 namespace {
 
-QString text(const char* key) {
-    return QCoreApplication::translate("GeneralSettingsPane", key);
-}
-
 SwitchToggle* makeSwitch(const QString& label, QWidget* parent) {
     auto* toggle = new SwitchToggle(label, SwitchToggle::Size::regular, parent);
     toggle->setFocusPolicy(Qt::StrongFocus);
@@ -50,7 +46,7 @@ class InUseLabel : public QWidget {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
         icon = new QLabel(this);
-        label = new QLabel(text("Shortcut in use"), this);
+        label = new QLabel(GeneralSettingsPane::tr("Shortcut in use"), this);
         label->setFont(textFont(TextStyle::callout));
         row->addWidget(icon);
         row->addWidget(label);
@@ -108,16 +104,16 @@ GeneralSettingsPane::GeneralSettingsPane(AppModel& model, AutostartAccess autost
 
 SettingsSection* GeneralSettingsPane::buildLoginSection() {
     login = new SettingsSection(std::nullopt, std::nullopt, this);
-    launchSwitch = makeSwitch(text("Launch at login"), this);
+    launchSwitch = makeSwitch(tr("Launch at login"), this);
     launchSwitch->setChecked(launchAtLoginValue);
     QObject::connect(launchSwitch, &QAbstractButton::toggled, this,
                      [this](bool on) { setLaunchAtLoginValue(on); });
-    login->addRow(text("Launch at login"), launchSwitch);
+    login->addRow(tr("Launch at login"), launchSwitch);
     return login;
 }
 
 SettingsSection* GeneralSettingsPane::buildShortcutSection() {
-    shortcut = new SettingsSection(text("Global shortcut"), std::nullopt, this);
+    shortcut = new SettingsSection(tr("Global shortcut"), std::nullopt, this);
     auto* content = new QWidget(this);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -129,49 +125,49 @@ SettingsSection* GeneralSettingsPane::buildShortcutSection() {
         model.hotkeys(), [&store] { return store.shortcut(); },
         [&store](std::optional<Shortcut> value) { store.setShortcut(value); }, content);
     row->addWidget(recorder);
-    shortcut->addRow(text("Toggle keep-awake"), content);
+    shortcut->addRow(tr("Toggle keep-awake"), content);
     return shortcut;
 }
 
 SettingsSection* GeneralSettingsPane::buildKeepAwakeSection() {
-    auto* section = new SettingsSection(text("Keep awake"), std::nullopt, this);
+    auto* section = new SettingsSection(tr("Keep awake"), std::nullopt, this);
     duration = new QComboBox(this);
     for (DurationPreset preset : allDurationPresets)
         duration->addItem(durationPresetName(preset), static_cast<int>(preset));
     QObject::connect(duration, &QComboBox::activated, this, [this](int index) {
         model.settings().setDefaultDuration(static_cast<DurationPreset>(duration->itemData(index).toInt()));
     });
-    section->addRow(text("Default duration"), duration);
+    section->addRow(tr("Default duration"), duration);
 
     mode = new QComboBox(this);
-    mode->addItem(text("Display on"), static_cast<int>(PowerSession::Mode::display));
-    mode->addItem(text("Display can sleep"), static_cast<int>(PowerSession::Mode::system));
+    mode->addItem(tr("Display on"), static_cast<int>(PowerSession::Mode::display));
+    mode->addItem(tr("Display can sleep"), static_cast<int>(PowerSession::Mode::system));
     QObject::connect(mode, &QComboBox::activated, this, [this](int index) {
         model.settings().setMode(static_cast<PowerSession::Mode>(mode->itemData(index).toInt()));
     });
-    section->addRow(text("Mode"), mode);
+    section->addRow(tr("Mode"), mode);
     return section;
 }
 
 SettingsSection* GeneralSettingsPane::buildPanelSection() {
     auto* section = new SettingsSection(
-        text("Panel icon"), text("A click with the other mouse button does the other action."), this);
+        tr("Panel icon"), tr("A click with the other mouse button does the other action."), this);
     leftClick = new QComboBox(this);
-    leftClick->addItem(text("Toggle keep-awake"), static_cast<int>(LeftClickAction::toggle));
-    leftClick->addItem(text("Open the popover"), static_cast<int>(LeftClickAction::popover));
+    leftClick->addItem(tr("Toggle keep-awake"), static_cast<int>(LeftClickAction::toggle));
+    leftClick->addItem(tr("Open the popover"), static_cast<int>(LeftClickAction::popover));
     QObject::connect(leftClick, &QComboBox::activated, this, [this](int index) {
         model.settings().setLeftClickAction(static_cast<LeftClickAction>(leftClick->itemData(index).toInt()));
     });
-    section->addRow(text("Left click"), leftClick);
+    section->addRow(tr("Left click"), leftClick);
 
-    showTime = makeSwitch(text("Show remaining time next to the icon"), this);
+    showTime = makeSwitch(tr("Show remaining time next to the icon"), this);
     QObject::connect(showTime, &QAbstractButton::toggled, this,
                      [this](bool on) { model.settings().setShowTimeInPanel(on); });
-    section->addRow(text("Show remaining time next to the icon"), showTime);
-    tintIcon = makeSwitch(text("Tint the icon while keeping awake"), this);
+    section->addRow(tr("Show remaining time next to the icon"), showTime);
+    tintIcon = makeSwitch(tr("Tint the icon while keeping awake"), this);
     QObject::connect(tintIcon, &QAbstractButton::toggled, this,
                      [this](bool on) { model.settings().setTintIconWhenActive(on); });
-    section->addRow(text("Tint the icon while keeping awake"), tintIcon);
+    section->addRow(tr("Tint the icon while keeping awake"), tintIcon);
     return section;
 }
 
@@ -210,14 +206,14 @@ void GeneralSettingsPane::readStore() {
     // Not the desktop's refusal of this key: it lets no app have a shortcut, so another key will not help.
     const bool unavailable = model.isShortcutUnavailable();
     inUse->setVisible(taken || unavailable);
-    static_cast<InUseLabel*>(inUse)->setText(unavailable ? text("Not available") : text("Shortcut in use"));
+    static_cast<InUseLabel*>(inUse)->setText(unavailable ? tr("Not available") : tr("Shortcut in use"));
     if (unavailable)
-        shortcut->setFooter(text("This desktop does not let apps set a global shortcut. Its own keyboard "
-                                 "settings can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
+        shortcut->setFooter(tr("This desktop does not let apps set a global shortcut. Its own keyboard "
+                               "settings can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
     else
         shortcut->setFooter(
-            taken ? text("This shortcut is in use by the desktop or another app. Record a different one.")
-                  : text("Toggles keep-awake from any app, using the default duration."));
+            taken ? tr("This shortcut is in use by the desktop or another app. Record a different one.")
+                  : tr("Toggles keep-awake from any app, using the default duration."));
     recorder->refresh();
 }
 

@@ -63,8 +63,7 @@ void AppDelegate::start() {
     });
     connect(&model, &AppModel::shortcutToggled, this, [&model] {
         const bool isAwake = model.power().isActive();
-        Toast::shared().show(isAwake ? QObject::tr("Keeping your computer awake")
-                                     : QObject::tr("Your computer can sleep"),
+        Toast::shared().show(isAwake ? tr("Keeping your computer awake") : tr("Your computer can sleep"),
                              isAwake);
     });
 

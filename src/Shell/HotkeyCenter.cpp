@@ -6,6 +6,7 @@
 #include "Platform/PortalGlobalShortcuts.h"
 #include "Platform/X11KeyGrabber.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 #include <limits>
 
@@ -166,7 +167,8 @@ Result<void> HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t
 void HotkeyCenter::bindPortal() {
     QList<PortalGlobalShortcuts::Binding> bindings;
     for (const auto& [id, binding] : portalBindings)
-        bindings.push_back({binding.name, QObject::tr("Toggle keep-awake"), binding.trigger});
+        bindings.push_back({binding.name, QCoreApplication::translate("HotkeyCenter", "Toggle keep-awake"),
+                            binding.trigger});
     portal->bind(bindings);
 }
 
