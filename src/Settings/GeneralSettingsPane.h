@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/AutostartAccess.h"
+#include "Engine/PanelPresence.h"
 
 #include <QString>
 #include <QWidget>
@@ -31,6 +32,9 @@ class GeneralSettingsPane : public QWidget {
     QPushButton* openLoginItemsButton() const { return openLoginItems; }
     SettingsSection* loginSection() const { return login; }
     SettingsSection* shortcutSection() const { return shortcut; }
+    SettingsSection* panelIconSection() const { return panelIcon; }
+    // What the panel icon section's footer says for what the panel does with the item.
+    static QString panelIconFooter(const PanelPresence& presence);
     QWidget* shortcutInUseLabel() const { return inUse; }
     ShortcutRecorder* shortcutRecorder() const { return recorder; }
     QComboBox* defaultDurationPicker() const { return duration; }
@@ -57,6 +61,7 @@ class GeneralSettingsPane : public QWidget {
     bool needsApprovalValue;
     SettingsSection* login = nullptr;
     SettingsSection* shortcut = nullptr;
+    SettingsSection* panelIcon = nullptr;
     QAbstractButton* launchSwitch = nullptr;
     QPushButton* openLoginItems = nullptr;
     QWidget* inUse = nullptr;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The four pages of the walkthrough, light and dark, as pictures under the build folder's gallery.
 #include "Blocks/PermissionAuthority.h"
-#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/OnboardingState.h"
 #include "Onboarding/OnboardingView.h"
+#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/WakeIllustration.h"
 #include "Style/Appearance.h"
 #include "TestSupport.h"
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(OnboardingGalleryTest, EveryPageLightAndDark) {
     const QString folder = QStringLiteral(VELLMORA_BINARY_DIR "/gallery");
     ASSERT_TRUE(QDir().mkpath(folder));
     NoNotificationServer authority;
-    const Shortcut shortcut(49, Shortcut::control | Shortcut::option | Shortcut::command);
+    const Shortcut shortcut(KEY_SPACE, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         for (const OnboardingState::Step step : OnboardingState::allSteps) {
             OnboardingState state;

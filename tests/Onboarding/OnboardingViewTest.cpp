@@ -6,10 +6,10 @@
 #include "Blocks/KeyCapView.h"
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
-#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/OnboardingPage.h"
 #include "Onboarding/OnboardingState.h"
 #include "Onboarding/PageDots.h"
+#include "Onboarding/PanelIllustration.h"
 #include "Onboarding/WakeIllustration.h"
 #include "Style/Environment.h"
 #include "Style/PrimaryActionButton.h"
@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <vector>
 
 using Step = OnboardingState::Step;
@@ -97,7 +98,7 @@ TEST(OnboardingViewTest, EachPageShowsItsTextsAndControlsAndTheFooterFollows) {
          "and settings.",
          true, "Get Started"},
     };
-    Walkthrough w(Shortcut(49, Shortcut::control | Shortcut::command));
+    Walkthrough w(Shortcut(KEY_SPACE, Qt::ControlModifier | Qt::MetaModifier));
     // The first dot is the long one.
     EXPECT_DOUBLE_EQ(w.view.pageDots()->dotWidth(0), 18);
     EXPECT_DOUBLE_EQ(w.view.pageDots()->dotWidth(1), 7);
@@ -166,7 +167,7 @@ TEST(OnboardingViewTest, TheLastPageNeverBreaksAWordAtItsHyphen) {
 }
 
 TEST(OnboardingViewTest, TheLaunchCardHoldsTheSwitchAndTheShortcutOnlyWhenOneIsSet) {
-    Walkthrough with(Shortcut(49, Shortcut::control | Shortcut::option | Shortcut::command));
+    Walkthrough with(Shortcut(KEY_SPACE, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     with.state.next();
     with.state.next();
     with.view.finishTransition();

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 using popover::Fixture;
 
@@ -168,7 +169,7 @@ TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
     EXPECT_EQ(footer(), QStringLiteral("Toggles keep-awake from any app, using the default duration."));
 
     f.hotkeys.refuse = true;
-    f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
+    f.settings->setShortcut(Shortcut(KEY_K, Qt::ControlModifier | Qt::AltModifier));
     ASSERT_TRUE(f.model->isShortcutInUse());
     EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
     EXPECT_EQ(
@@ -177,7 +178,7 @@ TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
     EXPECT_NE(pane.shortcutRecorder()->keyCaps(), nullptr);
 
     f.hotkeys.refuse = false;
-    f.settings->setShortcut(Shortcut(13, Shortcut::control | Shortcut::command));
+    f.settings->setShortcut(Shortcut(KEY_W, Qt::ControlModifier | Qt::MetaModifier));
     EXPECT_FALSE(pane.shortcutInUseLabel()->isVisible());
     EXPECT_EQ(footer(), QStringLiteral("Toggles keep-awake from any app, using the default duration."));
 
@@ -193,7 +194,7 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
     pane.show();
     // The width the shortcut's row needs with the in-use mark; the settings window is made for it.
     f.hotkeys.refuse = true;
-    f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option | Shortcut::command));
+    f.settings->setShortcut(Shortcut(KEY_K, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     ASSERT_TRUE(f.model->isShortcutInUse());
     const auto rowWidth = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -202,7 +203,7 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
     const int inUseWidth = rowWidth();
 
     f.hotkeys.refusal = Error::Kind::unavailable;
-    f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
+    f.settings->setShortcut(Shortcut(KEY_K, Qt::ControlModifier | Qt::AltModifier));
     EXPECT_FALSE(f.model->isShortcutInUse());
     ASSERT_TRUE(f.model->isShortcutUnavailable());
     EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
