@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <linux/input-event-codes.h>
 #include <memory>
 
 namespace {
@@ -100,7 +101,8 @@ void BM_WriteShortcut(benchmark::State& state) {
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        g.settings.setShortcutRawValue(flip ? QStringLiteral("13:1966080") : QStringLiteral("13:1835008"));
+        g.settings.setShortcutRawValue(flip ? QStringLiteral("Ctrl+Alt+Shift+Super+KEY_W")
+                                            : QStringLiteral("Ctrl+Alt+Super+KEY_W"));
     }
 }
 BENCHMARK(BM_WriteShortcut);

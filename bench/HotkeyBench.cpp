@@ -8,11 +8,12 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <benchmark/benchmark.h>
+#include <linux/input-event-codes.h>
 #include <xcb/xcb.h>
 
 namespace {
 
-const Shortcut defaultShortcut(13, Shortcut::control | Shortcut::option | Shortcut::command);
+const Shortcut defaultShortcut(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 
 bool runUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer t;

@@ -4,6 +4,7 @@
 #include "Engine/Shortcut.h"
 
 #include <benchmark/benchmark.h>
+#include <linux/input-event-codes.h>
 
 namespace {
 void keyNameOfALetter(benchmark::State& state) {
@@ -23,7 +24,7 @@ void keyNameOfASpecialKey(benchmark::State& state) {
 BENCHMARK(keyNameOfASpecialKey);
 
 void parseTextForm(benchmark::State& state) {
-    const QString text = QStringLiteral("13:1835008");
+    const QString text = QStringLiteral("Ctrl+Alt+Super+KEY_W");
     for (auto _ : state)
         benchmark::DoNotOptimize(Shortcut::fromRawValue(text));
 }

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <ctime>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -83,7 +85,8 @@ struct ProcTree {
     }
     QString proc() const { return dir.filePath(QStringLiteral("proc")); }
     QStringList apps() const { return {dir.filePath(QStringLiteral("apps"))}; }
-    QTemporaryDir dir;
+    // In memory, as /proc is: the numbers are those of the reader, not of a disk's file system.
+    QTemporaryDir dir{QStringLiteral("/dev/shm/vellmora-bench-XXXXXX")};
 };
 
 // One rescan of the tree as it stands (nothing launched or gone since the last one).
@@ -99,6 +102,54 @@ void runningAppsRefresh(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(runningAppsRefresh)->Arg(300)->Arg(3000);
+
+double threadCpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// The periodic rescan as the application runs it: the scan on the worker, the changes applied on the
+// main thread. Counters: the main thread's CPU time per rescan (mean and longest) and the share of a
+// core the rescans take at their interval, all threads.
+void rescanAsTheApplicationRunsIt(benchmark::State& state) {
+    const ProcTree tree(static_cast<int>(state.range(0)));
+    SystemSensors::Environment env;
+    env.procRoot = tree.proc();
+    env.sysRoot = tree.dir.filePath(QStringLiteral("sys"));
+    env.etcDir = tree.dir.filePath(QStringLiteral("etc"));
+    env.appSliceDir = tree.dir.filePath(QStringLiteral("app.slice"));
+    env.applicationDirs = tree.apps();
+    env.uid = ::getuid();
+    env.useX11 = false;
+    env.useDeviceEvents = false;
+    env.useClockSetEvents = false;
+    SystemSensors sensors(env);
+    sensors.start();
+    const auto settle = [&] {
+        (void)sensors.runningApps();
+        while (sensors.isReadingApps())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    settle(); // the first scan reads every process once
+    double mainTotal = 0, mainLongest = 0, cpuTotal = 0;
+    for (auto _ : state) {
+        const double mainBefore = threadCpuMicroseconds();
+        const std::clock_t cpuBefore = std::clock();
+        sensors.rescanApps();
+        settle();
+        const double main = threadCpuMicroseconds() - mainBefore;
+        cpuTotal += double(std::clock() - cpuBefore) * 1e6 / CLOCKS_PER_SEC;
+        mainTotal += main;
+        mainLongest = std::max(mainLongest, main);
+    }
+    const double n = double(state.iterations());
+    state.counters["main_thread_us_mean"] = mainTotal / n;
+    state.counters["main_thread_us_longest"] = mainLongest;
+    state.counters["core_percent_at_rescan_interval"] = cpuTotal / n / (SystemSensors::appRescanInterval * 1e6) * 100;
+    state.counters["apps"] = static_cast<double>(sensors.runningApps().size());
+}
+BENCHMARK(rescanAsTheApplicationRunsIt)->Arg(300)->Arg(3000)->UseRealTime();
 
 void runningAppsRefreshOfThisMachine(benchmark::State& state) {
     const DesktopEntries entries(DesktopEntries::standardDirs());
@@ -120,7 +171,7 @@ void evaluate100Rules(benchmark::State& state) {
     for (int i = 0; i < 20; ++i)
         sensors.apps.insert(QStringLiteral("org.example.Running%1").arg(i));
     sensors.frontmost = QStringLiteral("org.example.Running3");
-    const QDateTime now = QDateTime(QDate(2026, 3, 25), QTime(10, 0), Qt::UTC);
+    const QDateTime now = QDateTime(QDate(2026, 3, 25), QTime(10, 0), QTimeZone::utc());
     RulesEngine engine(
         sensors, std::make_unique<test::FakeScheduler>(), [now] { return now; }, QTimeZone("Europe/Berlin"));
     QList<Rule> rules;
@@ -140,7 +191,7 @@ BENCHMARK(evaluate100Rules);
 // Every rule's status, as the Rules pane lists them.
 void statusOfAllRules(benchmark::State& state) {
     test::FakeSensors sensors;
-    const QDateTime now = QDateTime(QDate(2026, 3, 25), QTime(10, 0), Qt::UTC);
+    const QDateTime now = QDateTime(QDate(2026, 3, 25), QTime(10, 0), QTimeZone::utc());
     RulesEngine engine(
         sensors, std::make_unique<test::FakeScheduler>(), [now] { return now; }, QTimeZone("Europe/Berlin"));
     QList<Rule> rules;

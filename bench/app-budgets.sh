@@ -111,12 +111,12 @@ rss() { awk '/^VmRSS/ {print $2}' /proc/"$1"/status; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f×", a / b; else print "-"}'; }
 
 floorLaunch=$(launches floor "$FLOOR" "tray icon shown")
-appLaunch=$(launches vellmora "$APP" "status item ready")
+appLaunch=$(launches vellmora "$APP" "Launched [0-9-]* ms after start")
 
 # Both side by side for the idle window.
 start floor "$FLOOR" "tray icon shown"
 floorPid=$PID
-start vellmora "$APP" "status item ready"
+start vellmora "$APP" "Launched [0-9-]* ms after start"
 appPid=$PID
 sleep "$SETTLE_SECONDS"
 floorBefore=$(switches "$floorPid")

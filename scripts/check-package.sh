@@ -44,8 +44,11 @@ echo "Depends: $depends"
 tr ',|' '\n\n' <<<"$depends" | awk '{print $1}' >"$TMP/depends"
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6svg6 libsystemd0 libudev1 \
            libxkbcommon0 libxkbcommon-x11-0 libxcb1 libc6 libstdc++6; do
-  grep -qxF "$lib" "$TMP/depends" || fail "Depends lacks $lib"
+  grep -qxF -e "$lib" -e "${lib}t64" "$TMP/depends" || fail "Depends lacks $lib" # t64: Debian 13's 64-bit time names
 done
+# The SVG icon engine, in whichever package this release keeps it (qt6-svg-plugins from Debian 13 on).
+engine=$(dpkg-query -S '*/qt6/plugins/iconengines/libqsvgicon.so' | cut -d: -f1)
+grep -qxF "$engine" "$TMP/depends" || fail "Depends lacks $engine, which holds the SVG icon engine"
 
 # The unpacked files: paths named by the install prefix, stripped programs, valid metadata.
 ROOT=$TMP/root
@@ -81,8 +84,8 @@ run_smoke() {
     mkdir -p "$XDG_CONFIG_HOME/vellmora"
     echo "{\"vellmora_hasCompletedOnboarding\": true}" >"$XDG_CONFIG_HOME/vellmora/defaults.json"
     "$1/bin/vellmora" 2>"$XDG_RUNTIME_DIR/app.log" & app=$!
-    for _ in $(seq 200); do grep -q "status item ready" "$XDG_RUNTIME_DIR/app.log" && break; sleep 0.05; done
-    grep "status item ready" "$XDG_RUNTIME_DIR/app.log"
+    for _ in $(seq 200); do grep -q "Launched [0-9-]* ms after start" "$XDG_RUNTIME_DIR/app.log" && break; sleep 0.05; done
+    grep "Launched [0-9-]* ms after start" "$XDG_RUNTIME_DIR/app.log"
     [ "$("$1/bin/vellmoractl" status)" = false ]
     kill -TERM $app; wait $app' smoke "$1" || fail "the programs under $1 did not run"
 }

@@ -6,18 +6,30 @@ set -euo pipefail
 VELLMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VELLMORA_BUILD=${VELLMORA_BUILD:-$VELLMORA_ROOT/build}
 
+vellmora_package_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# Installs what scripts/packages.txt names and this system lacks. A name marked with a leading "?"
+# exists only on some releases: it is installed where apt knows it, and passed over where it does not.
 vellmora_install_packages() {
-  local wanted missing=()
-  mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$VELLMORA_ROOT/scripts/packages.txt")
-  for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
+  local p missing=() optional=() known=()
+  while read -r p; do
+    if [[ $p == \?* ]]; then
+      vellmora_package_installed "${p#?}" || optional+=("${p#?}")
+    else
+      vellmora_package_installed "$p" || missing+=("$p")
+    fi
+  done < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$VELLMORA_ROOT/scripts/packages.txt")
+  for p in "${optional[@]}"; do apt-cache show "$p" >/dev/null 2>&1 && known+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && [ ${#known[@]} -eq 0 ] && return 0
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+  known=()
+  for p in "${optional[@]}"; do apt-cache show "$p" >/dev/null 2>&1 && known+=("$p"); done
+  echo "Installing: ${missing[*]} ${known[*]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" "${known[@]}"
 }
 
 # Configure and build $VELLMORA_BUILD; extra arguments go to the configure step, and VELLMORA_TARGETS

@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
         KeyboardLayout::readSystemLayout();
 
     AppDelegate delegate(composition);
+    QObject::connect(&service, &AutomationService::performed, &delegate,
+                     [&delegate] { delegate.confirmOutsideChange(); });
     QObject::connect(&service, &AutomationService::reopenRequested, &delegate,
                      [&delegate] { delegate.reopen(AppDelegate::hasVisibleWindows()); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.shutdown(); });

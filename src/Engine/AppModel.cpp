@@ -70,7 +70,7 @@ QDateTime AppModel::defaultUntilTime(const QDateTime& date, const QTimeZone& zon
     const qint64 after = date.addSecs(3600).toMSecsSinceEpoch();
     for (qint64 t = (after / quarter + 1) * quarter; t <= after + 3 * 3600 * 1000; t += quarter) {
         const QTime local = QDateTime::fromMSecsSinceEpoch(t, zone).time();
-        if (local.minute() == 0 && local.second() == 0) return QDateTime::fromMSecsSinceEpoch(t, Qt::UTC);
+        if (local.minute() == 0 && local.second() == 0) return QDateTime::fromMSecsSinceEpoch(t, QTimeZone::utc());
     }
     return date.addSecs(7200);
 }

@@ -6,6 +6,7 @@
 #include "Engine/DeadlineTimer.h"
 #include "Engine/DurationChoice.h"
 #include "Engine/NotificationAction.h"
+#include "Engine/PanelPresence.h"
 #include "Engine/PowerAssertionManager.h"
 #include "Engine/RepeatingTimer.h"
 #include "Engine/Shortcut.h"
@@ -56,6 +57,9 @@ class AppModel : public QObject {
     // The desktop lets no application register a global shortcut.
     bool isShortcutUnavailable() const { return shortcutUnavailable; }
     bool isPopoverVisible() const { return popoverVisible; }
+    // What the panel does with the status item; the shell tells the model as the panel answers.
+    const PanelPresence& panelPresence() const { return presence; }
+    void setPanelPresence(const PanelPresence& value) { assign(presence, value); }
     void setPopoverVisible(bool visible) { popoverVisible = visible; }
 
     void startMonitoring();
@@ -122,4 +126,5 @@ class AppModel : public QObject {
     Clock clock;
     std::unique_ptr<DeadlineScheduling> panelTicker;
     bool popoverVisible = false;
+    PanelPresence presence;
 };

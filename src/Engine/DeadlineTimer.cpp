@@ -3,6 +3,7 @@
 
 #include "Platform/WallClockTimer.h"
 
+#include <QTimeZone>
 #include <cmath>
 #include <limits>
 
@@ -26,7 +27,7 @@ std::optional<timespec> DeadlineTimer::wallTime(const QDateTime& date, std::chro
 }
 
 QDateTime DeadlineTimer::latestDeadline() {
-    return QDateTime::fromSecsSinceEpoch(WallClockTimer::latestSecond, Qt::UTC);
+    return QDateTime::fromSecsSinceEpoch(WallClockTimer::latestSecond, QTimeZone::utc());
 }
 
 void DeadlineTimer::schedule(const QDateTime& at, std::function<void()> handler) {

@@ -5,7 +5,7 @@
 
 namespace {
 qint64 offsetAt(const QTimeZone& zone, qint64 utcSeconds) {
-    return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::UTC));
+    return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()));
 }
 
 // The instant at which the clock of `zone` first shows `wall` (seconds since the epoch read as if UTC),
@@ -38,9 +38,9 @@ std::optional<QDateTime> DurationChoice::nextDate(const QDateTime& after, int ho
     const QDate today = after.toTimeZone(zone).date();
     // Begin a day early: a repeated hour can put yesterday's wall-clock times after today's midnight.
     for (int day = -1; day <= 3; ++day) {
-        const QDateTime wall(today.addDays(day), time, Qt::UTC);
+        const QDateTime wall(today.addDays(day), time, QTimeZone::utc());
         const QDateTime candidate =
-            QDateTime::fromSecsSinceEpoch(resolve(zone, wall.toSecsSinceEpoch()), Qt::UTC);
+            QDateTime::fromSecsSinceEpoch(resolve(zone, wall.toSecsSinceEpoch()), QTimeZone::utc());
         if (candidate > after) return candidate;
     }
     return std::nullopt;

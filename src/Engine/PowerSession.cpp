@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/PowerSession.h"
 
+#include <QTimeZone>
+
 QDateTime PowerSession::distantFuture() {
-    static const QDateTime date(QDate(4001, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime date(QDate(4001, 1, 1), QTime(0, 0), QTimeZone::utc());
     return date;
 }
 

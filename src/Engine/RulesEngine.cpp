@@ -49,20 +49,20 @@ const AppRef* holdingApp(const Rule& rule, const Sensors& sensors) {
 
 // The instant of a local date and time in the zone, following the stated gap and overlap policies.
 std::optional<QDateTime> localInstant(const QDate& date, const QTime& time, const QTimeZone& zone) {
-    const qint64 naive = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 naive = QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch();
     const qint64 halfDay = 12LL * 3600 * 1000;
-    const int before = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(naive - halfDay, Qt::UTC));
-    const int after = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(naive + halfDay, Qt::UTC));
+    const int before = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(naive - halfDay, QTimeZone::utc()));
+    const int after = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(naive + halfDay, QTimeZone::utc()));
     std::optional<qint64> best;
     for (const int offset : {before, after}) {
         const qint64 candidate = naive - qint64(offset) * 1000;
-        const int actual = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(candidate, Qt::UTC));
+        const int actual = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(candidate, QTimeZone::utc()));
         if (actual == offset && (!best || candidate < *best)) best = candidate;
     }
-    if (best) return QDateTime::fromMSecsSinceEpoch(*best, Qt::UTC);
+    if (best) return QDateTime::fromMSecsSinceEpoch(*best, QTimeZone::utc());
     // In a gap: the clocks jump over this time; the first existing time is the transition itself.
     const qint64 earliest = naive - qint64(std::max(before, after)) * 1000;
-    const auto transition = zone.nextTransition(QDateTime::fromMSecsSinceEpoch(earliest, Qt::UTC));
+    const auto transition = zone.nextTransition(QDateTime::fromMSecsSinceEpoch(earliest, QTimeZone::utc()));
     if (!transition.atUtc.isValid()) return std::nullopt;
     return transition.atUtc.toUTC();
 }

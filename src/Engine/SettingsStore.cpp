@@ -17,13 +17,16 @@ const DefaultsKey<QList<Rule>>& SettingsStore::rulesKey() {
 const DefaultsKey<QString>& SettingsStore::shortcutKey() {
     // Ctrl+Alt+Super+W.
     static const DefaultsKey<QString> key{QStringLiteral("vellmora_globalShortcut"),
-                                          QStringLiteral("13:1835008")};
+                                          QStringLiteral("Ctrl+Alt+Super+KEY_W")};
     return key;
 }
 
 SettingsStore::SettingsStore(Defaults defaults) : store(defaults) {
     if (const auto& aside = store.store().setAside()) logSetAside(*aside);
     readSettings({});
+    // A shortcut stored in the older "<position>:<bits>" form is written back in the current one.
+    if (const auto current = shortcut(); current && current->rawValue() != shortcutRawValue_)
+        setShortcutRawValue(current->rawValue());
     SettingsFile* file = &store.store();
     connect(file, &SettingsFile::externalChange, this, &SettingsStore::readExternalEdit);
     connect(file, &SettingsFile::keptAside, this, &SettingsStore::logSetAside);

@@ -4,9 +4,22 @@
 #include "Platform/KeyboardLayout.h"
 #include "Platform/PhysicalKeyTable.h"
 
+#include <QHash>
+#include <linux/input-event-codes.h>
+
+#include <array>
 #include <limits>
+#include <utility>
 
 namespace {
+// In the order of the text form and the key caps.
+constexpr std::array<std::pair<Qt::KeyboardModifier, const char*>, 4> modifierNames{{
+    {Qt::ControlModifier, "Ctrl"},
+    {Qt::AltModifier, "Alt"},
+    {Qt::ShiftModifier, "Shift"},
+    {Qt::MetaModifier, "Super"},
+}};
+
 // An optional sign and one or more ASCII digits, within max; a minus sign passes only with zero.
 std::optional<quint64> parseNumber(QStringView piece, quint64 max) {
     bool negative = false;
@@ -25,74 +38,92 @@ std::optional<quint64> parseNumber(QStringView piece, quint64 max) {
     if (negative && value != 0) return std::nullopt;
     return value;
 }
-} // namespace
 
-std::optional<Shortcut> Shortcut::fromRawValue(const QString& text) {
+// "13:1835008": a key position and modifier bits (Shift 0x20000, Control 0x40000, Alt 0x80000,
+// Super 0x100000), as files written before the text form hold it.
+std::optional<Shortcut> fromOldForm(const QString& text) {
     const QList<QStringView> pieces = QStringView(text).split(u':', Qt::SkipEmptyParts);
     if (pieces.size() != 2) return std::nullopt;
-    const auto key = parseNumber(pieces[0], 0xFFFF);
+    const auto position = parseNumber(pieces[0], 0xFFFF);
     const auto bits = parseNumber(pieces[1], std::numeric_limits<quint64>::max());
-    if (!key || !bits) return std::nullopt;
-    return Shortcut(quint16(*key), *bits);
+    if (!position || !bits) return std::nullopt;
+    const auto key = PhysicalKeyTable::fromOldPosition(quint16(*position));
+    if (!key) return std::nullopt;
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ShiftModifier, *bits & 0x20000);
+    modifiers.setFlag(Qt::ControlModifier, *bits & 0x40000);
+    modifiers.setFlag(Qt::AltModifier, *bits & 0x80000);
+    modifiers.setFlag(Qt::MetaModifier, *bits & 0x100000);
+    return Shortcut(*key, modifiers);
 }
 
-QString Shortcut::rawValue() const {
-    return QString::number(keyCode) + u':' + QString::number(modifierBits);
+std::optional<Qt::KeyboardModifier> modifierNamed(QStringView name) {
+    for (const auto& [modifier, text] : modifierNames)
+        if (name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return modifier;
+    return std::nullopt;
 }
 
-quint32 Shortcut::carbonModifiers() const {
-    quint32 mask = 0;
-    if (modifierBits & command) mask += 0x100;
-    if (modifierBits & option) mask += 0x800;
-    if (modifierBits & control) mask += 0x1000;
-    if (modifierBits & shift) mask += 0x200;
-    return mask;
-}
-
-QStringList Shortcut::displayKeys() const {
-    QStringList keys;
-    if (modifierBits & control) keys << QStringLiteral("Ctrl");
-    if (modifierBits & option) keys << QStringLiteral("Alt");
-    if (modifierBits & shift) keys << QStringLiteral("Shift");
-    if (modifierBits & command) keys << QStringLiteral("Super");
-    keys << keyName(keyCode);
-    return keys;
-}
-
-// Named as PC keyboards label them; 114 is the key in the Insert position.
-const QHash<quint16, QString>& Shortcut::specialKeyNames() {
-    static const QHash<quint16, QString> names{
-        {36, QStringLiteral("Enter")},     {48, QStringLiteral("Tab")},     {49, QStringLiteral("Space")},
-        {51, QStringLiteral("Backspace")}, {53, QStringLiteral("Esc")},     {117, QStringLiteral("Delete")},
-        {123, QStringLiteral("\u2190")},   {124, QStringLiteral("\u2192")}, {125, QStringLiteral("\u2193")},
-        {126, QStringLiteral("\u2191")},   {115, QStringLiteral("Home")},   {119, QStringLiteral("End")},
-        {116, QStringLiteral("PgUp")},     {121, QStringLiteral("PgDn")},   {76, QStringLiteral("KP Enter")},
-        {114, QStringLiteral("Insert")},   {122, QStringLiteral("F1")},     {120, QStringLiteral("F2")},
-        {99, QStringLiteral("F3")},        {118, QStringLiteral("F4")},     {96, QStringLiteral("F5")},
-        {97, QStringLiteral("F6")},        {98, QStringLiteral("F7")},      {100, QStringLiteral("F8")},
-        {101, QStringLiteral("F9")},       {109, QStringLiteral("F10")},    {103, QStringLiteral("F11")},
-        {111, QStringLiteral("F12")},      {105, QStringLiteral("F13")},    {107, QStringLiteral("F14")},
-        {113, QStringLiteral("F15")},      {106, QStringLiteral("F16")},    {64, QStringLiteral("F17")},
-        {79, QStringLiteral("F18")},       {80, QStringLiteral("F19")},     {90, QStringLiteral("F20")},
+const QHash<quint32, QString>& specialKeyNames() {
+    static const QHash<quint32, QString> names{
+        {KEY_ENTER, QStringLiteral("Enter")},      {KEY_TAB, QStringLiteral("Tab")},
+        {KEY_SPACE, QStringLiteral("Space")},      {KEY_BACKSPACE, QStringLiteral("Backspace")},
+        {KEY_ESC, QStringLiteral("Esc")},          {KEY_DELETE, QStringLiteral("Delete")},
+        {KEY_LEFT, QStringLiteral("\u2190")},      {KEY_RIGHT, QStringLiteral("\u2192")},
+        {KEY_DOWN, QStringLiteral("\u2193")},      {KEY_UP, QStringLiteral("\u2191")},
+        {KEY_HOME, QStringLiteral("Home")},        {KEY_END, QStringLiteral("End")},
+        {KEY_PAGEUP, QStringLiteral("PgUp")},      {KEY_PAGEDOWN, QStringLiteral("PgDn")},
+        {KEY_KPENTER, QStringLiteral("KP Enter")}, {KEY_INSERT, QStringLiteral("Insert")},
     };
     return names;
 }
 
-const QSet<quint16>& Shortcut::functionKeyCodes() {
-    static const QSet<quint16> codes{122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
-                                     103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
-    return codes;
+QString functionKeyName(quint32 key) {
+    if (key >= KEY_F1 && key <= KEY_F10) return u'F' + QString::number(key - KEY_F1 + 1);
+    if (key == KEY_F11 || key == KEY_F12) return u'F' + QString::number(key - KEY_F11 + 11);
+    if (key >= KEY_F13 && key <= KEY_F20) return u'F' + QString::number(key - KEY_F13 + 13);
+    return {};
+}
+} // namespace
+
+std::optional<Shortcut> Shortcut::fromRawValue(const QString& text) {
+    const QList<QStringView> pieces = QStringView(text).split(u'+');
+    if (text.contains(u':')) return fromOldForm(text);
+    const auto key = PhysicalKeyTable::evdevCode(pieces.last().trimmed());
+    if (!key) return std::nullopt;
+    Qt::KeyboardModifiers modifiers;
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        const auto modifier = modifierNamed(pieces[i].trimmed());
+        if (!modifier || modifiers.testFlag(*modifier)) return std::nullopt;
+        modifiers |= *modifier;
+    }
+    return Shortcut(*key, modifiers);
 }
 
-QString Shortcut::keyName(quint16 keyCode) {
-    const auto special = specialKeyNames().constFind(keyCode);
+QString Shortcut::rawValue() const {
+    QStringList parts;
+    for (const auto& [modifier, text] : modifierNames)
+        if (modifiers.testFlag(modifier)) parts << QLatin1String(text);
+    parts << PhysicalKeyTable::name(key);
+    return parts.join(u'+');
+}
+
+QStringList Shortcut::displayKeys() const {
+    QStringList keys;
+    for (const auto& [modifier, text] : modifierNames)
+        if (modifiers.testFlag(modifier)) keys << QLatin1String(text);
+    keys << keyName(key);
+    return keys;
+}
+
+QString Shortcut::keyName(quint32 key) {
+    const auto special = specialKeyNames().constFind(key);
     if (special != specialKeyNames().constEnd()) return *special;
-    if (const auto character = layoutCharacter(keyCode)) return character->toUpper();
-    return u'#' + QString::number(keyCode);
+    if (const QString function = functionKeyName(key); !function.isEmpty()) return function;
+    if (const auto character = layoutCharacter(key)) return character->toUpper();
+    return u'#' + QString::number(key);
 }
 
-std::optional<QString> Shortcut::layoutCharacter(quint16 keyCode) {
-    const auto xKeycode = PhysicalKeyTable::xKeycode(keyCode);
-    if (!xKeycode) return std::nullopt;
-    return KeyboardLayout::character(*xKeycode);
+std::optional<QString> Shortcut::layoutCharacter(quint32 key) {
+    if (PhysicalKeyTable::name(key).isEmpty()) return std::nullopt;
+    return KeyboardLayout::character(key + PhysicalKeyTable::xOffset);
 }

@@ -1,50 +1,40 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <optional>
 
-// The global keyboard shortcut: a layout-independent key code (the key in the W position of an ANSI
-// keyboard is 13) and up to four modifier bits. Text form: "<keyCode>:<modifierBits>", e.g. "13:1835008".
+// The global keyboard shortcut: a physical key, named by its Linux evdev code (KEY_W is 17; the key
+// keeps its place whatever the layout), and Qt's Ctrl, Alt, Shift and Meta (Super) modifiers.
+// Text form: the modifiers, then the kernel's name of the key: "Ctrl+Alt+Super+KEY_W".
 struct Shortcut {
-    static constexpr quint64 shift = 0x20000;
-    static constexpr quint64 control = 0x40000;
-    static constexpr quint64 option = 0x80000;
-    static constexpr quint64 command = 0x100000;
-    static constexpr quint64 modifierMask = 0x1E0000;
+    static constexpr Qt::KeyboardModifiers modifierMask{Qt::ControlModifier | Qt::AltModifier |
+                                                        Qt::ShiftModifier | Qt::MetaModifier};
 
-    quint16 keyCode = 0;
-    quint64 modifierBits = 0;
+    quint32 key = 0;
+    Qt::KeyboardModifiers modifiers;
 
-    // Bits outside the four modifiers are dropped.
-    Shortcut(quint16 keyCode, quint64 modifierBits)
-        : keyCode(keyCode), modifierBits(modifierBits & modifierMask) {}
+    // Modifiers other than the four are dropped.
+    Shortcut(quint32 key, Qt::KeyboardModifiers modifiers) : key(key), modifiers(modifiers & modifierMask) {}
 
+    // Reads the text form, and the "<position>:<bits>" form that files from before it still hold.
     static std::optional<Shortcut> fromRawValue(const QString& text);
     QString rawValue() const;
 
-    bool operator==(const Shortcut&) const = default;
-
-    // The modifier mask of a hot-key registration: Command 0x100, Shift 0x200, Option 0x800, Control 0x1000.
-    quint32 carbonModifiers() const;
+    bool operator==(const Shortcut& other) const { return key == other.key && modifiers == other.modifiers; }
 
     // One text per key cap: the modifiers as Ctrl, Alt, Shift, Super, then the key's name. Main thread only.
     QStringList displayKeys() const;
 
-    static const QHash<quint16, QString>& specialKeyNames();
-    static const QSet<quint16>& functionKeyCodes();
-
     // The key-cap text of a key: its special name, else what it types on the current layout in capitals,
     // else "#" and the code. Main thread only.
-    static QString keyName(quint16 keyCode);
+    static QString keyName(quint32 key);
     // What the key types with no modifier on the current keyboard layout. Main thread only.
-    static std::optional<QString> layoutCharacter(quint16 keyCode);
+    static std::optional<QString> layoutCharacter(quint32 key);
 };
 
 inline size_t qHash(const Shortcut& shortcut, size_t seed = 0) {
-    return qHash(shortcut.rawValue(), seed);
+    return qHashMulti(seed, shortcut.key, shortcut.modifiers.toInt());
 }

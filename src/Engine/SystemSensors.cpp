@@ -10,6 +10,7 @@
 #include "Platform/InotifyWatcher.h"
 #include "Platform/PowerProfilesClient.h"
 #include "Platform/ProcessApps.h"
+#include "Platform/ProcessAppsScanner.h"
 #include "Platform/SleepWatcher.h"
 #include "Platform/SystemdUserUnits.h"
 #include "Platform/TimeZoneWatcher.h"
@@ -17,7 +18,9 @@
 #include "Platform/X11ActiveWindow.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -87,16 +90,102 @@ void SystemSensors::start() {
 }
 
 void SystemSensors::refreshRunningApps(const std::optional<QString>& excludingUnit) {
-    excludedUnit = excludingUnit;
-    appsStale = true;
+    noticePending = true;
+    scanApps(excludingUnit);
 }
 
 const QSet<QString>& SystemSensors::runningApps() const {
-    if (appsStale && isStarted) {
-        apps = processApps()->scan(excludedUnit);
-        appsStale = false;
+    if (!appsAsked && isStarted) {
+        appsAsked = true;
+        scanApps(std::nullopt);
     }
     return apps;
+}
+
+bool SystemSensors::isReadingApps() const {
+    return scanner && scanner->isBusy();
+}
+
+void SystemSensors::scanApps(const std::optional<QString>& excludingUnit) const {
+    appsAsked = true;
+    if (!scanner) {
+        auto* self = const_cast<SystemSensors*>(this);
+        scanner = std::make_unique<ProcessAppsScanner>(env.procRoot, env.applicationDirs, env.uid);
+        connect(scanner.get(), &ProcessAppsScanner::scanned, self, [self](const ProcessAppsScanner::Result& r) {
+            self->appsScanned(r.changes, r.allInAppUnits, r.entries, r.morePending);
+        });
+        watchEntries();
+    }
+    scanner->requestScan(excludingUnit);
+}
+
+void SystemSensors::appsScanned(const ProcessApps::Changes& changes, bool allInAppUnits,
+                                const std::shared_ptr<const DesktopEntries>& newEntries, bool morePending) {
+    apps -= changes.removed;
+    apps += changes.added;
+    changedSinceEvent = changedSinceEvent || !changes.isEmpty();
+    appsScanned_ = true;
+    lastScanAllInAppUnits = allInAppUnits;
+    if (newEntries) {
+        // The frontmost app is read against the same entries from now on.
+        entries = newEntries;
+        processes.reset();
+    }
+    // A scan that another follows at once is not the answer to the latest notice yet.
+    if (!morePending && (changedSinceEvent || noticePending)) {
+        changedSinceEvent = false;
+        noticePending = false;
+        send(SensorEvent::runningAppsChanged());
+    }
+    updateAppRescan();
+}
+
+void SystemSensors::watchEntries() const {
+    entryFolders = std::make_unique<InotifyWatcher>();
+    entriesSettle = std::make_unique<QTimer>();
+    entriesSettle->setSingleShot(true);
+    entriesSettle->setInterval(entriesSettleMs);
+    // A package manager writes many files at once: the entries are read again once it is done.
+    QObject::connect(entriesSettle.get(), &QTimer::timeout, [this] { scanner->requestReindex(); });
+    QObject::connect(entryFolders.get(), &InotifyWatcher::entryChanged,
+                     [this](const QString& folder, const QString& name, uint32_t mask) {
+                         const QString path = folder + QLatin1Char('/') + name;
+                         const auto root = std::find_if(
+                             env.applicationDirs.begin(), env.applicationDirs.end(), [&](const QString& dir) {
+                                 return folder == dir || folder.startsWith(dir + QLatin1Char('/'));
+                             });
+                         const bool created = (mask & IN_ISDIR) && (mask & (IN_CREATE | IN_MOVED_TO));
+                         if (root == env.applicationDirs.end()) {
+                             // The parent of a folder that was missing: only that folder's arrival counts.
+                             if (!created || !env.applicationDirs.contains(path)) return;
+                             watchEntryFolder(path, 0);
+                         } else if (created) {
+                             watchEntryFolder(path, int(path.mid(root->size()).count(QLatin1Char('/'))));
+                         }
+                         entriesSettle->start();
+                     });
+    for (const QString& dir : env.applicationDirs) {
+        if (QFileInfo(dir).isDir()) {
+            watchEntryFolder(dir, 0);
+            continue;
+        }
+        // Not there yet (a first user entry makes ~/.local/share/applications): its parent tells.
+        const QString parent = QFileInfo(dir).path();
+        if (QFileInfo(parent).isDir()) (void)entryFolders->addWatch(parent, IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+    }
+}
+
+void SystemSensors::watchEntryFolder(const QString& folder, int depth) const {
+    // The entries are read a few sub-folders deep; so are they watched.
+    constexpr int maximumDepth = 4;
+    constexpr uint32_t changes = IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_CLOSE_WRITE | IN_ATTRIB;
+    if (const auto watched = entryFolders->addWatch(folder, changes); !watched) {
+        qCDebug(Log::sensors, "%s", qPrintable(watched.error().message));
+        return;
+    }
+    if (depth >= maximumDepth) return;
+    for (const QString& sub : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        watchEntryFolder(folder + QLatin1Char('/') + sub, depth + 1);
 }
 
 const std::optional<QString>& SystemSensors::frontmostApp() const {
@@ -108,10 +197,8 @@ const std::optional<QString>& SystemSensors::frontmostApp() const {
 }
 
 ProcessApps* SystemSensors::processApps() const {
-    if (!processes) {
-        entries = std::make_unique<DesktopEntries>(env.applicationDirs);
-        processes = std::make_unique<ProcessApps>(env.procRoot, entries.get(), env.uid);
-    }
+    if (!entries) entries = std::make_shared<const DesktopEntries>(env.applicationDirs);
+    if (!processes) processes = std::make_unique<ProcessApps>(env.procRoot, entries.get(), env.uid);
     return processes.get();
 }
 
@@ -147,7 +234,6 @@ void SystemSensors::observeApplications() {
     connect(units.get(), &SystemdUserUnits::unitChanged, this, [this](const QString& unit, bool added) {
         if (!AppUnit::parse(unit)) return;
         refreshRunningApps(added ? std::nullopt : std::optional<QString>(unit));
-        send(SensorEvent::runningAppsChanged());
     });
     // Without a user manager the app units still show as folders of the app.slice cgroup. Those are
     // watched until the manager takes the subscription, so no launch goes unseen while it is asked.
@@ -183,7 +269,6 @@ void SystemSensors::observeCgroups() {
                 }
                 if (!AppUnit::parse(name)) return;
                 refreshRunningApps(mask & IN_DELETE ? std::optional<QString>(name) : std::nullopt);
-                send(SensorEvent::runningAppsChanged());
             });
     if (const auto watched = cgroups->addWatch(env.appSliceDir, sliceEvents); !watched) {
         qCDebug(Log::sensors, "The app slice cannot be watched: %s", qPrintable(watched.error().message));
@@ -276,7 +361,7 @@ void SystemSensors::setAppScanning(bool on) {
 void SystemSensors::updateAppRescan() {
     // Apps started from a terminal, by a launcher that makes no app unit, or with no user manager at all
     // come and go without a notice; only reading /proc again finds them.
-    const bool covered = appUnitEvents && processes && processes->lastScanAllInAppUnits();
+    const bool covered = appUnitEvents && appsScanned_ && lastScanAllInAppUnits;
     const bool needed = isStarted && appRuleEnabled && !covered;
     if (needed == appTimer.isRunning()) return;
     if (needed)
@@ -287,10 +372,8 @@ void SystemSensors::updateAppRescan() {
 }
 
 void SystemSensors::rescanApps() {
-    const QSet<QString> before = runningApps();
-    refreshRunningApps();
-    if (runningApps() != before) send(SensorEvent::runningAppsChanged());
-    updateAppRescan();
+    // Told only when the scan finds a change.
+    scanApps(std::nullopt);
 }
 
 void SystemSensors::sampleNetwork() {

@@ -6,6 +6,7 @@
 #include "Engine/PowerSourceMonitor.h"
 #include "Engine/RepeatingTimer.h"
 #include "Engine/Sensors.h"
+#include "Platform/ProcessApps.h"
 
 #include <QDBusConnection>
 #include <QStringList>
@@ -17,7 +18,7 @@ class ClockSetWatcher;
 class DesktopEntries;
 class InotifyWatcher;
 class PowerProfilesClient;
-class ProcessApps;
+class ProcessAppsScanner;
 class QTimer;
 class SleepWatcher;
 class SystemdUserUnits;
@@ -50,7 +51,9 @@ class SystemSensors final : public Sensors {
     explicit SystemSensors(Environment environment);
     ~SystemSensors() override;
 
-    // Read when first asked after a notice: without an app rule the launch scans nothing.
+    // Read from /proc on a worker from the first time it is asked (without an app rule the launch scans
+    // nothing), and kept current by launch and exit notices and the rescan; until the first scan is in,
+    // the set is empty.
     const QSet<QString>& runningApps() const override;
     const std::optional<QString>& frontmostApp() const override;
     bool hasExternalDisplay() const override { return externalDisplay; }
@@ -67,6 +70,8 @@ class SystemSensors final : public Sensors {
     bool isNetworkSampling() const { return networkTimer.isRunning(); }
     bool isCPUSampling() const { return cpuTimer.isRunning(); }
     bool isRescanningApps() const { return appTimer.isRunning(); }
+    // Whether a read of the running apps is under way on the worker.
+    bool isReadingApps() const;
     // How often /proc is read again while that is needed.
     static constexpr double appRescanInterval = 4.0;
     const std::optional<NetworkCounters::Sample>& lastNetworkSample() const { return lastNetwork; }
@@ -77,10 +82,18 @@ class SystemSensors final : public Sensors {
     void sampleCPU();
     // The rescan tick: tells of a launch or an exit it finds.
     void rescanApps();
+    // How long the installed entries stay quiet before they are read again.
+    static constexpr int entriesSettleMs = 500;
 
   private:
-    // Processes in the excluded unit are left out: the unit is reported gone while /proc may still list them.
+    // After a launch or exit notice: the event follows once the apps are read. Processes in the excluded
+    // unit are left out: the unit is reported gone while /proc may still list them.
     void refreshRunningApps(const std::optional<QString>& excludingUnit = std::nullopt);
+    void scanApps(const std::optional<QString>& excludingUnit) const;
+    void appsScanned(const ProcessApps::Changes& changes, bool allInAppUnits,
+                     const std::shared_ptr<const DesktopEntries>& newEntries, bool morePending);
+    void watchEntries() const;
+    void watchEntryFolder(const QString& folder, int depth) const;
     bool detectExternalDisplay() const;
     bool readLowPowerMode() const;
     std::optional<QString> readFrontmostApp() const;
@@ -98,9 +111,12 @@ class SystemSensors final : public Sensors {
     void updateAppRescan();
 
     Environment env;
-    mutable QSet<QString> apps;
-    mutable bool appsStale = true;
-    std::optional<QString> excludedUnit;
+    QSet<QString> apps;
+    mutable bool appsAsked = false;   // someone read the running apps: notices and rescans scan from then on
+    bool appsScanned_ = false;        // a scan's answer is in
+    bool lastScanAllInAppUnits = false;
+    bool noticePending = false;       // a notice waits for its scan before it is told
+    bool changedSinceEvent = false;
     mutable std::optional<QString> frontmost;
     mutable bool frontmostStale = true;
     bool externalDisplay = false;
@@ -115,8 +131,11 @@ class SystemSensors final : public Sensors {
     std::optional<CPULoad::Ticks> lastCPU;
     bool isStarted = false;
 
-    mutable std::unique_ptr<DesktopEntries> entries;
-    mutable std::unique_ptr<ProcessApps> processes;
+    mutable std::shared_ptr<const DesktopEntries> entries; // the frontmost app's, or the scanner's latest
+    mutable std::unique_ptr<ProcessApps> processes;         // the frontmost app's reader
+    mutable std::unique_ptr<ProcessAppsScanner> scanner;
+    mutable std::unique_ptr<InotifyWatcher> entryFolders;
+    mutable std::unique_ptr<QTimer> entriesSettle;
     std::unique_ptr<SystemdUserUnits> units;
     std::unique_ptr<InotifyWatcher> cgroups;
     std::unique_ptr<X11ActiveWindow> x11;

@@ -200,17 +200,48 @@ QWidget* OnboardingView::page(Step step) {
     case Step::launchAtLogin:
         return new OnboardingPage(
             tr("Always within reach"),
-            tr("Start Vellmora when you log in, and toggle it from anywhere with the keyboard."),
+            shortcut && shortcutWorks
+                ? tr("Start Vellmora when you log in, and toggle it from anywhere with the keyboard.")
+                : tr("Start Vellmora when you log in."),
             new SymbolImage(QStringLiteral("system-shutdown-symbolic"), 64), launchCard());
     case Step::ready:
+        return readyPage();
+    }
+    return nullptr;
+}
+
+QWidget* OnboardingView::readyPage() {
+    if (!panel.showsNoItem())
         // A non-breaking hyphen: "Right-click" is never split across lines.
         return new OnboardingPage(
             tr("Find it in the panel"),
             tr("Click the owl to keep your computer awake; click again to let it sleep. "
                "Right‑click for the timer, rules and settings."),
             new PanelIllustration, nullptr);
+    QString detail = tr("This desktop's panel shows no icon for Vellmora. Open Vellmora again from the "
+                        "app launcher for the timer, rules and settings; right‑click it there to keep "
+                        "your computer awake or to stop.");
+    if (panel.isGnome) detail += tr(" The AppIndicator extension puts the owl in the top bar.");
+    return new OnboardingPage(tr("Open it from the launcher"), detail, new WakeIllustration,
+                              shortcut && shortcutWorks ? shortcutHint(*shortcut) : nullptr);
+}
+
+void OnboardingView::setReach(bool works, const PanelPresence& presence) {
+    if (works == shortcutWorks && presence == panel) return;
+    const bool pageChanges = (shown == Step::launchAtLogin && works != shortcutWorks) ||
+                             (shown == Step::ready && presence.showsNoItem() != panel.showsNoItem());
+    shortcutWorks = works;
+    panel = presence;
+    if (!pageChanges) return;
+    finishTransition();
+    if (current) {
+        current->hide();
+        current->deleteLater();
     }
-    return nullptr;
+    current = page(shown);
+    current->setParent(pageArea);
+    current->setGeometry(pageArea->rect());
+    current->show();
 }
 
 QWidget* OnboardingView::featureRow(const QString& symbol, const QString& title, const QString& detail) {
@@ -253,7 +284,7 @@ QWidget* OnboardingView::launchCard() {
                      [this](bool on) { state.setLaunchAtLogin(on); });
     toggleRow->addWidget(toggle);
     column->addLayout(toggleRow);
-    if (shortcut) column->addWidget(shortcutHint(*shortcut), 0, Qt::AlignHCenter);
+    if (shortcut && shortcutWorks) column->addWidget(shortcutHint(*shortcut), 0, Qt::AlignHCenter);
     return card;
 }
 

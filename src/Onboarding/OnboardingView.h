@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Engine/PanelPresence.h"
 #include "Engine/Shortcut.h"
 #include "Onboarding/OnboardingState.h"
 
@@ -46,6 +47,10 @@ class OnboardingView : public QWidget {
     // Ends a running transition at once.
     void finishTransition();
 
+    // How the user reaches the program on this desktop: whether the shortcut works here, and what the
+    // panel does with the item. The pages that speak of them are built anew when they change.
+    void setReach(bool shortcutWorks, const PanelPresence& panel);
+
     PageDots* pageDots() const { return dots; }
     QAbstractButton* backButton() const { return back; }
     PrimaryActionButton* mainButton() const { return primary; }
@@ -65,9 +70,12 @@ class OnboardingView : public QWidget {
     void updateFooter();
     void showStep(OnboardingState::Step step);
     void applyProgress(double progress);
+    QWidget* readyPage();
 
     OnboardingState& state;
     std::optional<Shortcut> shortcut;
+    bool shortcutWorks = true;
+    PanelPresence panel;
     PermissionAuthority& authority;
     OnboardingState::Step shown;
     QWidget* pageArea;

@@ -67,3 +67,7 @@ void OnboardingWindow::finish() {
     complete = true;
     emit completed(walkthrough->launchAtLogin());
 }
+
+void OnboardingWindow::setReach(bool shortcutWorks, const PanelPresence& panel) {
+    content->setReach(shortcutWorks, panel);
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Engine/PanelPresence.h"
 #include "Engine/Shortcut.h"
 #include "Onboarding/OnboardingState.h"
 
@@ -28,6 +29,9 @@ class OnboardingWindow : public QObject {
     QWidget* window() const;
     OnboardingView* view() const { return content; }
     bool isComplete() const { return complete; }
+
+    // Passed on to the view: see OnboardingView::setReach.
+    void setReach(bool shortcutWorks, const PanelPresence& panel);
 
     void showWindow();
     // The window is closing.

@@ -31,4 +31,10 @@ bool isWayland(const QProcessEnvironment& environment) {
            environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
 }
 
+bool isGnome(const QProcessEnvironment& environment) {
+    const QStringList desktops =
+        environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+}
+
 } // namespace GraphicalSession

@@ -20,4 +20,7 @@ bool isAvailable(const QProcessEnvironment& environment, const QStringList& argu
 // which knows only the X11 clients.
 bool isWayland(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
+// GNOME Shell (XDG_CURRENT_DESKTOP names GNOME, as on Ubuntu's "ubuntu:GNOME").
+bool isGnome(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
 } // namespace GraphicalSession

@@ -29,7 +29,7 @@ class NotificationServer : public QObject {
         QStringList actions; // key, label, key, label …
         QVariantMap hints;
         QString appIcon;        // an icon name of the theme; empty for none
-        QImage image;           // sent as image data when there is no icon name to give
+        QImage image;           // sent as image data (servers prefer it to the icon name); null for none
         int expireTimeout = -1; // milliseconds; -1 the server's default, 0 until the user acts
     };
     // The "image-data" hint's form (iiibiiay): 8-bit RGBA rows.

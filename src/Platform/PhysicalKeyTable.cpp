@@ -4,88 +4,102 @@
 #include <linux/input-event-codes.h>
 
 #include <QHash>
-#include <utility>
 
 namespace {
-struct Pair {
-    quint16 keyCode;
+struct Key {
+    quint16 oldPosition; // the number files written before evdev codes gave the key
     quint32 evdev;
+    const char* name;
 };
 
+#define K(position, key)                                                                                     \
+    { position, KEY_##key, "KEY_" #key }
 // clang-format off
-constexpr Pair pairs[] = {
+constexpr Key keys[] = {
     // Letters
-    {0x00, KEY_A}, {0x0B, KEY_B}, {0x08, KEY_C}, {0x02, KEY_D}, {0x0E, KEY_E}, {0x03, KEY_F}, {0x05, KEY_G},
-    {0x04, KEY_H}, {0x22, KEY_I}, {0x26, KEY_J}, {0x28, KEY_K}, {0x25, KEY_L}, {0x2E, KEY_M}, {0x2D, KEY_N},
-    {0x1F, KEY_O}, {0x23, KEY_P}, {0x0C, KEY_Q}, {0x0F, KEY_R}, {0x01, KEY_S}, {0x11, KEY_T}, {0x20, KEY_U},
-    {0x09, KEY_V}, {0x0D, KEY_W}, {0x07, KEY_X}, {0x10, KEY_Y}, {0x06, KEY_Z},
+    K(0x00, A), K(0x0B, B), K(0x08, C), K(0x02, D), K(0x0E, E), K(0x03, F), K(0x05, G),
+    K(0x04, H), K(0x22, I), K(0x26, J), K(0x28, K), K(0x25, L), K(0x2E, M), K(0x2D, N),
+    K(0x1F, O), K(0x23, P), K(0x0C, Q), K(0x0F, R), K(0x01, S), K(0x11, T), K(0x20, U),
+    K(0x09, V), K(0x0D, W), K(0x07, X), K(0x10, Y), K(0x06, Z),
     // Digits
-    {0x12, KEY_1}, {0x13, KEY_2}, {0x14, KEY_3}, {0x15, KEY_4}, {0x17, KEY_5}, {0x16, KEY_6}, {0x1A, KEY_7},
-    {0x1C, KEY_8}, {0x19, KEY_9}, {0x1D, KEY_0},
+    K(0x12, 1), K(0x13, 2), K(0x14, 3), K(0x15, 4), K(0x17, 5), K(0x16, 6), K(0x1A, 7),
+    K(0x1C, 8), K(0x19, 9), K(0x1D, 0),
     // Punctuation
-    {0x18, KEY_EQUAL}, {0x1B, KEY_MINUS}, {0x1E, KEY_RIGHTBRACE}, {0x21, KEY_LEFTBRACE}, {0x27, KEY_APOSTROPHE},
-    {0x29, KEY_SEMICOLON}, {0x2A, KEY_BACKSLASH}, {0x2B, KEY_COMMA}, {0x2C, KEY_SLASH}, {0x2F, KEY_DOT},
-    {0x32, KEY_GRAVE}, {0x0A, KEY_102ND},
+    K(0x18, EQUAL), K(0x1B, MINUS), K(0x1E, RIGHTBRACE), K(0x21, LEFTBRACE), K(0x27, APOSTROPHE),
+    K(0x29, SEMICOLON), K(0x2A, BACKSLASH), K(0x2B, COMMA), K(0x2C, SLASH), K(0x2F, DOT),
+    K(0x32, GRAVE), K(0x0A, 102ND),
     // Editing and navigation
-    {0x24, KEY_ENTER}, {0x30, KEY_TAB}, {0x31, KEY_SPACE}, {0x33, KEY_BACKSPACE}, {0x35, KEY_ESC},
-    {0x75, KEY_DELETE}, {0x72, KEY_INSERT}, {0x73, KEY_HOME}, {0x77, KEY_END}, {0x74, KEY_PAGEUP},
-    {0x79, KEY_PAGEDOWN}, {0x7B, KEY_LEFT}, {0x7C, KEY_RIGHT}, {0x7D, KEY_DOWN}, {0x7E, KEY_UP},
+    K(0x24, ENTER), K(0x30, TAB), K(0x31, SPACE), K(0x33, BACKSPACE), K(0x35, ESC),
+    K(0x75, DELETE), K(0x72, INSERT), K(0x73, HOME), K(0x77, END), K(0x74, PAGEUP),
+    K(0x79, PAGEDOWN), K(0x7B, LEFT), K(0x7C, RIGHT), K(0x7D, DOWN), K(0x7E, UP),
     // Modifiers
-    {0x37, KEY_LEFTMETA}, {0x36, KEY_RIGHTMETA}, {0x38, KEY_LEFTSHIFT}, {0x3C, KEY_RIGHTSHIFT},
-    {0x3A, KEY_LEFTALT}, {0x3D, KEY_RIGHTALT}, {0x3B, KEY_LEFTCTRL}, {0x3E, KEY_RIGHTCTRL},
-    {0x39, KEY_CAPSLOCK},
+    K(0x37, LEFTMETA), K(0x36, RIGHTMETA), K(0x38, LEFTSHIFT), K(0x3C, RIGHTSHIFT),
+    K(0x3A, LEFTALT), K(0x3D, RIGHTALT), K(0x3B, LEFTCTRL), K(0x3E, RIGHTCTRL),
+    K(0x39, CAPSLOCK),
     // Function keys
-    {0x7A, KEY_F1}, {0x78, KEY_F2}, {0x63, KEY_F3}, {0x76, KEY_F4}, {0x60, KEY_F5}, {0x61, KEY_F6},
-    {0x62, KEY_F7}, {0x64, KEY_F8}, {0x65, KEY_F9}, {0x6D, KEY_F10}, {0x67, KEY_F11}, {0x6F, KEY_F12},
-    {0x69, KEY_F13}, {0x6B, KEY_F14}, {0x71, KEY_F15}, {0x6A, KEY_F16}, {0x40, KEY_F17}, {0x4F, KEY_F18},
-    {0x50, KEY_F19}, {0x5A, KEY_F20},
+    K(0x7A, F1), K(0x78, F2), K(0x63, F3), K(0x76, F4), K(0x60, F5), K(0x61, F6),
+    K(0x62, F7), K(0x64, F8), K(0x65, F9), K(0x6D, F10), K(0x67, F11), K(0x6F, F12),
+    K(0x69, F13), K(0x6B, F14), K(0x71, F15), K(0x6A, F16), K(0x40, F17), K(0x4F, F18),
+    K(0x50, F19), K(0x5A, F20),
     // Keypad
-    {0x52, KEY_KP0}, {0x53, KEY_KP1}, {0x54, KEY_KP2}, {0x55, KEY_KP3}, {0x56, KEY_KP4}, {0x57, KEY_KP5},
-    {0x58, KEY_KP6}, {0x59, KEY_KP7}, {0x5B, KEY_KP8}, {0x5C, KEY_KP9}, {0x41, KEY_KPDOT},
-    {0x43, KEY_KPASTERISK}, {0x45, KEY_KPPLUS}, {0x4B, KEY_KPSLASH}, {0x4E, KEY_KPMINUS},
-    {0x4C, KEY_KPENTER}, {0x51, KEY_KPEQUAL}, {0x47, KEY_NUMLOCK}, {0x5F, KEY_KPJPCOMMA},
+    K(0x52, KP0), K(0x53, KP1), K(0x54, KP2), K(0x55, KP3), K(0x56, KP4), K(0x57, KP5),
+    K(0x58, KP6), K(0x59, KP7), K(0x5B, KP8), K(0x5C, KP9), K(0x41, KPDOT),
+    K(0x43, KPASTERISK), K(0x45, KPPLUS), K(0x4B, KPSLASH), K(0x4E, KPMINUS),
+    K(0x4C, KPENTER), K(0x51, KPEQUAL), K(0x47, NUMLOCK), K(0x5F, KPJPCOMMA),
     // Media and language keys
-    {0x48, KEY_VOLUMEUP}, {0x49, KEY_VOLUMEDOWN}, {0x4A, KEY_MUTE}, {0x5D, KEY_YEN}, {0x5E, KEY_RO},
-    {0x66, KEY_HANJA}, {0x68, KEY_HANGEUL},
+    K(0x48, VOLUMEUP), K(0x49, VOLUMEDOWN), K(0x4A, MUTE), K(0x5D, YEN), K(0x5E, RO),
+    K(0x66, HANJA), K(0x68, HANGEUL),
 };
 // clang-format on
+#undef K
 
-const QHash<quint16, quint32>& forward() {
-    static const QHash<quint16, quint32> table = [] {
-        QHash<quint16, quint32> t;
-        for (const Pair& p : pairs)
-            t.insert(p.keyCode, p.evdev);
-        return t;
+template <typename Map, typename Fill> const Map& index(Fill fill) {
+    static const Map map = [&] {
+        Map m;
+        for (const Key& k : keys)
+            fill(m, k);
+        return m;
     }();
-    return table;
+    return map;
 }
 
-const QHash<quint32, quint16>& backward() {
-    static const QHash<quint32, quint16> table = [] {
-        QHash<quint32, quint16> t;
-        for (const Pair& p : pairs)
-            t.insert(p.evdev, p.keyCode);
-        return t;
-    }();
-    return table;
+const QHash<quint32, const Key*>& byEvdev() {
+    return index<QHash<quint32, const Key*>>([](auto& m, const Key& k) { m.insert(k.evdev, &k); });
+}
+
+const QHash<QString, quint32>& byName() {
+    return index<QHash<QString, quint32>>(
+        [](auto& m, const Key& k) { m.insert(QString::fromLatin1(k.name), k.evdev); });
+}
+
+const QHash<quint16, quint32>& byOldPosition() {
+    return index<QHash<quint16, quint32>>([](auto& m, const Key& k) { m.insert(k.oldPosition, k.evdev); });
 }
 } // namespace
 
-std::optional<quint32> PhysicalKeyTable::evdevCode(quint16 keyCode) {
-    const auto it = forward().constFind(keyCode);
-    if (it == forward().constEnd()) return std::nullopt;
+std::optional<quint32> PhysicalKeyTable::evdevCode(QStringView name) {
+    const auto it = byName().constFind(name.toString());
+    if (it == byName().constEnd()) return std::nullopt;
     return *it;
 }
 
-std::optional<quint32> PhysicalKeyTable::xKeycode(quint16 keyCode) {
-    const auto evdev = evdevCode(keyCode);
-    if (!evdev) return std::nullopt;
-    return *evdev + xOffset;
+QString PhysicalKeyTable::name(quint32 evdevCode) {
+    const auto it = byEvdev().constFind(evdevCode);
+    return it == byEvdev().constEnd() ? QString() : QString::fromLatin1((*it)->name);
 }
 
-std::optional<quint16> PhysicalKeyTable::keyCode(quint32 xKeycode) {
-    if (xKeycode < xOffset) return std::nullopt;
-    const auto it = backward().constFind(xKeycode - xOffset);
-    if (it == backward().constEnd()) return std::nullopt;
+std::optional<quint32> PhysicalKeyTable::fromXKeycode(quint32 xKeycode) {
+    if (xKeycode < xOffset || !byEvdev().contains(xKeycode - xOffset)) return std::nullopt;
+    return xKeycode - xOffset;
+}
+
+bool PhysicalKeyTable::isFunctionKey(quint32 evdevCode) {
+    return (evdevCode >= KEY_F1 && evdevCode <= KEY_F10) || evdevCode == KEY_F11 || evdevCode == KEY_F12 ||
+           (evdevCode >= KEY_F13 && evdevCode <= KEY_F20);
+}
+
+std::optional<quint32> PhysicalKeyTable::fromOldPosition(quint16 position) {
+    const auto it = byOldPosition().constFind(position);
+    if (it == byOldPosition().constEnd()) return std::nullopt;
     return *it;
 }

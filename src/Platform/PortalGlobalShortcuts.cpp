@@ -92,7 +92,7 @@ bool PortalGlobalShortcuts::isOffered(const QDBusConnection& bus) {
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-QString PortalGlobalShortcuts::trigger(quint32 evdevCode, quint32 hotKeyModifiers) {
+QString PortalGlobalShortcuts::trigger(quint32 evdevCode, Qt::KeyboardModifiers modifiers) {
     xkb_keymap* keymap = usKeymap();
     if (!keymap) return {};
     const xkb_keysym_t* syms = nullptr;
@@ -100,10 +100,10 @@ QString PortalGlobalShortcuts::trigger(quint32 evdevCode, quint32 hotKeyModifier
     char name[64];
     if (xkb_keysym_get_name(syms[0], name, sizeof name) <= 0) return {};
     QStringList parts;
-    if (hotKeyModifiers & 0x1000) parts << QStringLiteral("CTRL");
-    if (hotKeyModifiers & 0x800) parts << QStringLiteral("ALT");
-    if (hotKeyModifiers & 0x200) parts << QStringLiteral("SHIFT");
-    if (hotKeyModifiers & 0x100) parts << QStringLiteral("LOGO");
+    if (modifiers & Qt::ControlModifier) parts << QStringLiteral("CTRL");
+    if (modifiers & Qt::AltModifier) parts << QStringLiteral("ALT");
+    if (modifiers & Qt::ShiftModifier) parts << QStringLiteral("SHIFT");
+    if (modifiers & Qt::MetaModifier) parts << QStringLiteral("LOGO");
     parts << QString::fromLatin1(name);
     return parts.join(QLatin1Char('+'));
 }

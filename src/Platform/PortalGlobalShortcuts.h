@@ -32,10 +32,9 @@ class PortalGlobalShortcuts : public QObject {
     // portal when it is not running yet (this waits for it).
     static bool isOffered(const QDBusConnection& bus = QDBusConnection::sessionBus());
 
-    // The portal's trigger text ("CTRL+ALT+LOGO+w") for an evdev key code and a hot-key modifier mask
-    // (Command 0x100, Shift 0x200, Option 0x800, Control 0x1000); the key is named by its keysym on a
-    // US layout, as the stored key is a position. Empty for a key without a name.
-    static QString trigger(quint32 evdevCode, quint32 hotKeyModifiers);
+    // The portal's trigger text ("CTRL+ALT+LOGO+w") for an evdev key code and Qt's modifiers; the key is
+    // named by its keysym on a US layout, as the stored key is a position. Empty for a key without a name.
+    static QString trigger(quint32 evdevCode, Qt::KeyboardModifiers modifiers);
 
     // Replaces every binding; an empty list leaves no session.
     void bind(const QList<Binding>& bindings);

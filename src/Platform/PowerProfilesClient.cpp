@@ -48,8 +48,11 @@ void PowerProfilesClient::ask(quint64 round, size_t index) {
 
 void PowerProfilesClient::answered(quint64 round, std::optional<QString> profile) {
     if (round != rounds) return;
+    // The first read says something only when a daemon answered; every later one follows a notice.
+    const bool news = answeredBefore || profile;
+    answeredBefore = true;
     last = std::move(profile);
-    emit changed();
+    if (news) emit changed();
 }
 
 void PowerProfilesClient::watch() {

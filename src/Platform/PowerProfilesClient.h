@@ -16,8 +16,8 @@ class PowerProfilesClient : public QObject {
 
     // The last answer; absent until a daemon first answers, and when neither name answered the last read.
     const std::optional<QString>& activeProfile() const { return last; }
-    // Reads at once, then again on every PropertiesChanged under either name and when a daemon appears
-    // or goes, each read ending in changed().
+    // Reads at once (changed() follows when a daemon answers), then again on every PropertiesChanged
+    // under either name and when a daemon appears or goes, each of those reads ending in changed().
     void watch();
     // Asks again; changed() follows when the answer (or the lack of one) is in.
     void refresh();
@@ -36,6 +36,7 @@ class PowerProfilesClient : public QObject {
     QDBusConnection bus;
     bool watching = false;
     std::optional<QString> last;
+    bool answeredBefore = false;
     // Only the newest read counts: an older one may answer after it.
     quint64 rounds = 0;
 };

@@ -9,40 +9,138 @@
 #include <QFile>
 #include <QFileInfo>
 #include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool isPid(const char* name) {
+    if (name[0] < '1' || name[0] > '9') return false;
+    for (const char* p = name; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+struct Identity {
+    QByteArray text; // name and start time: a reused pid has another start time, an exec another name
+    qint64 startTicks = 0;
+};
+
+// A process's identity, from its stat line; absent when the process is gone.
+std::optional<Identity> identityOf(int procFd, const char* pid) {
+    const QByteArray path = QByteArray(pid) + "/stat";
+    const int fd = ::openat(procFd, path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    char buffer[1024];
+    ssize_t n;
+    do
+        n = ::read(fd, buffer, sizeof buffer);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n <= 0) return std::nullopt;
+    const std::string_view line(buffer, size_t(n));
+    // The name may hold spaces and parentheses: it ends at the last ')'. The start time is field 22.
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
+    std::string_view rest = line.substr(close + 1);
+    for (int field = 2; field < 22; ++field) {
+        const size_t blank = rest.find(' ');
+        if (blank == std::string_view::npos) return std::nullopt;
+        rest.remove_prefix(blank + 1);
+    }
+    const std::string_view start = rest.substr(0, rest.find_first_of(" \n"));
+    Identity identity{QByteArray(line.data() + open, qsizetype(close - open + 1)), 0};
+    identity.text.append(start.data(), qsizetype(start.size()));
+    bool ok = false;
+    identity.startTicks = QByteArrayView(start.data(), qsizetype(start.size())).toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return identity;
+}
+
+// Whether a process started long enough ago to have done its exec: one read between fork and exec would
+// see the parent's program.
+bool isSettled(qint64 startTicks) {
+    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (ticksPerSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return true;
+    return qint64(now.tv_sec) - startTicks / ticksPerSecond >= 1;
+}
+
+} // namespace
 
 ProcessApps::ProcessApps(QString procRoot, const DesktopEntries* entries, uid_t user)
     : root(std::move(procRoot)), index(entries), uid(user) {}
 
+void ProcessApps::setEntries(const DesktopEntries* entries) {
+    index = entries;
+    known.clear();
+    executables.clear();
+}
+
 QSet<QString> ProcessApps::scan(const std::optional<QString>& excludedUnit) const {
+    scanChanges(excludedUnit);
+    return lastApps;
+}
+
+ProcessApps::Changes ProcessApps::scanChanges(const std::optional<QString>& excludedUnit) const {
+    readCount = 0;
+    ++generation;
+    if (DIR* dir = ::opendir(QFile::encodeName(root).constData())) {
+        const int procFd = ::dirfd(dir);
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (!isPid(name)) continue;
+            struct stat st {};
+            if (::fstatat(procFd, name, &st, 0) != 0) continue; // gone
+            const int pid = atoi(name);
+            auto old = known.find(pid);
+            // The folder of a process that was not replaced keeps its inode: one call per known process.
+            if (old != known.end() && old->settled && old->inode == st.st_ino) {
+                old->generation = generation;
+                continue;
+            }
+            // Else by pid and start time (a folder can get a new inode while its process lives on).
+            // Without a stat line (a tree that has none) the process is read every time.
+            const auto identity = identityOf(procFd, name);
+            if (identity && old != known.end() && old->settled && old->identity == identity->text) {
+                old->inode = st.st_ino;
+                old->generation = generation;
+                continue;
+            }
+            Process process;
+            process.inode = st.st_ino;
+            process.generation = generation;
+            process.settled = identity && isSettled(identity->startTicks);
+            if (identity) process.identity = identity->text;
+            process.isOthers = st.st_uid != uid;
+            if (!process.isOthers) {
+                const Process read = this->read(root + QLatin1Char('/') + QLatin1String(name), pid);
+                process.id = read.id;
+                process.unit = read.unit;
+                ++readCount;
+            }
+            known.insert(pid, std::move(process));
+        }
+        ::closedir(dir);
+    }
+    known.removeIf([this](const auto& entry) { return entry.value().generation != generation; });
+
     QSet<QString> apps;
     allInUnits = true;
-    const QByteArray rootName = QFile::encodeName(root);
-    DIR* dir = ::opendir(rootName.constData());
-    if (!dir) return apps;
-    while (dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] < '1' || name[0] > '9') continue;
-        bool numeric = true;
-        for (const char* p = name; *p; ++p)
-            numeric = numeric && *p >= '0' && *p <= '9';
-        if (!numeric) continue;
-        const QString path = root + QLatin1Char('/') + QLatin1String(name);
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != uid) continue;
-        bool excluded = false;
-        inUnit = false;
-        if (auto id = appForProcess(path, atoi(name), excludedUnit, excluded); id && !excluded)
-            apps.insert(*id);
-        allInUnits = allInUnits && inUnit;
+    for (const Process& process : std::as_const(known)) {
+        if (process.isOthers) continue;
+        allInUnits = allInUnits && process.unit.has_value();
+        if (process.id && !(excludedUnit && process.unit == excludedUnit)) apps.insert(*process.id);
     }
-    ::closedir(dir);
-    return apps;
+    Changes changes{apps - lastApps, lastApps - apps};
+    lastApps = std::move(apps);
+    return changes;
 }
 
 std::optional<QString> ProcessApps::appForProcess(int pid) const {
-    bool excluded = false;
-    return appForProcess(root + QLatin1Char('/') + QString::number(pid), pid, std::nullopt, excluded);
+    return read(root + QLatin1Char('/') + QString::number(pid), pid).id;
 }
 
 std::optional<QString> ProcessApps::appForUnit(const QString& unitName) const {
@@ -54,19 +152,19 @@ std::optional<QString> ProcessApps::appForUnit(const QString& unitName) const {
     return unit->applicationId;
 }
 
-std::optional<QString> ProcessApps::appForProcess(const QString& dir, int pid,
-                                                  const std::optional<QString>& excludedUnit,
-                                                  bool& excluded) const {
+ProcessApps::Process ProcessApps::read(const QString& dir, int pid) const {
+    Process process;
     char buffer[4096];
     if (const auto cgroup = ProcFile::read(dir + QStringLiteral("/cgroup"), buffer, sizeof buffer)) {
-        if (const auto unit = AppUnit::unitOfCgroup(QByteArrayView(cgroup->data(), cgroup->size()))) {
-            inUnit = true;
-            excluded = excludedUnit && *unit == *excludedUnit;
-            return appForUnit(*unit);
+        if (auto unit = AppUnit::unitOfCgroup(QByteArrayView(cgroup->data(), cgroup->size()))) {
+            process.id = appForUnit(*unit);
+            process.unit = std::move(unit);
+            return process;
         }
     }
-    if (auto id = fromEnvironment(dir, pid)) return id;
-    return fromExecutable(dir);
+    process.id = fromEnvironment(dir, pid);
+    if (!process.id) process.id = fromExecutable(dir);
+    return process;
 }
 
 std::optional<QString> ProcessApps::fromEnvironment(const QString& dir, int pid) const {

@@ -12,6 +12,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QtEndian>
 
 QDBusArgument& operator<<(QDBusArgument& argument, const StatusNotifierItem::Pixmap& pixmap) {
@@ -147,12 +148,49 @@ Result<void> StatusNotifierItem::publish() {
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
                 setRegistered(false);
-                if (!newOwner.isEmpty()) registerWithWatcher();
+                if (newOwner.isEmpty())
+                    setHosting(Hosting::none);
+                else
+                    registerWithWatcher();
             });
+    // A panel may start drawing items after its watcher is up (GNOME's extension, once enabled).
+    for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+        bus.connect(QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
+                    QString::fromLatin1(watcherService), QString::fromLatin1(signal), this,
+                    SLOT(hostsChanged()));
     auto* daemon = bus.interface();
     if (daemon && daemon->isServiceRegistered(QString::fromLatin1(watcherService)).value())
         registerWithWatcher();
+    else
+        setHosting(Hosting::none);
     return {};
+}
+
+void StatusNotifierItem::hostsChanged() {
+    if (registered) askForHost();
+}
+
+void StatusNotifierItem::askForHost() {
+    auto call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << QString::fromLatin1(watcherService) << QStringLiteral("IsStatusNotifierHostRegistered");
+    auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* reply) {
+        reply->deleteLater();
+        const QDBusMessage answer = reply->reply();
+        // A watcher that does not say is taken at its word that it shows items.
+        bool hosted = true;
+        if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
+            hosted = answer.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+        if (registered) setHosting(hosted ? Hosting::hosted : Hosting::none);
+    });
+}
+
+void StatusNotifierItem::setHosting(Hosting value) {
+    if (hostingValue == value) return;
+    hostingValue = value;
+    emit hostingChanged(value);
 }
 
 void StatusNotifierItem::registerWithWatcher() {
@@ -163,7 +201,9 @@ void StatusNotifierItem::registerWithWatcher() {
     auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* reply) {
         reply->deleteLater();
-        if (!reply->isError()) setRegistered(true);
+        if (reply->isError()) return setHosting(Hosting::none);
+        setRegistered(true);
+        askForHost();
     });
 }
 

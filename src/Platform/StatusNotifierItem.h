@@ -54,6 +54,10 @@ class StatusNotifierItem : public QObject, public QDBusContext {
     Result<void> publish();
     // True while a watcher has accepted the item.
     bool isRegistered() const { return registered; }
+    // Whether a panel shows the item: a watcher took it and says a host (a panel that draws items)
+    // is registered with it. Unknown until the watcher has answered; none without a watcher.
+    enum class Hosting { unknown, none, hosted };
+    Hosting hosting() const { return hostingValue; }
 
     void setIcon(const QList<QImage>& sizes);
     // A themed icon hosts prefer over the pixmaps when they find it (empty for the pixmaps alone), and
@@ -77,18 +81,23 @@ class StatusNotifierItem : public QObject, public QDBusContext {
     void scrolled(int delta, Qt::Orientation orientation);
     // A watcher accepted the item (true) or went away (false).
     void registrationChanged(bool registered);
+    void hostingChanged(StatusNotifierItem::Hosting hosting);
 
   private:
     friend class StatusNotifierItemAdaptor;
 
     void registerWithWatcher();
     void setRegistered(bool value);
+    void askForHost();
+    void setHosting(Hosting value);
+    Q_SLOT void hostsChanged();
 
     QDBusConnection bus;
     StatusNotifierItemAdaptor* adaptor = nullptr;
     QDBusServiceWatcher* watcher = nullptr;
     bool published = false;
     bool registered = false;
+    Hosting hostingValue = Hosting::unknown;
     QList<Pixmap> icon;
     QString iconName;
     QString iconThemePath;

@@ -75,12 +75,12 @@ X11KeyGrabber::~X11KeyGrabber() {
     xcb_flush(connection);
 }
 
-uint16_t X11KeyGrabber::modifiers(uint32_t hotKeyModifiers) {
+uint16_t X11KeyGrabber::modifiers(Qt::KeyboardModifiers modifiers) {
     uint16_t mask = 0;
-    if (hotKeyModifiers & 0x100) mask |= XCB_MOD_MASK_4;
-    if (hotKeyModifiers & 0x200) mask |= XCB_MOD_MASK_SHIFT;
-    if (hotKeyModifiers & 0x800) mask |= XCB_MOD_MASK_1;
-    if (hotKeyModifiers & 0x1000) mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & Qt::MetaModifier) mask |= XCB_MOD_MASK_4;
+    if (modifiers & Qt::ShiftModifier) mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & Qt::AltModifier) mask |= XCB_MOD_MASK_1;
+    if (modifiers & Qt::ControlModifier) mask |= XCB_MOD_MASK_CONTROL;
     return mask;
 }
 

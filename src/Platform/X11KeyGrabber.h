@@ -29,9 +29,8 @@ class X11KeyGrabber : public QObject, public QAbstractNativeEventFilter {
 
     bool isAvailable() const { return connection != nullptr; }
 
-    // The core X modifiers of a hot-key modifier mask (Command 0x100, Shift 0x200, Option 0x800,
-    // Control 0x1000): Command is Super (Mod4), Option is Alt (Mod1).
-    static uint16_t modifiers(uint32_t hotKeyModifiers);
+    // The core X modifiers of Qt's: Meta is Super (Mod4), Alt is Mod1.
+    static uint16_t modifiers(Qt::KeyboardModifiers modifiers);
 
     // keycode is an X keycode, modifiers a core X modifier mask (Shift, Control, Mod1, Mod4 …). Fails
     // inUse when another client holds the key, unavailable without an X connection.

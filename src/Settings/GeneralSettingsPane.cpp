@@ -150,8 +150,8 @@ SettingsSection* GeneralSettingsPane::buildKeepAwakeSection() {
 }
 
 SettingsSection* GeneralSettingsPane::buildPanelSection() {
-    auto* section = new SettingsSection(
-        tr("Panel icon"), tr("A click with the other mouse button does the other action."), this);
+    auto* section = new SettingsSection(tr("Panel icon"), panelIconFooter({}), this);
+    panelIcon = section;
     leftClick = new QComboBox(this);
     leftClick->addItem(tr("Toggle keep-awake"), static_cast<int>(LeftClickAction::toggle));
     leftClick->addItem(tr("Open the popover"), static_cast<int>(LeftClickAction::popover));
@@ -169,6 +169,23 @@ SettingsSection* GeneralSettingsPane::buildPanelSection() {
                      [this](bool on) { model.settings().setTintIconWhenActive(on); });
     section->addRow(tr("Tint the icon while keeping awake"), tintIcon);
     return section;
+}
+
+QString GeneralSettingsPane::panelIconFooter(const PanelPresence& presence) {
+    if (presence.showsNoItem()) {
+        QString footer =
+            tr("The panel on this desktop shows no icon for Vellmora. Open Vellmora from the app "
+               "launcher instead; right-click it there to keep your computer awake or to stop.");
+        if (presence.isGnome) footer += tr(" The AppIndicator extension shows the owl in the top bar.");
+        return footer;
+    }
+    QString footer = tr("A click with the other mouse button does the other action.");
+    if (presence.clickOpensMenu)
+        footer += tr(" This panel opens the menu on a click, so the left-click choice applies to a double "
+                     "click.");
+    if (presence.showsItem() && !presence.showsLabel)
+        footer += tr(" This panel shows no text beside the icon; its tooltip has the remaining time.");
+    return footer;
 }
 
 void GeneralSettingsPane::refreshLoginItemState() {
@@ -193,6 +210,7 @@ void GeneralSettingsPane::launchAtLoginChanged(bool value) {
 
 void GeneralSettingsPane::readStore() {
     const SettingsStore& store = model.settings();
+    panelIcon->setFooter(panelIconFooter(model.panelPresence()));
     choose(duration, static_cast<int>(store.defaultDuration()));
     choose(mode, static_cast<int>(store.mode()));
     choose(leftClick, static_cast<int>(store.leftClickAction()));

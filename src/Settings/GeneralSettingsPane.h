@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/AutostartAccess.h"
+#include "Engine/PanelPresence.h"
 
 #include <QString>
 #include <QWidget>
@@ -28,6 +29,9 @@ class GeneralSettingsPane : public QWidget {
     QAbstractButton* launchAtLoginSwitch() const { return launchSwitch; }
     SettingsSection* loginSection() const { return login; }
     SettingsSection* shortcutSection() const { return shortcut; }
+    SettingsSection* panelIconSection() const { return panelIcon; }
+    // What the panel icon section's footer says for what the panel does with the item.
+    static QString panelIconFooter(const PanelPresence& presence);
     QWidget* shortcutInUseLabel() const { return inUse; }
     ShortcutRecorder* shortcutRecorder() const { return recorder; }
     QComboBox* defaultDurationPicker() const { return duration; }
@@ -53,6 +57,7 @@ class GeneralSettingsPane : public QWidget {
     bool launchAtLoginValue;
     SettingsSection* login = nullptr;
     SettingsSection* shortcut = nullptr;
+    SettingsSection* panelIcon = nullptr;
     QAbstractButton* launchSwitch = nullptr;
     QWidget* inUse = nullptr;
     ShortcutRecorder* recorder = nullptr;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QThread>
+#include <linux/input-event-codes.h>
 
 // The application-wide key monitor: every key press goes to the recorder and no further, and the
 // shortcut override that precedes it is taken too, so no menu or button shortcut fires.
@@ -27,12 +28,12 @@ class KeyRecorder::Monitor : public QObject {
         // A modifier going down on its own is no key press of a shortcut (the keys have stored codes
         // of their own, so they must be kept out before the lookup).
         if (key.isAutoRepeat() || isModifierKey(key.key())) return true;
-        const std::optional<quint16> code = keyCodeOf(key);
+        const std::optional<quint32> code = keyOf(key);
         if (!code) {
             if (recorder.beep) recorder.beep();
             return true;
         }
-        recorder.handle(*code, modifierBitsOf(key));
+        recorder.handle(*code, key.modifiers());
         return true;
     }
 
@@ -68,19 +69,19 @@ void KeyRecorder::stop() {
     hotkeys.resume();
 }
 
-void KeyRecorder::handle(quint16 keyCode, quint64 modifierBits) {
-    const quint64 held = modifierBits & Shortcut::modifierMask;
-    if (held == 0) {
-        if (keyCode == backspaceKey || keyCode == deleteKey) return finish(std::nullopt);
-        if (keyCode == escapeKey) return stop();
+void KeyRecorder::handle(quint32 key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held = modifiers & Shortcut::modifierMask;
+    if (held == Qt::NoModifier) {
+        if (key == KEY_BACKSPACE || key == KEY_DELETE) return finish(std::nullopt);
+        if (key == KEY_ESC) return stop();
     }
-    const bool functionKey = Shortcut::functionKeyCodes().contains(keyCode);
-    const bool chord = (held & (Shortcut::control | Shortcut::option | Shortcut::command)) != 0;
+    const bool functionKey = PhysicalKeyTable::isFunctionKey(key);
+    const bool chord = (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != Qt::NoModifier;
     if (!functionKey && !chord) {
         if (beep) beep();
         return;
     }
-    finish(Shortcut(keyCode, held));
+    finish(Shortcut(key, held));
 }
 
 void KeyRecorder::finish(std::optional<Shortcut> value) {
@@ -88,16 +89,7 @@ void KeyRecorder::finish(std::optional<Shortcut> value) {
     stop();
 }
 
-std::optional<quint16> KeyRecorder::keyCodeOf(const QKeyEvent& event) {
-    return PhysicalKeyTable::keyCode(event.nativeScanCode());
-}
-
-quint64 KeyRecorder::modifierBitsOf(const QKeyEvent& event) {
-    const Qt::KeyboardModifiers held = event.modifiers();
-    quint64 bits = 0;
-    if (held & Qt::ShiftModifier) bits |= Shortcut::shift;
-    if (held & Qt::ControlModifier) bits |= Shortcut::control;
-    if (held & Qt::AltModifier) bits |= Shortcut::option;
-    if (held & Qt::MetaModifier) bits |= Shortcut::command;
-    return bits;
+std::optional<quint32> KeyRecorder::keyOf(const QKeyEvent& event) {
+    // On X11 and Wayland alike Qt reports the XKB keycode, the evdev code plus 8.
+    return PhysicalKeyTable::fromXKeycode(event.nativeScanCode());
 }

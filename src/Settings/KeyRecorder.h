@@ -22,20 +22,15 @@ class KeyRecorder : public QObject {
     bool isRecording() const { return recording; }
     void start();
     void stop();
-    // One key press: key code in the stored form, modifiers as the four shortcut bits.
-    void handle(quint16 keyCode, quint64 modifierBits);
+    // One key press: the key's evdev code and the modifiers held.
+    void handle(quint32 key, Qt::KeyboardModifiers modifiers);
     void finish(std::optional<Shortcut> value);
 
-    // The stored key code and the shortcut bits of a key event; none for a key the table lacks.
-    static std::optional<quint16> keyCodeOf(const QKeyEvent& event);
-    static quint64 modifierBitsOf(const QKeyEvent& event);
+    // The evdev code of a key event's key; none for a key the table lacks.
+    static std::optional<quint32> keyOf(const QKeyEvent& event);
 
     // The refusal sound; replaceable so tests can count it.
     std::function<void()> beep;
-
-    static constexpr quint16 backspaceKey = 51;
-    static constexpr quint16 deleteKey = 117;
-    static constexpr quint16 escapeKey = 53;
 
   signals:
     // Recording started or stopped.

@@ -61,11 +61,11 @@ void AppDelegate::start() {
     connect(&model, &AppModel::openRequested, this, [this] {
         if (statusItemController) statusItemController->tray().showPopover();
     });
-    connect(&model, &AppModel::shortcutToggled, this, [&model] {
-        const bool isAwake = model.power().isActive();
-        Toast::shared().show(isAwake ? tr("Keeping your computer awake") : tr("Your computer can sleep"),
-                             isAwake);
-    });
+    connect(&model, &AppModel::shortcutToggled, this, &AppDelegate::confirmToggle);
+    connect(&model, &AppModel::stateChanged, this, &AppDelegate::updateOnboardingReach);
+    TrayController& bar = item->tray();
+    connect(&bar, &TrayController::presenceChanged, this, &AppDelegate::presenceChanged);
+    presenceChanged(bar.presence());
 
     model.notifier().registerCategories();
     model.startMonitoring();
@@ -80,7 +80,31 @@ void AppDelegate::start() {
 void AppDelegate::logLaunch() {
     if (!Log::app().isInfoEnabled()) return;
     const long milliseconds = static_cast<long>(AppInfo::millisecondsSinceLaunch().value_or(-1));
-    qCInfo(Log::app, "Launched; status item ready %ld ms after start", milliseconds);
+    // Whether a panel shows the item is logged when the panel answers.
+    qCInfo(Log::app, "Launched %ld ms after start", milliseconds);
+}
+
+void AppDelegate::confirmToggle() {
+    const bool isAwake = model().power().isActive();
+    Toast::shared().show(isAwake ? tr("Keeping your computer awake") : tr("Your computer can sleep"),
+                         isAwake);
+}
+
+void AppDelegate::confirmOutsideChange() {
+    // Before the launch the panel has not been asked; the launch answers for it.
+    const PanelPresence& presence = model().panelPresence();
+    if (presence.host == PanelPresence::Host::unknown)
+        confirmationPending = true;
+    else if (presence.showsNoItem())
+        confirmToggle();
+}
+
+void AppDelegate::presenceChanged(const PanelPresence& presence) {
+    model().setPanelPresence(presence);
+    updateOnboardingReach();
+    if (!confirmationPending || presence.host == PanelPresence::Host::unknown) return;
+    confirmationPending = false;
+    if (presence.showsNoItem()) confirmToggle();
 }
 
 void AppDelegate::shutdown() {
@@ -117,7 +141,15 @@ void AppDelegate::showOnboarding() {
         dropOnboarding();
     });
     installShortcuts(onboardingWindow_->window());
+    updateOnboardingReach();
     presentOnboarding();
+}
+
+void AppDelegate::updateOnboardingReach() {
+    if (!onboardingWindow_) return;
+    const AppModel& model = this->model();
+    onboardingWindow_->setReach(!model.isShortcutUnavailable() && !model.isShortcutInUse(),
+                                model.panelPresence());
 }
 
 void AppDelegate::installShortcuts(QWidget* window) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+struct PanelPresence;
 class AppComposition;
 class AppModel;
 class OnboardingWindow;
@@ -30,6 +31,10 @@ class AppDelegate : public QObject {
     void shutdown();
     // Opens the popover when no window is visible.
     void reopen(bool hasVisibleWindows);
+
+    // A start or stop from outside (the launcher's actions, vellmoractl): confirmed as the shortcut is,
+    // where no panel shows the owl's state, once the panel has answered.
+    void confirmOutsideChange();
 
     // The settings window (Ctrl+, on every window of ours).
     void openSettings();
@@ -53,6 +58,9 @@ class AppDelegate : public QObject {
 
   private:
     void logLaunch();
+    void confirmToggle();
+    void presenceChanged(const PanelPresence& presence);
+    void updateOnboardingReach();
     // Ctrl+, Ctrl+W and Ctrl+Q on one of our windows.
     void installShortcuts(QWidget* window);
     void presentOnboarding();
@@ -64,4 +72,5 @@ class AppDelegate : public QObject {
     std::unique_ptr<StatusItemController> statusItemController;
     std::unique_ptr<SettingsWindow> settingsWindow_;
     std::unique_ptr<OnboardingWindow> onboardingWindow_;
+    bool confirmationPending = false;
 };

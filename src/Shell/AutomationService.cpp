@@ -49,6 +49,7 @@ QString AutomationService::Start(double minutes, const QString& mode) {
     // Shorter than a second still holds the second the dialog names.
     if (minutes > 0) seconds = std::max(minutes * 60, 1.0);
     model().start(seconds, *sessionMode, PowerSession::Source::intent);
+    emit performed();
     const QString dialog = seconds ? tr("Keeping your computer awake for %1.").arg(spokenDuration(*seconds))
                                    : tr("Keeping your computer awake until you stop it.");
     if (!calledFromDBus()) return dialog;

@@ -30,7 +30,9 @@ class AutomationService : public QObject, public QDBusContext {
     QString Start(double minutes, const QString& mode);
     // Pauses the rules that hold now and ends every session.
     void Stop() {
-        if (admitted()) model().stop();
+        if (!admitted()) return;
+        model().stop();
+        emit performed();
     }
     // True while any session, manual or rule, is open.
     bool IsKeepingAwake() { return admitted() && model().power().isActive(); }
@@ -39,6 +41,8 @@ class AutomationService : public QObject, public QDBusContext {
     }
 
   signals:
+    // After a Start or a Stop that acted, so the shell can confirm it where nothing else shows the state.
+    void performed();
     void reopenRequested();
 
   private:

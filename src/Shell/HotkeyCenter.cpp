@@ -7,39 +7,13 @@
 #include "Platform/X11KeyGrabber.h"
 
 #include <QCoreApplication>
-#include <QMetaType>
-#include <limits>
-
-namespace {
-constexpr quint32 comparedModifiers = 0x1B00; // Command, Shift, Option, Control
-
-std::optional<qint64> integerValue(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return v.toLongLong();
-    case QMetaType::ULongLong:
-        return v.toULongLong() > quint64(std::numeric_limits<qint64>::max())
-                   ? std::nullopt
-                   : std::optional<qint64>(v.toLongLong());
-    default:
-        return std::nullopt;
-    }
-}
-} // namespace
 
 HotkeyCenter& HotkeyCenter::shared() {
     static HotkeyCenter center;
     return center;
 }
 
-HotkeyCenter::HotkeyCenter(SymbolicHotKeySource copySymbolicHotKeys)
-    : symbolicHotKeys(std::move(copySymbolicHotKeys)) {}
+HotkeyCenter::HotkeyCenter() = default;
 
 HotkeyCenter::~HotkeyCenter() = default;
 
@@ -47,8 +21,6 @@ Result<void> HotkeyCenter::registerShortcut(const Shortcut& shortcut, const QStr
                                             std::function<void()> action) {
     unregister(name);
     if (!handler) installHandler();
-    if (isTakenBySystem(shortcut.keyCode, shortcut.carbonModifiers()))
-        return Error{QStringLiteral("a system shortcut"), Error::Kind::inUse};
     const uint32_t id = nextFreeID++;
     std::optional<uint32_t> reference;
     if (!suspended) {
@@ -99,28 +71,6 @@ void HotkeyCenter::dispatch(uint32_t id) {
     if (action) action();
 }
 
-bool HotkeyCenter::isTakenBySystem(quint16 keyCode, quint32 modifiers) const {
-    if (!symbolicHotKeys) return false;
-    const std::optional<QVariantList> hotKeys = symbolicHotKeys();
-    if (!hotKeys) return false;
-    for (const QVariant& hotKey : *hotKeys)
-        if (symbolicHotKeyMatches(hotKey, keyCode, modifiers)) return true;
-    return false;
-}
-
-bool HotkeyCenter::symbolicHotKeyMatches(const QVariant& hotKey, quint16 keyCode, quint32 modifiers) {
-    if (hotKey.metaType().id() != QMetaType::QVariantMap) return false;
-    const QVariantMap dict = hotKey.toMap();
-    const QVariant enabled = dict.value(QStringLiteral("kHISymbolicHotKeyEnabled"));
-    if (enabled.metaType().id() != QMetaType::Bool || !enabled.toBool()) return false;
-    const auto code = integerValue(dict.value(QStringLiteral("kHISymbolicHotKeyCode")));
-    if (!code || *code != keyCode) return false;
-    // A mask that does not fit in 32 unsigned bits is not a mask.
-    const auto mask = integerValue(dict.value(QStringLiteral("kHISymbolicHotKeyModifiers")));
-    if (!mask || *mask < 0 || *mask > qint64(std::numeric_limits<quint32>::max())) return false;
-    return (quint32(*mask) & comparedModifiers) == modifiers;
-}
-
 void HotkeyCenter::installHandler() {
     handler = std::make_unique<X11KeyGrabber>();
     // Both are owned here, so each is its own connection's context.
@@ -137,11 +87,8 @@ void HotkeyCenter::installHandler() {
 }
 
 Result<void> HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t id, const QString& name) {
-    const std::optional<quint32> keycode = PhysicalKeyTable::xKeycode(shortcut.keyCode);
     if (portal) {
-        const QString trigger = keycode ? PortalGlobalShortcuts::trigger(*keycode - PhysicalKeyTable::xOffset,
-                                                                         shortcut.carbonModifiers())
-                                        : QString();
+        const QString trigger = PortalGlobalShortcuts::trigger(shortcut.key, shortcut.modifiers);
         if (trigger.isEmpty()) {
             qCInfo(Log::hotkey, "Shortcut %s has no name the desktop knows", qPrintable(shortcut.rawValue()));
             return Error{QStringLiteral("no name the desktop knows"), Error::Kind::inUse};
@@ -150,8 +97,9 @@ Result<void> HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t
         bindPortal();
         return {};
     }
-    if (!keycode || *keycode > 255) return Error{QStringLiteral("no X key for it"), Error::Kind::inUse};
-    auto grabbed = handler->grab(id, uint8_t(*keycode), X11KeyGrabber::modifiers(shortcut.carbonModifiers()));
+    const quint32 keycode = shortcut.key + PhysicalKeyTable::xOffset;
+    if (keycode > 255) return Error{QStringLiteral("no X key for it"), Error::Kind::inUse};
+    auto grabbed = handler->grab(id, uint8_t(keycode), X11KeyGrabber::modifiers(shortcut.modifiers));
     if (grabbed) return grabbed;
     if (grabbed.error().kind == Error::Kind::unavailable) {
         if (!reportedNoDisplay) {

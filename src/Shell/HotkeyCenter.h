@@ -3,8 +3,6 @@
 
 #include "Engine/HotkeyRegistering.h"
 
-#include <QVariantList>
-#include <QVariantMap>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,16 +21,11 @@ class HotkeyCenter : public HotkeyRegistering {
         std::optional<uint32_t> reference; // the id the key is grabbed under; none while not grabbed
     };
 
-    // The system's own shortcuts as dictionaries with "kHISymbolicHotKeyEnabled" (bool),
-    // "kHISymbolicHotKeyCode" (integer) and "kHISymbolicHotKeyModifiers" (integer hot-key modifier mask);
-    // none when they cannot be read.
-    using SymbolicHotKeySource = std::function<std::optional<QVariantList>()>;
-
     // One for the life of the process.
     static HotkeyCenter& shared();
 
-    // Without a source no system shortcut is known: the desktop's own grabs are refused by the grab itself.
-    explicit HotkeyCenter(SymbolicHotKeySource copySymbolicHotKeys = {});
+    // The desktop's own shortcuts need no list of ours: its grabs make ours fail as taken.
+    HotkeyCenter();
     ~HotkeyCenter() override;
     HotkeyCenter(const HotkeyCenter&) = delete;
     HotkeyCenter& operator=(const HotkeyCenter&) = delete;
@@ -43,9 +36,6 @@ class HotkeyCenter : public HotkeyRegistering {
     void suspend() override;
     void resume() override;
     void dispatch(uint32_t id);
-
-    bool isTakenBySystem(quint16 keyCode, quint32 modifiers) const;
-    static bool symbolicHotKeyMatches(const QVariant& hotKey, quint16 keyCode, quint32 modifiers);
 
     const std::map<uint32_t, Entry>& entries() const { return entryByID; }
     const std::map<QString, uint32_t>& names() const { return idByName; }
@@ -72,6 +62,5 @@ class HotkeyCenter : public HotkeyRegistering {
     std::unique_ptr<PortalGlobalShortcuts> portal;    // only where X11 cannot grab
     std::map<uint32_t, PortalBinding> portalBindings; // what the portal is asked to bind, by id
     bool suspended = false;
-    SymbolicHotKeySource symbolicHotKeys;
     bool reportedNoDisplay = false;
 };

@@ -7,6 +7,7 @@
 #include "Platform/IconLookup.h"
 #include "Platform/Identity.h"
 #include "Platform/NotificationServer.h"
+#include "Style/WakeOwl.h"
 
 #include <QLocale>
 #include <chrono>
@@ -38,12 +39,16 @@ UserNotifier::UserNotifier(QDBusConnection sessionBus, std::unique_ptr<DeadlineS
             [this](uint32_t id, uint32_t) { notificationClosed(id); });
     // A new server knows none of the old ids; posting goes on against it.
     connect(server.get(), &NotificationServer::serverChanged, this, [this] { idByRequest.clear(); });
-    // Run from the build folder, the server cannot find our icon by name: the owl drawn there goes along.
+    // The name where the icon is installed, and the owl itself always: a server finds a name only in a
+    // theme with an index, which a prefix install (/usr/local, a home folder) does not bring.
     const QString id = QString::fromLatin1(Identity::desktopId);
-    if (IconLookup::isInstalled(id))
-        iconName = id;
-    else if (const QString tree = IconLookup::buildTreeThemePath(); !tree.isEmpty())
-        iconImage = QImage(tree + QStringLiteral("/hicolor/48x48/apps/") + id + QStringLiteral(".png"));
+    if (IconLookup::isInstalled(id)) iconName = id;
+}
+
+const QImage& UserNotifier::owl() {
+    // Drawn at the first post, not at launch.
+    if (iconImage.isNull()) iconImage = WakeOwl::applicationIcon(48);
+    return iconImage;
 }
 
 UserNotifier::~UserNotifier() = default;
@@ -116,7 +121,7 @@ void UserNotifier::send(const Request& request, uint64_t mine, const QStringList
         actionsFor(request.category, caps),
         {{QStringLiteral("desktop-entry"), QString::fromLatin1(Identity::desktopId)}},
         iconName,
-        iconImage};
+        owl()};
     if (request.sound) n.hints.insert(QStringLiteral("sound-name"), defaultSound);
     // A server's default timeout drops the warning minutes before the session ends.
     if (request.persistent) n.expireTimeout = 0;

@@ -65,5 +65,6 @@ class UserNotifier : public NotificationPosting {
     std::map<QString, uint32_t> idByRequest;   // the server's id of each request still shown
     std::map<QString, uint64_t> generation;    // bumped by every post or removal of a request
     QString iconName;                          // the installed application icon, or empty
-    QImage iconImage;                          // the owl sent along where none is installed
+    QImage iconImage;                          // the owl sent along with every post, drawn once
+    const QImage& owl();
 };

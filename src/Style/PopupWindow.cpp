@@ -2,27 +2,66 @@
 #include "Style/PopupWindow.h"
 
 #include "Platform/X11Compositor.h"
+#include "Platform/X11Struts.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+
+namespace {
+
+// The screen less what the panels on it reserve. Qt takes one work area for the whole X11 desktop, so
+// a panel on another monitor is missing from it; the panels' own struts say where each one is.
+QRect availableArea(const QScreen& screen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return screen.availableGeometry();
+    const QRect monitor = screen.geometry();
+    const double scale = screen.devicePixelRatio();
+    // A screen keeps its top left in device pixels; only its size is scaled.
+    const QRect pixels(monitor.topLeft(), monitor.size() * scale);
+    const auto area = X11Struts::availableArea(pixels);
+    if (!area) return screen.availableGeometry();
+    const QRect logical(monitor.topLeft() + (area->topLeft() - pixels.topLeft()) / scale,
+                        area->size() / scale);
+    return logical.intersected(screen.availableGeometry());
+}
+
+} // namespace
 
 PopupWindow::PopupWindow(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     // Without a surface of ours to hang from, a Wayland compositor maps a popup as a small window of its
-    // own and grabs nothing for it: a click elsewhere shows only as the focus going to that window.
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
-        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
-            if (now && now == windowHandle())
-                hadFocus = true;
-            else if (hadFocus && isVisible())
-                close();
-        });
+    // own and grabs nothing for it: a click on another window shows only as the focus going there.
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        if (now && now == windowHandle())
+            hadFocus = true;
+        else if (hadFocus && isVisible())
+            close();
+    });
+    // A click on the desktop or on GNOME's top bar moves no focus: all the window hears is the pointer
+    // leaving. Once the pointer has been over it, leaving for longer than a reach to the panel closes it.
+    awayTimer = new QTimer(this);
+    awayTimer->setSingleShot(true);
+    awayTimer->setInterval(awayMs);
+    QObject::connect(awayTimer, &QTimer::timeout, this, [this] {
+        if (isVisible() && !underMouse()) close();
+    });
+}
+
+void PopupWindow::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (awayTimer) awayTimer->stop();
+}
+
+void PopupWindow::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (awayTimer) awayTimer->start();
 }
 
 PopupWindow::Edge PopupWindow::panelEdge(const QPoint& anchor, const QRect& screen, const QRect& available) {
@@ -58,27 +97,28 @@ QPoint PopupWindow::panelPoint(const QPoint& point, const QRect& screen, const Q
     return point;
 }
 
-QRect PopupWindow::placement(const QSize& size, const QPoint& anchor, const QRect& screen,
+QRect PopupWindow::placement(const QSize& size, const QRect& item, const QRect& screen,
                              const QRect& available, int gap) {
     const QRect area = available.isValid() ? available : screen;
+    const QPoint centre = item.center();
     QRect frame(QPoint(), size);
-    // Beyond the anchor, or past the panel's inner side when the anchor lies on the panel.
-    switch (panelEdge(anchor, screen, available)) {
+    // Beyond the item, or past the panel's inner side when the item lies on the panel.
+    switch (panelEdge(centre, screen, available)) {
     case Edge::top:
-        frame.moveTop(std::max(anchor.y(), area.top()) + gap);
-        frame.moveLeft(anchor.x() - size.width() / 2);
+        frame.moveTop(std::max(item.bottom(), area.top()) + gap);
+        frame.moveLeft(centre.x() - size.width() / 2);
         break;
     case Edge::bottom:
-        frame.moveBottom(std::min(anchor.y(), area.bottom()) - gap);
-        frame.moveLeft(anchor.x() - size.width() / 2);
+        frame.moveBottom(std::min(item.top(), area.bottom()) - gap);
+        frame.moveLeft(centre.x() - size.width() / 2);
         break;
     case Edge::left:
-        frame.moveLeft(std::max(anchor.x(), area.left()) + gap);
-        frame.moveTop(anchor.y() - size.height() / 2);
+        frame.moveLeft(std::max(item.right(), area.left()) + gap);
+        frame.moveTop(centre.y() - size.height() / 2);
         break;
     case Edge::right:
-        frame.moveRight(std::min(anchor.x(), area.right()) - gap);
-        frame.moveTop(anchor.y() - size.height() / 2);
+        frame.moveRight(std::min(item.left(), area.right()) - gap);
+        frame.moveTop(centre.y() - size.height() / 2);
         break;
     }
     if (area.isValid()) {
@@ -90,9 +130,9 @@ QRect PopupWindow::placement(const QSize& size, const QPoint& anchor, const QRec
     return frame;
 }
 
-void PopupWindow::showAt(const QPoint& anchor, int gap) {
+void PopupWindow::showAt(const QRect& item, int gap) {
     anchored = true;
-    anchorPoint = anchor;
+    anchorItem = item;
     anchorGap = gap;
     shaped = cornerRadius > 0 && !X11Compositor::isRunning();
     adjustSize();
@@ -101,10 +141,10 @@ void PopupWindow::showAt(const QPoint& anchor, int gap) {
 }
 
 void PopupWindow::place() {
-    QScreen* screen = QGuiApplication::screenAt(anchorPoint);
+    QScreen* screen = QGuiApplication::screenAt(anchorItem.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect frame = placement(size(), anchorPoint, screen ? screen->geometry() : QRect(),
-                                  screen ? screen->availableGeometry() : QRect(), anchorGap);
+    const QRect frame = placement(size(), anchorItem, screen ? screen->geometry() : QRect(),
+                                  screen ? availableArea(*screen) : QRect(), anchorGap);
     if (frame.topLeft() != pos()) move(frame.topLeft());
 }
 

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QTimer;
+
 // A frameless popup for transient content (the popover): it closes on Escape and on a click outside,
 // and is destroyed when it closes. showAt() places it beside a point on a panel, on the side away from
 // the panel, and keeps the edge facing the panel in place when its size changes.
@@ -19,17 +21,28 @@ class PopupWindow : public QWidget {
     // The point on that panel nearest to a point: where an item of it is, when nothing better is known.
     static QPoint panelPoint(const QPoint& point, const QRect& screen, const QRect& available);
 
-    // Shows the window gap points from anchor (global coordinates) on the side away from its panel,
-    // centred along the panel, clamped to the available area of the anchor's screen.
-    void showAt(const QPoint& anchor, int gap = 6);
+    // Shows the window gap points from the item (global coordinates: its frame, or a point) on the side
+    // away from its panel, centred along the panel, clamped to the available area of the item's screen;
+    // it never covers the item unless the screen is too small.
+    void showAt(const QRect& item, int gap = 6);
+    void showAt(const QPoint& anchor, int gap = 6) { showAt(QRect(anchor, QSize(1, 1)), gap); }
     // The frame showAt() chooses for a window of size.
+    static QRect placement(const QSize& size, const QRect& item, const QRect& screen, const QRect& available,
+                           int gap);
     static QRect placement(const QSize& size, const QPoint& anchor, const QRect& screen,
-                           const QRect& available, int gap);
+                           const QRect& available, int gap) {
+        return placement(size, QRect(anchor, QSize(1, 1)), screen, available, gap);
+    }
     // Corners are cut away with a window shape where nothing composites translucent windows, which would
     // otherwise show black; radius 0 keeps the window rectangular.
     void setCornerRadius(double radius);
 
+    // On Wayland: how long the pointer may stay away, once it was over the window, before it closes.
+    static constexpr int awayMs = 800;
+
   protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -37,9 +50,10 @@ class PopupWindow : public QWidget {
     void place();
 
     bool anchored = false;
-    QPoint anchorPoint;
+    QRect anchorItem;
     int anchorGap = 0;
     double cornerRadius = 0;
     bool shaped = false;
     bool hadFocus = false;
+    QTimer* awayTimer = nullptr;
 };

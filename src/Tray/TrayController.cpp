@@ -3,10 +3,12 @@
 
 #include "Base/Log.h"
 #include "Tray/PopoverWindow.h"
+#include "Platform/GraphicalSession.h"
 #include "Platform/IconLookup.h"
 #include "Platform/Identity.h"
 #include "Platform/MemoryRelief.h"
 #include "Platform/StatusNotifierItem.h"
+#include "Platform/X11TrayManager.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -25,18 +27,26 @@ TrayController::TrayController(QDBusConnection bus, QObject* parent)
     : QObject(parent), notifierItem(std::make_unique<StatusNotifierItem>(bus)),
       itemMenu(std::make_unique<DBusMenu>(bus)) {
     StatusNotifierItem* item = notifierItem.get();
-    connect(item, &StatusNotifierItem::activated, this, [this](int x, int y) {
-        clicked(true, {x, y}, "Activate");
+    connect(item, &StatusNotifierItem::activated, this,
+            [this](int x, int y) { clicked(true, QRect(x, y, 1, 1), "Activate"); });
+    connect(item, &StatusNotifierItem::secondaryActivated, this,
+            [this](int x, int y) { clicked(false, QRect(x, y, 1, 1), "SecondaryActivate"); });
+    connect(item, &StatusNotifierItem::contextMenuRequested, this,
+            [this](int x, int y) { clicked(false, QRect(x, y, 1, 1), "ContextMenu"); });
+    connect(item, &StatusNotifierItem::hostingChanged, this, [this](StatusNotifierItem::Hosting hosting) {
+        if (legacy) legacy->setVisible(hosting != StatusNotifierItem::Hosting::hosted); // one icon only
+        updatePresence();
     });
-    connect(item, &StatusNotifierItem::secondaryActivated, this, [this](int x, int y) {
-        clicked(false, {x, y}, "SecondaryActivate");
-    });
-    connect(item, &StatusNotifierItem::contextMenuRequested, this, [this](int x, int y) {
-        clicked(false, {x, y}, "ContextMenu");
-    });
-    connect(item, &StatusNotifierItem::registrationChanged, this, [this](bool registered) {
-        if (registered && legacy) legacy->hide(); // a panel came after all: one icon only
-    });
+    // Only an X11 desktop can hold the old-style tray icon; its tray may come and go.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto* manager = new X11TrayManager(QByteArray(), this);
+        if (manager->start()) {
+            trayManager = manager;
+            connect(manager, &X11TrayManager::presenceChanged, this, &TrayController::updatePresence);
+        } else {
+            delete manager;
+        }
+    }
     // Most hosts show an item's menu on a right click and never send ContextMenu.
     const auto menuPublished = itemMenu->publish();
     if (!menuPublished)
@@ -53,7 +63,46 @@ TrayController::TrayController(QDBusConnection bus, QObject* parent)
     if (const auto published = notifierItem->publish(); !published)
         qCWarning(Log::ui, "No status item: %s", qPrintable(published.error().message));
     // Autostart can race the panel: give a watcher time to appear before falling back.
-    QTimer::singleShot(watcherGraceMs, this, &TrayController::considerLegacyTrayIcon);
+    QTimer::singleShot(watcherGraceMs, this, [this] {
+        graceOver = true;
+        considerLegacyTrayIcon();
+        updatePresence();
+    });
+    updatePresence();
+}
+
+void TrayController::updatePresence() {
+    using Host = PanelPresence::Host;
+    const auto hosting = notifierItem->hosting();
+    PanelPresence next;
+    next.isGnome = GraphicalSession::isGnome();
+    if (hosting == StatusNotifierItem::Hosting::hosted) {
+        next.host = Host::shown;
+        // GNOME's AppIndicator extension draws the label, and opens the menu on a click.
+        next.showsLabel = next.isGnome;
+        next.clickOpensMenu = next.isGnome;
+    } else if (hosting == StatusNotifierItem::Hosting::unknown) {
+        next.host = Host::unknown;
+    } else if (trayManager && trayManager->isPresent()) {
+        // The tray icon stands in once the panel has had its time.
+        next.host = legacy || graceOver ? Host::shown : Host::unknown;
+    } else {
+        next.host = Host::none;
+    }
+    if (next == panelPresence) return;
+    panelPresence = next;
+    switch (next.host) {
+    case Host::shown:
+        qCInfo(Log::ui, "The panel shows the status item (%s)",
+               hosting == StatusNotifierItem::Hosting::hosted ? "StatusNotifierItem" : "XEmbed tray");
+        break;
+    case Host::none:
+        qCInfo(Log::ui, "No panel shows the status item; waiting for one to appear");
+        break;
+    case Host::unknown:
+        break;
+    }
+    emit presenceChanged(panelPresence);
 }
 
 TrayController::~TrayController() {
@@ -65,11 +114,15 @@ TrayController::~TrayController() {
 }
 
 void TrayController::considerLegacyTrayIcon() {
-    if (notifierItem->isRegistered() || legacy || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+    // Made even while no tray is there: the toolkit embeds it as soon as one starts.
+    if (notifierItem->hosting() == StatusNotifierItem::Hosting::hosted || legacy || !trayManager) return;
     legacy = new QSystemTrayIcon(this);
     connect(legacy, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        const QPoint where = legacy->geometry().isValid() ? legacy->geometry().bottomLeft() : QCursor::pos();
+        const QRect where =
+            legacy->geometry().isValid() ? legacy->geometry() : QRect(QCursor::pos(), QSize(1, 1));
         if (reason == QSystemTrayIcon::Trigger) clicked(true, where, "Trigger");
+        // The middle button does what it does on a panel's item; the tray icon has no menu of its own.
+        if (reason == QSystemTrayIcon::MiddleClick) clicked(false, where, "MiddleClick");
         if (reason == QSystemTrayIcon::Context) clicked(false, where, "Context");
     });
     if (iconRenderer) setIcon(iconRenderer);
@@ -77,7 +130,7 @@ void TrayController::considerLegacyTrayIcon() {
     legacy->show();
 }
 
-void TrayController::clicked(bool primary, QPoint where, const char* what) {
+void TrayController::clicked(bool primary, QRect where, const char* what) {
     lastClick = where;
     qCDebug(Log::ui, "Status item click: %s", what);
     if (primary)
@@ -86,14 +139,20 @@ void TrayController::clicked(bool primary, QPoint where, const char* what) {
         emit secondaryClicked();
 }
 
-QPoint TrayController::anchor() const {
-    // Hosts may send 0, 0, and a menu entry or a second launch sends nothing.
-    if (!lastClick.isNull()) return lastClick;
+QRect TrayController::anchor() const {
+    // The tray icon knows its frame; hosts may send 0, 0, and a menu entry or a second launch sends
+    // nothing.
+    if (legacy && legacy->isVisible() && legacy->geometry().isValid()) return legacy->geometry();
+    if (!lastClick.topLeft().isNull()) return lastClick;
     const QPoint pointer = QCursor::pos();
     QScreen* screen = QGuiApplication::screenAt(pointer);
     if (!screen) screen = QGuiApplication::primaryScreen();
-    return screen ? PopupWindow::panelPoint(pointer, screen->geometry(), screen->availableGeometry())
-                  : pointer;
+    // No item to open beside: the middle of the screen, where the user looks.
+    if (panelPresence.showsNoItem() && screen)
+        return QRect(screen->availableGeometry().center(), QSize(1, 1));
+    const QPoint point =
+        screen ? PopupWindow::panelPoint(pointer, screen->geometry(), screen->availableGeometry()) : pointer;
+    return QRect(point, QSize(1, 1));
 }
 
 void TrayController::showPopover() {

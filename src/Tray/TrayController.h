@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Engine/PanelPresence.h"
 #include "Platform/DBusMenu.h"
 
 #include <QDBusConnection>
@@ -18,6 +19,7 @@ class QSystemTrayIcon;
 class QWidget;
 class StatusNotifierItem;
 class PopoverWindow;
+class X11TrayManager;
 
 // The panel side of the status item: our StatusNotifierItem (or, where no panel watcher ever shows
 // up on X11, a legacy tray icon), the clicks it receives, and the popover window shown under it.
@@ -52,8 +54,12 @@ class TrayController : public QObject {
 
     StatusNotifierItem& item() { return *notifierItem; }
 
-    // Where the popover opens: the item's last known position, else the panel nearest the pointer.
-    QPoint anchor() const;
+    // Where the popover opens: the item's last known place (the tray icon's frame, or where it was
+    // clicked), else the panel nearest the pointer. A point is a rectangle of one pixel.
+    QRect anchor() const;
+
+    // Whether a panel shows the item, and what it does with it.
+    const PanelPresence& presence() const { return panelPresence; }
 
     // How long a panel may take to appear after login before the legacy tray icon is used.
     static constexpr int watcherGraceMs = 5000;
@@ -62,18 +68,23 @@ class TrayController : public QObject {
     void primaryClicked();
     void secondaryClicked();
     void popoverVisibilityChanged(bool visible);
+    void presenceChanged(const PanelPresence& presence);
 
   private:
-    void clicked(bool primary, QPoint where, const char* what);
+    void clicked(bool primary, QRect where, const char* what);
     void popoverDidClose();
     void considerLegacyTrayIcon();
+    void updatePresence();
 
     std::unique_ptr<StatusNotifierItem> notifierItem;
     std::unique_ptr<DBusMenu> itemMenu;
     QSystemTrayIcon* legacy = nullptr;
+    X11TrayManager* trayManager = nullptr; // on X11: whether an XEmbed tray is there to hold the icon
+    bool graceOver = false;
+    PanelPresence panelPresence;
     bool themedIcons = true; // whether a host can find the symbolic icons by name
     QPointer<PopoverWindow> window;
-    QPoint lastClick;
+    QRect lastClick;
     QElapsedTimer sinceClose;
     std::function<QImage(int, double)> iconRenderer;
     QString toolTip;

@@ -16,6 +16,7 @@
 #include <QTimeZone>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -286,7 +287,7 @@ TEST_F(AppModelTest, SchedulesFollowTheTimeZoneAfterAClockChange) {
     model->startMonitoring();
     EXPECT_TRUE(power.ruleSessions().empty());
     ASSERT_TRUE(rulesScheduler.at);
-    EXPECT_EQ(rulesScheduler.at->toString(Qt::ISODate).toStdString(), "2026-03-02T08:00:00Z"); // 09:00 Berlin
+    EXPECT_EQ(rulesScheduler.at->toUTC().toString(Qt::ISODate).toStdString(), "2026-03-02T08:00:00Z"); // 09:00 Berlin
 
     const QByteArray saved = qgetenv("TZ");
     qputenv("TZ", "Asia/Tokyo");
@@ -298,7 +299,7 @@ TEST_F(AppModelTest, SchedulesFollowTheTimeZoneAfterAClockChange) {
     tzset();
     EXPECT_TRUE(heldInTokyo);
     ASSERT_TRUE(nextCheck);
-    EXPECT_EQ(nextCheck->toString(Qt::ISODate).toStdString(), "2026-03-02T09:00:00Z"); // 18:00 Tokyo
+    EXPECT_EQ(nextCheck->toUTC().toString(Qt::ISODate).toStdString(), "2026-03-02T09:00:00Z"); // 18:00 Tokyo
 }
 
 TEST_F(AppModelTest, ClockChangeEndsAManualSessionWhoseEndPassed) {
@@ -709,11 +710,11 @@ TEST_F(AppModelTest, StopTakesNoLockOnTheWayToNone) {
 
 TEST_F(AppModelTest, ShortcutIsRegisteredAgainOnlyWhenItChanged) {
     // Before monitoring nothing is registered.
-    settings.setShortcutRawValue("13:1966080");
-    settings.setShortcutRawValue("13:1835008");
+    settings.setShortcutRawValue("Ctrl+Alt+Shift+Super+KEY_W");
+    settings.setShortcutRawValue("Ctrl+Alt+Super+KEY_W");
     EXPECT_TRUE(hotkeys.take().isEmpty());
     model->startMonitoring();
-    EXPECT_EQ(hotkeys.take(), QStringList{"register 13:1835008 toggle"});
+    EXPECT_EQ(hotkeys.take(), QStringList{"register Ctrl+Alt+Super+KEY_W toggle"});
     EXPECT_FALSE(model->isShortcutInUse());
 
     struct Step {
@@ -723,17 +724,25 @@ TEST_F(AppModelTest, ShortcutIsRegisteredAgainOnlyWhenItChanged) {
         QStringList calls;
         bool inUse;
     } steps[] = {
-        {"the same text", "13:1835008", false, {}, false},
+        {"the same text", "Ctrl+Alt+Super+KEY_W", false, {}, false},
         {"the same shortcut spelt otherwise", "0013:+1835008", false, {}, false},
         {"a bit outside the modifiers", "13:1835009", false, {}, false},
-        {"Shift added", "13:1966080", false, {"register 13:1966080 toggle"}, false},
-        {"Shift added, again", "13:1966080", false, {}, false},
+        {"Shift added",
+         "Ctrl+Alt+Shift+Super+KEY_W",
+         false,
+         {"register Ctrl+Alt+Shift+Super+KEY_W toggle"},
+         false},
+        {"Shift added, again", "Ctrl+Alt+Shift+Super+KEY_W", false, {}, false},
         {"a text that does not parse", "13:", false, {"unregister toggle"}, false},
         {"another text that does not parse", "W:ctrl", false, {}, false},
         {"no shortcut", "", false, {}, false},
-        {"refused", "13:1835008", true, {"register 13:1835008 toggle"}, true},
-        {"refused and unchanged: not retried", "13:1835008", false, {}, true},
-        {"changed after a refusal", "12:1835008", false, {"register 12:1835008 toggle"}, false},
+        {"refused", "Ctrl+Alt+Super+KEY_W", true, {"register Ctrl+Alt+Super+KEY_W toggle"}, true},
+        {"refused and unchanged: not retried", "Ctrl+Alt+Super+KEY_W", false, {}, true},
+        {"changed after a refusal",
+         "Ctrl+Alt+Super+KEY_Q",
+         false,
+         {"register Ctrl+Alt+Super+KEY_Q toggle"},
+         false},
         {"cleared", "", false, {"unregister toggle"}, false},
     };
     for (const auto& s : steps) {
@@ -744,7 +753,7 @@ TEST_F(AppModelTest, ShortcutIsRegisteredAgainOnlyWhenItChanged) {
     }
 
     // Other settings leave the registration alone.
-    settings.setShortcutRawValue("13:1835008");
+    settings.setShortcutRawValue("Ctrl+Alt+Super+KEY_W");
     hotkeys.take();
     settings.setMode(Mode::system);
     settings.setBatteryThreshold(30);
@@ -804,7 +813,7 @@ TEST(AppModelDefaultUntilTime, FirstFullHourMoreThanAnHourLater) {
     const QTimeZone berlin("Europe/Berlin");
     const QTimeZone lordHowe("Australia/Lord_Howe"); // moves its clocks by half an hour
     const auto at = [](const QTimeZone& z, QDate d, QTime t) { return QDateTime(d, t, z).toUTC(); };
-    const auto utc = [](QDate d, QTime t) { return QDateTime(d, t, Qt::UTC); };
+    const auto utc = [](QDate d, QTime t) { return QDateTime(d, t, QTimeZone::utc()); };
     const QDate day(2026, 3, 2), spring(2026, 3, 29), autumn(2026, 10, 25);
     struct Case {
         const char* what;

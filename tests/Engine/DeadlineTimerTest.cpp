@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -62,7 +63,7 @@ TEST(DeadlineTimerTest, CancelIsHarmlessAndStopsAPendingDeadline) {
 }
 
 TEST(DeadlineTimerTest, WallTimeSplitsSecondsAndRoundsUpWithLeeway) {
-    const QDateTime d = QDateTime::fromMSecsSinceEpoch(1'700'000'000'250, Qt::UTC);
+    const QDateTime d = QDateTime::fromMSecsSinceEpoch(1'700'000'000'250, QTimeZone::utc());
     const auto exact = DeadlineTimer::wallTime(d);
     ASSERT_TRUE(exact);
     EXPECT_EQ(exact->tv_sec, 1'700'000'000);
@@ -70,7 +71,7 @@ TEST(DeadlineTimerTest, WallTimeSplitsSecondsAndRoundsUpWithLeeway) {
     const auto coarse = DeadlineTimer::wallTime(d, 1s);
     EXPECT_EQ(coarse->tv_sec, 1'700'000'001);
     EXPECT_EQ(coarse->tv_nsec, 0);
-    const auto before1970 = DeadlineTimer::wallTime(QDateTime::fromMSecsSinceEpoch(-1500, Qt::UTC));
+    const auto before1970 = DeadlineTimer::wallTime(QDateTime::fromMSecsSinceEpoch(-1500, QTimeZone::utc()));
     EXPECT_EQ(before1970->tv_sec, -2);
     EXPECT_EQ(before1970->tv_nsec, 500'000'000);
     EXPECT_FALSE(DeadlineTimer::wallTime(QDateTime()));

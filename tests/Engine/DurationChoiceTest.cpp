@@ -68,14 +68,14 @@ TEST(DurationChoiceTest, EndDates) {
 
 TEST(DurationChoiceTest, RepeatedHourGivesTheFirstOccurrence) {
     // Fall back on 25 October 2026: 03:00 summer time becomes 02:00 winter time; 02:30 happens twice.
-    const QDateTime firstOccurrence(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC);  // 02:30 +02:00
-    const QDateTime secondOccurrence(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC); // 02:30 +01:00
+    const QDateTime firstOccurrence(QDate(2026, 10, 25), QTime(0, 30), QTimeZone::utc());  // 02:30 +02:00
+    const QDateTime secondOccurrence(QDate(2026, 10, 25), QTime(1, 30), QTimeZone::utc()); // 02:30 +01:00
     EXPECT_EQ(DurationChoice::until(2, 30).endDate(local(10, 24, 23, 0), berlin), firstOccurrence);
     // Between the two: the next first occurrence is the next day's.
     EXPECT_EQ(DurationChoice::until(2, 30).endDate(firstOccurrence, berlin), local(10, 26, 2, 30));
     EXPECT_EQ(DurationChoice::until(2, 45).endDate(secondOccurrence, berlin), local(10, 26, 2, 45));
     EXPECT_EQ(DurationChoice::until(3, 0).endDate(firstOccurrence, berlin),
-              QDateTime(QDate(2026, 10, 25), QTime(2, 0), Qt::UTC));
+              QDateTime(QDate(2026, 10, 25), QTime(2, 0), QTimeZone::utc()));
 }
 
 TEST(DurationChoiceTest, TheDefaultCalendarIsTheSystemZone) {
@@ -83,9 +83,9 @@ TEST(DurationChoiceTest, TheDefaultCalendarIsTheSystemZone) {
     EXPECT_EQ(DurationChoice::until(2, 30).endDate(local(3, 28, 23, 0)), local(3, 29, 3, 0));
     // Another calendar reads another clock.
     EXPECT_EQ(DurationChoice::until(2, 30).endDate(local(3, 28, 23, 0), QTimeZone::utc()),
-              QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC));
+              QDateTime(QDate(2026, 3, 29), QTime(2, 30), QTimeZone::utc()));
     EXPECT_EQ(DurationChoice::until(2, 30).endDate(local(3, 28, 23, 0), QTimeZone("America/New_York")),
-              QDateTime(QDate(2026, 3, 29), QTime(6, 30), Qt::UTC));
+              QDateTime(QDate(2026, 3, 29), QTime(6, 30), QTimeZone::utc()));
 }
 
 TEST(DurationChoiceTest, EqualityAndHashByCaseAndPayload) {

@@ -4,6 +4,7 @@
 #include "FakeScheduler.h"
 #include "TestSupport.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,7 +14,7 @@ using Source = PowerSession::Source;
 
 using test::FakeProvider;
 
-const QDateTime t0 = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+const QDateTime t0 = QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc());
 
 struct Fixture : ::testing::Test {
     FakeProvider provider;

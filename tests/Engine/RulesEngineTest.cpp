@@ -374,16 +374,16 @@ TEST(RulesEngineCalendarTest, NextBoundaryAcrossDaylightSavingNights) {
     const Case cases[] = {
         // Spring forward (29 March 2026, 02:00 → 03:00): 02:30 does not exist, 03:00 is the next existing
         // time.
-        {{2, 30}, local(2026, 3, 29, 1, 0), QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)},
-        {{2, 0}, local(2026, 3, 29, 1, 0), QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)},
-        {{3, 0}, local(2026, 3, 29, 1, 0), QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)},
-        {{4, 0}, local(2026, 3, 29, 1, 0), QDateTime(QDate(2026, 3, 29), QTime(2, 0), Qt::UTC)},
+        {{2, 30}, local(2026, 3, 29, 1, 0), QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc())},
+        {{2, 0}, local(2026, 3, 29, 1, 0), QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc())},
+        {{3, 0}, local(2026, 3, 29, 1, 0), QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc())},
+        {{4, 0}, local(2026, 3, 29, 1, 0), QDateTime(QDate(2026, 3, 29), QTime(2, 0), QTimeZone::utc())},
         // Fall back (25 October 2026, 03:00 → 02:00): 02:30 happens twice, the first one counts…
-        {{2, 30}, local(2026, 10, 25, 0, 0), QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC)},
+        {{2, 30}, local(2026, 10, 25, 0, 0), QDateTime(QDate(2026, 10, 25), QTime(0, 30), QTimeZone::utc())},
         // …and once it has passed, the repeat is skipped for the next day.
         {{2, 30},
-         QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC),
-         QDateTime(QDate(2026, 10, 26), QTime(1, 30), Qt::UTC)},
+         QDateTime(QDate(2026, 10, 25), QTime(0, 30), QTimeZone::utc()),
+         QDateTime(QDate(2026, 10, 26), QTime(1, 30), QTimeZone::utc())},
         // Strictly after: a boundary equal to the instant is the next day's.
         {{9, 0}, local(2026, 3, 25, 9, 0), local(2026, 3, 26, 9, 0)},
         {{0, 0}, local(2026, 12, 31, 23, 59, 30), local(2027, 1, 1, 0, 0)},
@@ -398,5 +398,5 @@ TEST(RulesEngineCalendarTest, NextBoundaryAcrossDaylightSavingNights) {
 TEST_F(RulesEngineTest, ADaylightSavingNightArmsTheTimerAtTheNextExistingTime) {
     clock = local(2026, 3, 29, 1, 0);
     engine->update({scheduleRule({2, 30}, {6, 0})});
-    EXPECT_EQ(scheduler->at, QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)); // 03:00 summer time
+    EXPECT_EQ(scheduler->at, QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc())); // 03:00 summer time
 }

@@ -52,7 +52,7 @@ TEST(ScheduleWindowTest, Containment) {
     for (const Case& c : cases)
         EXPECT_EQ(c.window.contains(c.instant, berlin), c.contained) << c.instant.toString().toStdString();
     // The weekday and hour are taken in the given zone: 23:30 UTC on Friday is already Saturday in Berlin.
-    const QDateTime utc(QDate(2026, 12, 18), QTime(23, 30), Qt::UTC);
+    const QDateTime utc(QDate(2026, 12, 18), QTime(23, 30), QTimeZone::utc());
     EXPECT_FALSE(monday.contains(utc, berlin));
     EXPECT_TRUE(fridayNight.contains(utc, berlin));
     EXPECT_TRUE((ScheduleWindow{{6}, {23, 0}, {23, 45}}).contains(utc, QTimeZone::utc()));

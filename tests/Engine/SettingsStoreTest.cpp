@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <memory>
 
 namespace {
@@ -60,8 +61,8 @@ void expectDefaults(const SettingsStore& s) {
     EXPECT_EQ(s.batteryThreshold(), 20);
     EXPECT_TRUE(s.respectLowPowerMode());
     EXPECT_TRUE(s.warnBeforeEnd());
-    EXPECT_EQ(s.shortcutRawValue(), "13:1835008");
-    EXPECT_EQ(s.shortcut(), Shortcut(13, 0x1C0000));
+    EXPECT_EQ(s.shortcutRawValue(), "Ctrl+Alt+Super+KEY_W");
+    EXPECT_EQ(s.shortcut(), Shortcut(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     EXPECT_FALSE(s.hasCompletedOnboarding());
 }
 
@@ -78,7 +79,7 @@ void assignOthers(SettingsStore& s) {
     s.setBatteryThreshold(35);
     s.setRespectLowPowerMode(false);
     s.setWarnBeforeEnd(false);
-    s.setShortcut(Shortcut(49, Shortcut::command | Shortcut::shift));
+    s.setShortcut(Shortcut(KEY_SPACE, Qt::MetaModifier | Qt::ShiftModifier));
     s.setHasCompletedOnboarding(true);
 }
 } // namespace
@@ -88,7 +89,7 @@ TEST_F(SettingsStoreTest, FirstStartHasTheDefaultsAndWritesNothing) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(SettingsStore::rulesKey().name, "vellmora_rules");
     EXPECT_EQ(SettingsStore::shortcutKey().name, "vellmora_globalShortcut");
-    EXPECT_EQ(SettingsStore::shortcutKey().defaultValue, "13:1835008");
+    EXPECT_EQ(SettingsStore::shortcutKey().defaultValue, "Ctrl+Alt+Super+KEY_W");
 }
 
 TEST_F(SettingsStoreTest, EverySettingRoundTripsInItsStoredForm) {
@@ -103,7 +104,7 @@ TEST_F(SettingsStoreTest, EverySettingRoundTripsInItsStoredForm) {
     EXPECT_EQ(json.value("vellmora_leftClickAction").toString(), "popover");
     EXPECT_EQ(json.value("vellmora_showTimeInMenuBar"), QJsonValue(false));
     EXPECT_EQ(json.value("vellmora_batteryThreshold"), QJsonValue(35));
-    EXPECT_EQ(json.value("vellmora_globalShortcut").toString(), "49:1179648");
+    EXPECT_EQ(json.value("vellmora_globalShortcut").toString(), "Shift+Super+KEY_SPACE");
     EXPECT_EQ(json.value("vellmora_hasCompletedOnboarding"), QJsonValue(true));
     // The rule list is a JSON array in the file, so it can be edited by hand.
     EXPECT_EQ(json.value("vellmora_rules"), QJsonValue(Rule::toJsonArray(rules)));
@@ -120,8 +121,17 @@ TEST_F(SettingsStoreTest, EverySettingRoundTripsInItsStoredForm) {
     EXPECT_EQ(s.batteryThreshold(), 35);
     EXPECT_FALSE(s.respectLowPowerMode());
     EXPECT_FALSE(s.warnBeforeEnd());
-    EXPECT_EQ(s.shortcut(), Shortcut(49, Shortcut::command | Shortcut::shift));
+    EXPECT_EQ(s.shortcut(), Shortcut(KEY_SPACE, Qt::MetaModifier | Qt::ShiftModifier));
     EXPECT_TRUE(s.hasCompletedOnboarding());
+}
+
+// A shortcut stored in the older "<position>:<bits>" form reads as the same keys and is written back in
+// the text form at once.
+TEST_F(SettingsStoreTest, AShortcutInTheOlderFormIsRewrittenInTheTextForm) {
+    writeFile({{"vellmora_globalShortcut", "49:1179648"}});
+    SettingsStore& s = start();
+    EXPECT_EQ(s.shortcut(), Shortcut(KEY_SPACE, Qt::MetaModifier | Qt::ShiftModifier));
+    EXPECT_EQ(fileObject().value("vellmora_globalShortcut").toString(), "Shift+Super+KEY_SPACE");
 }
 
 TEST_F(SettingsStoreTest, WrongKindsAndUnknownTextsReadAsTheDefaults) {
@@ -176,7 +186,7 @@ TEST_F(SettingsStoreTest, EmptyShortcutStaysNoneAndRemovingTheKeyBringsTheDefaul
     EXPECT_EQ(start().shortcut(), std::nullopt);
     EXPECT_EQ(settings->shortcutRawValue(), "");
     ASSERT_TRUE(defaults->removeObject("vellmora_globalShortcut"));
-    EXPECT_EQ(start().shortcut(), Shortcut(13, 0x1C0000));
+    EXPECT_EQ(start().shortcut(), Shortcut(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 TEST_F(SettingsStoreTest, UndecodableRulesReadEmptyAndStayUntilTheNextRuleWrite) {

@@ -200,6 +200,7 @@ TEST_F(SystemSensorsBusTest, AppUnitsOfTheUserManagerRefreshTheRunningApps) {
     ASSERT_TRUE(systemd.isRunning());
     auto& s = sensors();
     EXPECT_TRUE(s.runningApps().isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return !s.isReadingApps(); })); // the first answer: nothing runs
 
     const QString unit = QStringLiteral("app-gnome-org.example.Foo-4242.scope");
     const QString path = QStringLiteral("/org/freedesktop/systemd1");
@@ -233,7 +234,7 @@ TEST_F(SystemSensorsBusTest, WithoutAUserManagerTheAppSliceFoldersAreWatched) {
 }
 
 // The launch reads neither /proc nor the installed entries: an entry installed after the start, before
-// anything asked, still names the process whose program it starts.
+// anything asked, still names the process whose program it starts. The answer comes from a worker.
 TEST_F(SystemSensorsBusTest, TheInstalledEntriesAreReadWhenTheRunningAppsAreFirstAskedFor) {
     const QString apps = temp.filePath(QStringLiteral("applications"));
     ASSERT_TRUE(QDir().mkpath(apps));
@@ -248,7 +249,7 @@ TEST_F(SystemSensorsBusTest, TheInstalledEntriesAreReadWhenTheRunningAppsAreFirs
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Late\nExec=" + program.toUtf8() + " --late\n");
     entry.close();
-    EXPECT_EQ(s.runningApps(), QSet<QString>{QStringLiteral("org.example.Late")});
+    EXPECT_TRUE(test::waitUntil([&] { return s.runningApps() == QSet<QString>{QStringLiteral("org.example.Late")}; }));
 }
 
 TEST_F(SystemSensorsBusTest, AllInitialValuesAndASecondStartDoNothing) {
@@ -256,12 +257,14 @@ TEST_F(SystemSensorsBusTest, AllInitialValuesAndASecondStartDoNothing) {
     test::LogCapture log;
     addProcess(11, QStringLiteral("app-org.example.Early-11.scope"));
     auto& s = sensors(QStringLiteral("drm-external"));
-    EXPECT_TRUE(s.runningApps().contains(QStringLiteral("org.example.Early")));
     EXPECT_TRUE(s.hasExternalDisplay());
     EXPECT_EQ(s.frontmostApp(), std::nullopt); // no display
     EXPECT_EQ(s.powerState(), (PowerState{true, std::nullopt, false}));
-    s.start();
     EXPECT_TRUE(events.empty());
+    // The running apps are read on a worker when first asked for: their answer arrives as one change.
+    EXPECT_TRUE(test::waitUntil([&] { return s.runningApps().contains(QStringLiteral("org.example.Early")); }));
+    s.start();
+    EXPECT_EQ(events, std::vector<SensorEvent>{SensorEvent::runningAppsChanged()});
     EXPECT_EQ(log.count(QStringLiteral("sensors"), QStringLiteral("Sensors started")), 1);
     QLoggingCategory::setFilterRules(QString());
 }
@@ -315,4 +318,46 @@ TEST_F(SystemSensorsBusTest, AnAppOutsideAppUnitsHoldsItsRuleWhileItRuns) {
     rule.isEnabled = false;
     engine.update({rule});
     EXPECT_FALSE(real.isRescanningApps());
+}
+
+// The entries are followed while the sensors run: an app installed after the first scan (its entry
+// written into a folder that did not exist yet, as a first user entry makes ~/.local/share/applications)
+// holds its rule once started, without a restart.
+TEST_F(SystemSensorsBusTest, AnAppInstalledWhileRunningHoldsItsRule) {
+    const QString apps = temp.filePath(QStringLiteral("share/applications"));
+    ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("share")));
+    SystemSensors::Environment env;
+    env.procRoot = QStringLiteral("/proc");
+    env.sysRoot = fixtures + QStringLiteral("/power-laptop");
+    env.etcDir = temp.filePath(QStringLiteral("etc"));
+    env.appSliceDir = temp.filePath(QStringLiteral("app.slice"));
+    env.applicationDirs = {apps};
+    env.uid = ::getuid();
+    env.useX11 = false;
+    env.useDeviceEvents = false;
+    SystemSensors real(env);
+    RulesEngine engine(real);
+    QObject::connect(&real, &Sensors::sensorEvent, [&](const SensorEvent& e) {
+        if (e.kind == Kind::runningAppsChanged) engine.evaluate();
+    });
+    real.start();
+    Rule rule(Rule::Kind::appsRunning);
+    rule.apps = {AppRef{QStringLiteral("org.example.Installed"), QStringLiteral("Installed Later")}};
+    engine.update({rule});
+    ASSERT_TRUE(test::waitUntil([&] { return !real.isReadingApps(); })); // the first scan knows no such app
+
+    const QString program = temp.filePath(QStringLiteral("installed-app"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    ASSERT_TRUE(QDir().mkpath(apps));
+    QFile entry(apps + QStringLiteral("/org.example.Installed.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Installed Later\nExec=" + program.toUtf8() + " %U\n");
+    entry.close();
+    QProcess app;
+    app.start(program, {QStringLiteral("300")});
+    ASSERT_TRUE(app.waitForStarted());
+    const int within = int(SystemSensors::appRescanInterval * 1000) * 3;
+    EXPECT_TRUE(test::waitUntil([&] { return engine.status(rule) == RuleStatus::active; }, within));
+    app.kill();
+    app.waitForFinished();
 }

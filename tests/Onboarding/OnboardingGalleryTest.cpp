@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(OnboardingGalleryTest, EveryPageLightAndDark) {
     const QString folder = QStringLiteral(VELLMORA_BINARY_DIR "/gallery");
     ASSERT_TRUE(QDir().mkpath(folder));
     NoNotificationServer authority;
-    const Shortcut shortcut(49, Shortcut::control | Shortcut::option | Shortcut::command);
+    const Shortcut shortcut(KEY_SPACE, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         for (const OnboardingState::Step step : OnboardingState::allSteps) {
             OnboardingState state;

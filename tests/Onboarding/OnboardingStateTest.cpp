@@ -138,7 +138,7 @@ TEST(OnboardingStateTest, EveryWayOfClosingCompletesOnceWithTheSwitchsValue) {
 }
 
 TEST(OnboardingStateTest, TheWindowIsAFixedTitledWindowOfTheViewsSize) {
-    OnboardingWindow controller(Shortcut(0x31, Shortcut::command | Shortcut::option));
+    OnboardingWindow controller(Shortcut(0x31, Qt::MetaModifier | Qt::AltModifier));
     QWidget* window = controller.window();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Welcome to Vellmora"));
     EXPECT_EQ(window->minimumSize(), QSize(560, 470));
@@ -153,8 +153,7 @@ TEST(OnboardingStateTest, TheWindowIsAFixedTitledWindowOfTheViewsSize) {
 
     // The state goes with its controller, and with it whatever listened for the finish.
     auto* doomed = new OnboardingWindow(std::nullopt);
-    QObject::connect(doomed, &OnboardingWindow::completed, doomed,
-                     [](bool) { FAIL() << "no completion"; });
+    QObject::connect(doomed, &OnboardingWindow::completed, doomed, [](bool) { FAIL() << "no completion"; });
     doomed->showWindow();
     const QPointer<OnboardingState> state = &doomed->state();
     delete doomed;

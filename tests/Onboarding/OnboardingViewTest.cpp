@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <vector>
 
 using Step = OnboardingState::Step;
@@ -95,7 +96,7 @@ TEST(OnboardingViewTest, EachPageShowsItsTextsAndControlsAndTheFooterFollows) {
          "and settings.",
          true, "Get Started"},
     };
-    Walkthrough w(Shortcut(49, Shortcut::control | Shortcut::command));
+    Walkthrough w(Shortcut(KEY_SPACE, Qt::ControlModifier | Qt::MetaModifier));
     // The first dot is the long one.
     EXPECT_DOUBLE_EQ(w.view.pageDots()->dotWidth(0), 18);
     EXPECT_DOUBLE_EQ(w.view.pageDots()->dotWidth(1), 7);
@@ -164,7 +165,7 @@ TEST(OnboardingViewTest, TheLastPageNeverBreaksAWordAtItsHyphen) {
 }
 
 TEST(OnboardingViewTest, TheLaunchCardHoldsTheSwitchAndTheShortcutOnlyWhenOneIsSet) {
-    Walkthrough with(Shortcut(49, Shortcut::control | Shortcut::option | Shortcut::command));
+    Walkthrough with(Shortcut(KEY_SPACE, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     with.state.next();
     with.state.next();
     with.view.finishTransition();

@@ -173,3 +173,88 @@ TEST_F(ProcessAppsLauncherTest, EachProcessIsTheAppItsArgumentsName) {
     for (const Case& c : cases)
         EXPECT_EQ(apps.appForProcess(pid++), c.app) << qPrintable(c.cmdline.join(' '));
 }
+
+namespace {
+// A process of /proc as a fixture: its stat line (name and start time), cgroup and program.
+void writeProcess(const QString& dir, const QByteArray& name, qint64 startTicks, const QString& unit,
+                  const QString& exe = {}) {
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QFile stat(dir + QStringLiteral("/stat"));
+    ASSERT_TRUE(stat.open(QIODevice::WriteOnly));
+    stat.write(QFileInfo(dir).fileName().toUtf8() + " (" + name + ") S 1 1 1 0 -1 4194304 0 0 0 0 0 0 0 0 20 0 1 0 " +
+               QByteArray::number(startTicks) + " 1000 10\n");
+    QFile cgroup(dir + QStringLiteral("/cgroup"));
+    ASSERT_TRUE(cgroup.open(QIODevice::WriteOnly));
+    cgroup.write(unit.isEmpty() ? QByteArray("0::/user.slice/user-1000.slice/session-2.scope\n")
+                                : "0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + unit.toUtf8() + "\n");
+    if (!exe.isEmpty()) {
+        ASSERT_TRUE(QFile::link(exe, dir + QStringLiteral("/exe")));
+    }
+}
+
+qint64 ticksNow() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return qint64(now.tv_sec) * ::sysconf(_SC_CLK_TCK);
+}
+} // namespace
+
+// A rescan reads only the processes it has not seen (by pid and start time), forgets gone ones and
+// tells the difference; a pid taken by a new process is read anew.
+TEST(ProcessAppsScanTest, OnlyNewProcessesAreReadAndTheChangesTold) {
+    QTemporaryDir proc;
+    const DesktopEntries entries({});
+    const auto at = [&](int pid) { return proc.filePath(QString::number(pid)); };
+    writeProcess(at(10), "evince", 100, QStringLiteral("app-gnome-org.gnome.Evince-10.scope"));
+    writeProcess(at(11), "Telegram", 120, QStringLiteral("app-flatpak-org.telegram.desktop@11.service"));
+    writeProcess(at(12), "bash", 130, {});
+    ProcessApps apps(proc.path(), &entries, ::getuid());
+
+    auto changes = apps.scanChanges();
+    EXPECT_EQ(changes.added, (QSet<QString>{"org.gnome.Evince", "org.telegram.desktop"}));
+    EXPECT_TRUE(changes.removed.isEmpty());
+    EXPECT_EQ(apps.lastScanReadCount(), 3);
+    EXPECT_FALSE(apps.lastScanAllInAppUnits()) << "bash runs outside app units";
+
+    changes = apps.scanChanges();
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_EQ(apps.lastScanReadCount(), 0) << "nothing new: nothing read";
+
+    // Telegram exits and a new process takes its pid (a new /proc folder, another start time); bash exits.
+    ASSERT_TRUE(QDir().rename(at(11), proc.filePath(QStringLiteral("gone"))));
+    writeProcess(at(11), "okular", 900, QStringLiteral("app-org.kde.okular-11.scope"));
+    ASSERT_TRUE(QDir(proc.filePath(QStringLiteral("gone"))).removeRecursively());
+    ASSERT_TRUE(QDir(at(12)).removeRecursively());
+    changes = apps.scanChanges();
+    EXPECT_EQ(changes.added, QSet<QString>{"org.kde.okular"});
+    EXPECT_EQ(changes.removed, QSet<QString>{"org.telegram.desktop"});
+    EXPECT_EQ(apps.lastScanReadCount(), 1);
+    EXPECT_TRUE(apps.lastScanAllInAppUnits());
+    EXPECT_EQ(apps.scan(), (QSet<QString>{"org.gnome.Evince", "org.kde.okular"}));
+
+    // A unit reported gone is left out although /proc still lists its process.
+    EXPECT_EQ(apps.scan(QStringLiteral("app-org.kde.okular-11.scope")), QSet<QString>{"org.gnome.Evince"});
+}
+
+// A process that started a moment ago may not have done its exec yet: it is read again next time.
+TEST(ProcessAppsScanTest, AProcessYoungerThanASecondIsReadAgain) {
+    QTemporaryDir proc;
+    const DesktopEntries entries({});
+    writeProcess(proc.filePath(QStringLiteral("20")), "sh", ticksNow(), {});
+    ProcessApps apps(proc.path(), &entries, ::getuid());
+    apps.scanChanges();
+    apps.scanChanges();
+    EXPECT_EQ(apps.lastScanReadCount(), 1);
+}
+
+// Processes of other users never count, whatever they run.
+TEST(ProcessAppsScanTest, OtherUsersProcessesDoNotCount) {
+    QTemporaryDir proc;
+    const DesktopEntries entries({});
+    writeProcess(proc.filePath(QStringLiteral("30")), "evince", 100, QStringLiteral("app-gnome-org.gnome.Evince-30.scope"));
+    EXPECT_EQ(ProcessApps(proc.path(), &entries, ::getuid()).scan(), QSet<QString>{"org.gnome.Evince"});
+    ProcessApps someoneElse(proc.path(), &entries, ::getuid() + 1);
+    EXPECT_TRUE(someoneElse.scan().isEmpty());
+    EXPECT_TRUE(someoneElse.lastScanAllInAppUnits()) << "another user's processes say nothing of ours";
+    EXPECT_EQ(someoneElse.lastScanReadCount(), 0);
+}

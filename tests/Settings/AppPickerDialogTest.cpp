@@ -148,7 +148,7 @@ TEST(AppPickerDialogTest, ReturnAndEscapeAreTheDialogsKeys) {
     // Return belongs to "Done" also while "Cancel" has the focus.
     p.dialog.show();
     p.dialog.activateWindow();
-    QApplication::setActiveWindow(&p.dialog);
+    ASSERT_TRUE(test::waitUntil([&] { return p.dialog.isActiveWindow(); }, 5000));
     p.dialog.cancelButton()->setFocus();
     ASSERT_TRUE(qt_sendShortcutOverrideEvent(p.dialog.cancelButton(), 0, Qt::Key_Return, Qt::NoModifier, "\r",
                                              false, 1));

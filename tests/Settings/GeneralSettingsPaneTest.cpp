@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 using popover::Fixture;
 
@@ -152,7 +153,7 @@ TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
     EXPECT_EQ(footer(), QStringLiteral("Toggles keep-awake from any app, using the default duration."));
 
     f.hotkeys.refuse = true;
-    f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
+    f.settings->setShortcut(Shortcut(KEY_K, Qt::ControlModifier | Qt::AltModifier));
     ASSERT_TRUE(f.model->isShortcutInUse());
     EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());
     EXPECT_EQ(
@@ -161,7 +162,7 @@ TEST(GeneralSettingsPane, shortcutInUseShowsTheMarkAndAsksForAnother) {
     EXPECT_NE(pane.shortcutRecorder()->keyCaps(), nullptr);
 
     f.hotkeys.refuse = false;
-    f.settings->setShortcut(Shortcut(13, Shortcut::control | Shortcut::command));
+    f.settings->setShortcut(Shortcut(KEY_W, Qt::ControlModifier | Qt::MetaModifier));
     EXPECT_FALSE(pane.shortcutInUseLabel()->isVisible());
     EXPECT_EQ(footer(), QStringLiteral("Toggles keep-awake from any app, using the default duration."));
 
@@ -177,7 +178,7 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
     pane.show();
     // The width the shortcut's row needs with the in-use mark; the settings window is made for it.
     f.hotkeys.refuse = true;
-    f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option | Shortcut::command));
+    f.settings->setShortcut(Shortcut(KEY_K, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     ASSERT_TRUE(f.model->isShortcutInUse());
     const auto rowWidth = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -186,7 +187,7 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
     const int inUseWidth = rowWidth();
 
     f.hotkeys.refusal = Error::Kind::unavailable;
-    f.settings->setShortcut(Shortcut(40, Shortcut::control | Shortcut::option));
+    f.settings->setShortcut(Shortcut(KEY_K, Qt::ControlModifier | Qt::AltModifier));
     EXPECT_FALSE(f.model->isShortcutInUse());
     ASSERT_TRUE(f.model->isShortcutUnavailable());
     EXPECT_TRUE(pane.shortcutInUseLabel()->isVisible());

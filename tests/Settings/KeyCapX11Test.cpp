@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 TEST(KeyCapX11Test, CapsAndWrittenFormOfShortcuts) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
@@ -22,16 +23,16 @@ TEST(KeyCapX11Test, CapsAndWrittenFormOfShortcuts) {
         QString written;
     };
     const Case cases[] = {
-        {Shortcut(13, Shortcut::control | Shortcut::option | Shortcut::command),
+        {Shortcut(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier),
          {"Ctrl", "Alt", "Super", "W"},
          "Ctrl+Alt+Super+W"},
-        {Shortcut(40, Shortcut::command | Shortcut::shift | Shortcut::control),
+        {Shortcut(KEY_K, Qt::MetaModifier | Qt::ShiftModifier | Qt::ControlModifier),
          {"Ctrl", "Shift", "Super", "K"},
          "Ctrl+Shift+Super+K"},
-        {Shortcut(96, 0), {"F5"}, "F5"},
-        {Shortcut(51, Shortcut::option), {"Alt", "Backspace"}, "Alt+Backspace"},
-        {Shortcut(53, Shortcut::command), {"Super", "Esc"}, "Super+Esc"},
-        {Shortcut(126, Shortcut::control), {"Ctrl", "↑"}, "Ctrl+Up Arrow"},
+        {Shortcut(KEY_F5, Qt::NoModifier), {"F5"}, "F5"},
+        {Shortcut(KEY_BACKSPACE, Qt::AltModifier), {"Alt", "Backspace"}, "Alt+Backspace"},
+        {Shortcut(KEY_ESC, Qt::MetaModifier), {"Super", "Esc"}, "Super+Esc"},
+        {Shortcut(KEY_UP, Qt::ControlModifier), {"Ctrl", "↑"}, "Ctrl+Up Arrow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written.toStdString());

@@ -227,7 +227,7 @@ TEST(RuleEditorDialogTest, ATypedThresholdCountsWhenReturnConfirmsAndLandsOnASte
     for (const auto& c : cases) {
         Editor e(ruleOf(Rule::Kind::network), false);
         e.dialog.activateWindow();
-        QApplication::setActiveWindow(&e.dialog);
+        ASSERT_TRUE(test::waitUntil([&] { return e.dialog.isActiveWindow(); }, 5000));
         auto* edit = e.dialog.networkStepper()->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         edit->setFocus();

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <memory>
 
 using popover::Fixture;
@@ -92,13 +93,13 @@ std::unique_ptr<QWidget> controls() {
     auto* section = new SettingsSection(QStringLiteral("Global shortcut"), std::nullopt);
     const std::optional<Shortcut> none;
     const std::optional<Shortcut> set =
-        Shortcut(13, Shortcut::control | Shortcut::option | Shortcut::command);
+        Shortcut(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     section->addRow(QStringLiteral("No shortcut"), new ShortcutRecorder(
                                                        hotkeys, [none] { return none; }, [](auto) {}));
     section->addRow(QStringLiteral("Set"), new ShortcutRecorder(
                                                hotkeys, [set] { return set; }, [](auto) {}));
-    const std::optional<Shortcut> widest =
-        Shortcut(111, Shortcut::control | Shortcut::option | Shortcut::shift | Shortcut::command); // F12
+    const std::optional<Shortcut> widest = Shortcut(KEY_F12, Qt::ControlModifier | Qt::AltModifier |
+                                                                 Qt::ShiftModifier | Qt::MetaModifier); // F12
     section->addRow(QStringLiteral("Widest"), new ShortcutRecorder(
                                                   hotkeys, [widest] { return widest; }, [](auto) {}));
     auto* recording = new ShortcutRecorder(

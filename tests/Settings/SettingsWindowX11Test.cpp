@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 using popover::Fixture;
 
@@ -158,7 +159,7 @@ TEST(SettingsWindow, recordsTheShortcutFromARealKeyPress) {
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}),
         0);
     ASSERT_TRUE(test::waitUntil([&] { return !recorder->recorder().isRecording(); }, 3000));
-    EXPECT_EQ(f.settings->shortcut(), Shortcut(40, Shortcut::control | Shortcut::option));
-    EXPECT_EQ(f.reread().shortcutRawValue(), QStringLiteral("40:786432"));
+    EXPECT_EQ(f.settings->shortcut(), Shortcut(KEY_K, Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_EQ(f.reread().shortcutRawValue(), QStringLiteral("Ctrl+Alt+KEY_K"));
     EXPECT_FALSE(f.hotkeys.suspended);
 }

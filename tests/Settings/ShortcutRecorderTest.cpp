@@ -10,12 +10,13 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 namespace {
 
-constexpr quint16 kKey = 40;
-constexpr quint16 f5Key = 96;
-constexpr quint64 chord = Shortcut::control | Shortcut::option | Shortcut::command;
+constexpr quint32 kKey = KEY_K;
+constexpr quint32 f5Key = KEY_F5;
+constexpr Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 // A recorder bound to a plain value, on screen, with its beeps counted.
 struct Recorder {
@@ -29,14 +30,13 @@ struct Recorder {
         view.recorder().beep = [this] { ++beeps; };
         view.show();
     }
-    // A key press as the X server delivers it: the X keycode of the stored key code and Qt's modifiers.
-    bool press(quint16 keyCode, Qt::KeyboardModifiers modifiers) {
-        QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, modifiers, *PhysicalKeyTable::xKeycode(keyCode), 0,
-                        0);
+    // A key press as the X server delivers it: the X keycode of the evdev key and Qt's modifiers.
+    bool press(quint32 key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, modifiers, key + PhysicalKeyTable::xOffset, 0, 0);
         QApplication::sendEvent(view.recordButton(), &event);
         return event.isAccepted();
     }
-    std::optional<Shortcut> value = Shortcut(13, chord);
+    std::optional<Shortcut> value = Shortcut(KEY_W, chord);
     int writes = 0;
     int beeps = 0;
     test::FakeHotkeys hotkeys;
@@ -48,7 +48,7 @@ struct Recorder {
 TEST(ShortcutRecorder, recordsAcceptsClearsCancelsOrRejectsEachPress) {
     struct Case {
         const char* name;
-        quint16 keyCode;
+        quint32 key;
         Qt::KeyboardModifiers modifiers;
         std::optional<std::optional<Shortcut>> written; // absent: nothing written
         bool stillRecording;
@@ -58,17 +58,16 @@ TEST(ShortcutRecorder, recordsAcceptsClearsCancelsOrRejectsEachPress) {
         {"Ctrl+Alt+Super+K", kKey, all, std::optional(Shortcut(kKey, chord)), false},
         {"K alone beeps", kKey, Qt::NoModifier, std::nullopt, true},
         {"Shift+K beeps", kKey, Qt::ShiftModifier, std::nullopt, true},
-        {"F5 alone", f5Key, Qt::NoModifier, std::optional(Shortcut(f5Key, 0)), false},
-        {"Shift+F5", f5Key, Qt::ShiftModifier, std::optional(Shortcut(f5Key, Shortcut::shift)), false},
-        {"Backspace clears", KeyRecorder::backspaceKey, Qt::NoModifier,
+        {"F5 alone", f5Key, Qt::NoModifier, std::optional(Shortcut(f5Key, Qt::NoModifier)), false},
+        {"Shift+F5", f5Key, Qt::ShiftModifier, std::optional(Shortcut(f5Key, Qt::ShiftModifier)), false},
+        {"Backspace clears", KEY_BACKSPACE, Qt::NoModifier,
          std::optional<std::optional<Shortcut>>(std::in_place, std::nullopt), false},
-        {"Delete clears", KeyRecorder::deleteKey, Qt::NoModifier,
+        {"Delete clears", KEY_DELETE, Qt::NoModifier,
          std::optional<std::optional<Shortcut>>(std::in_place, std::nullopt), false},
-        {"Esc cancels", KeyRecorder::escapeKey, Qt::NoModifier, std::nullopt, false},
-        {"Super+Esc", KeyRecorder::escapeKey, Qt::MetaModifier,
-         std::optional(Shortcut(KeyRecorder::escapeKey, Shortcut::command)), false},
-        {"Super+Backspace", KeyRecorder::backspaceKey, Qt::MetaModifier,
-         std::optional(Shortcut(KeyRecorder::backspaceKey, Shortcut::command)), false},
+        {"Esc cancels", KEY_ESC, Qt::NoModifier, std::nullopt, false},
+        {"Super+Esc", KEY_ESC, Qt::MetaModifier, std::optional(Shortcut(KEY_ESC, Qt::MetaModifier)), false},
+        {"Super+Backspace", KEY_BACKSPACE, Qt::MetaModifier,
+         std::optional(Shortcut(KEY_BACKSPACE, Qt::MetaModifier)), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +79,7 @@ TEST(ShortcutRecorder, recordsAcceptsClearsCancelsOrRejectsEachPress) {
         EXPECT_EQ(r.view.recordLabelText(), QStringLiteral("Type shortcut…"));
         EXPECT_FALSE(r.view.clearButton()->isVisible());
 
-        EXPECT_TRUE(r.press(c.keyCode, c.modifiers)); // swallowed whatever the outcome
+        EXPECT_TRUE(r.press(c.key, c.modifiers)); // swallowed whatever the outcome
         EXPECT_EQ(r.view.recorder().isRecording(), c.stillRecording);
         EXPECT_EQ(r.hotkeys.suspended, c.stillRecording);
         EXPECT_EQ(r.beeps, c.stillRecording ? 1 : 0);
@@ -134,7 +133,7 @@ TEST(ShortcutRecorder, startingWhileRecordingChangesNothing) {
 
 TEST(ShortcutRecorder, labelClearButtonAndSpokenDescription) {
     Recorder r;
-    const QStringList keys = Shortcut(13, chord).displayKeys();
+    const QStringList keys = Shortcut(KEY_W, chord).displayKeys();
     ASSERT_EQ(keys.mid(0, 3), (QStringList{"Ctrl", "Alt", "Super"}));
     EXPECT_NE(r.view.keyCaps(), nullptr);
     EXPECT_TRUE(r.view.clearButton()->isVisible());
@@ -155,12 +154,13 @@ TEST(ShortcutRecorder, labelClearButtonAndSpokenDescription) {
 TEST(ShortcutRecorder, theRecordButtonHoldsTheWidestShortcutsCaps) {
     Recorder r;
     QApplication::processEvents();
-    const Shortcut widest(111, Shortcut::control | Shortcut::option | Shortcut::shift | Shortcut::command);
+    const Shortcut widest(KEY_F12,
+                          Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
     EXPECT_EQ(widest.displayKeys().last(), QStringLiteral("F12")); // one cap, not one stroke
     // Set while hidden, and changed while on screen (the caps are made anew either way).
     for (const bool onScreen : {false, true}) {
         SCOPED_TRACE(onScreen);
-        r.value = onScreen ? widest : Shortcut(13, chord);
+        r.value = onScreen ? widest : Shortcut(KEY_W, chord);
         if (!onScreen) r.view.hide();
         r.view.refresh();
         if (!onScreen) {
@@ -196,11 +196,11 @@ TEST(KeyCapView, spokenLabelAndCapSizes) {
 }
 
 TEST(ShortcutRecorder, aModifierGoingDownAloneIsNoShortcut) {
-    // The Control key has a stored code of its own (59); its press carries the Control modifier.
+    // The Control key has a code of its own (KEY_LEFTCTRL); its press carries the Control modifier.
     Recorder r;
     r.view.toggleRecording();
-    QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, *PhysicalKeyTable::xKeycode(59),
-                      0, 0);
+    QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier,
+                      KEY_LEFTCTRL + PhysicalKeyTable::xOffset, 0, 0);
     QApplication::sendEvent(r.view.recordButton(), &control);
     EXPECT_TRUE(control.isAccepted());
     EXPECT_TRUE(r.view.recorder().isRecording());

@@ -197,8 +197,7 @@ class AppDelegateWaylandTest : public ::testing::Test {
     }
 
     static void launch(App& app) {
-        ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched; status item ready")))
-            << app.stderrText().toStdString();
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched "))) << app.stderrText().toStdString();
     }
 
     // What a panel sends for a click with the other button: with the default setting, the popover.

@@ -173,8 +173,7 @@ class AppDelegateX11Test : public ::testing::Test {
     }
 
     static void waitForLaunch(App& app) {
-        ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched; status item ready")))
-            << app.stderrText().toStdString();
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched "))) << app.stderrText().toStdString();
     }
 
     static inline MockService* logind = nullptr;
@@ -193,12 +192,12 @@ TEST_F(AppDelegateX11Test, LaunchRegistersTheStatusItemAndLogsHowLongItTook) {
     App app;
     waitForLaunch(app);
     static const QRegularExpression line(
-        QStringLiteral("^vellmora\\[app\\] info: Launched; status item ready (-?\\d+) ms after start$"),
+        QStringLiteral("^vellmora\\[app\\] info: Launched (-?\\d+) ms after start$"),
         QRegularExpression::MultilineOption);
     const auto match = line.match(app.stderrText());
     ASSERT_TRUE(match.hasMatch()) << app.stderrText().toStdString();
     EXPECT_GE(match.captured(1).toLongLong(), 0) << "the process start time could be read";
-    EXPECT_EQ(app.stderrText().count(QStringLiteral("Launched;")), 1);
+    EXPECT_EQ(app.stderrText().count(QStringLiteral("Launched ")), 1);
 
     const QString item = nameOwner(appName) + sniPath;
     EXPECT_TRUE(test::waitUntil([&] { return registeredItems().contains(item); }))
@@ -306,7 +305,7 @@ TEST_F(AppDelegateX11Test, ASecondLaunchReopensTheFirstAndLeaves) {
 
     const ProgramRun second = run(program, {});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
-    EXPECT_FALSE(second.err.contains(QStringLiteral("Launched;"))) << "the second instance built nothing";
+    EXPECT_FALSE(second.err.contains(QStringLiteral("Launched "))) << "the second instance built nothing";
     EXPECT_TRUE(first.waitForLog(QStringLiteral("Popover shown, window on screen: 1")))
         << first.stderrText().toStdString();
     EXPECT_TRUE(first.isRunning());
@@ -323,7 +322,7 @@ TEST_F(AppDelegateX11Test, InsideATestHostNothingIsBuilt) {
     const QString item = nameOwner(appName) + sniPath;
     test::spin(1500);
     EXPECT_TRUE(app.isRunning());
-    EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Launched;"))) << app.stderrText().toStdString();
+    EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Launched "))) << app.stderrText().toStdString();
     EXPECT_FALSE(registeredItems().contains(item));
     ASSERT_TRUE(app.signalAndWait(SIGTERM));
     EXPECT_TRUE(app.exitedCleanly());
@@ -392,8 +391,7 @@ TEST_F(AppDelegateX11Test, LosingTheSessionBusStopsAndQuitsWithAnError) {
     QProcessEnvironment own;
     own.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     App app(own);
-    ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched; status item ready"), 20000))
-        << app.stderrText().toStdString();
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Launched "), 20000)) << app.stderrText().toStdString();
     QProcessEnvironment ctlEnv = QProcessEnvironment::systemEnvironment();
     ctlEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     const ProgramRun started = run(ctlProgram, {"start"}, ctlEnv);

@@ -9,13 +9,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 using test::Bus;
 using test::MockService;
 
 namespace {
 
-const Shortcut defaultShortcut(13, Shortcut::control | Shortcut::option | Shortcut::command); // 13:1835008
+const Shortcut defaultShortcut(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 const QString desktop = QStringLiteral("/org/freedesktop/portal/desktop");
 
 using Sessions = test::ShortcutSessions;
@@ -79,14 +80,14 @@ TEST_F(HotkeyCenterPortalBusTest, BindsTheStoredShortcutAndActivationRunsItExcep
 TEST_F(HotkeyCenterPortalBusTest, TriggersNameModifiersAndTheKeyOfItsPosition) {
     struct Case {
         quint32 evdev;
-        quint32 modifiers;
+        Qt::KeyboardModifiers modifiers;
         const char* trigger;
     };
     const Case cases[] = {
-        {17, 0x1000 | 0x800 | 0x100, "CTRL+ALT+LOGO+w"},
-        {16, 0x1000 | 0x200, "CTRL+SHIFT+q"},
-        {63, 0, "F5"},
-        {57, 0x100, "LOGO+space"},
+        {17, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier, "CTRL+ALT+LOGO+w"},
+        {16, Qt::ControlModifier | Qt::ShiftModifier, "CTRL+SHIFT+q"},
+        {63, Qt::NoModifier, "F5"},
+        {57, Qt::MetaModifier, "LOGO+space"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PortalGlobalShortcuts::trigger(c.evdev, c.modifiers), QString::fromLatin1(c.trigger))

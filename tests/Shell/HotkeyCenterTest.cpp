@@ -5,19 +5,12 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 namespace {
 
-const Shortcut defaultShortcut(13, Shortcut::control | Shortcut::option | Shortcut::command); // 13:1835008
-const Shortcut otherShortcut(12, Shortcut::control | Shortcut::shift);                        // Q
-
-QVariantMap hotKey(QVariant enabled, QVariant code, QVariant modifiers) {
-    QVariantMap d;
-    if (enabled.isValid()) d.insert(QStringLiteral("kHISymbolicHotKeyEnabled"), enabled);
-    if (code.isValid()) d.insert(QStringLiteral("kHISymbolicHotKeyCode"), code);
-    if (modifiers.isValid()) d.insert(QStringLiteral("kHISymbolicHotKeyModifiers"), modifiers);
-    return d;
-}
+const Shortcut defaultShortcut(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+const Shortcut otherShortcut(KEY_Q, Qt::ControlModifier | Qt::ShiftModifier);
 
 class HotkeyCenterTest : public ::testing::Test {
   protected:
@@ -70,7 +63,7 @@ TEST_F(HotkeyCenterTest, DispatchRunsOnlyKnownIdsAndNothingWhileSuspended) {
     center.suspend();
     int runs = 0;
     ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
-    EXPECT_TRUE(log.contains("hotkey", "Registered shortcut 13:1835008"));
+    EXPECT_TRUE(log.contains("hotkey", "Registered shortcut Ctrl+Alt+Super+KEY_W"));
     center.dispatch(1);
     EXPECT_EQ(runs, 0);
     center.resume(); // refused here (no display, no portal): only logged, the entry stays without a grab
@@ -95,64 +88,6 @@ TEST_F(HotkeyCenterTest, DispatchRunsOnlyKnownIdsAndNothingWhileSuspended) {
     center.dispatch(2);
     center.dispatch(2);
     EXPECT_EQ(runs, 2);
-}
-
-TEST_F(HotkeyCenterTest, SystemShortcutsBlockBeforeAnIdIsTaken) {
-    // Control+Option+Command is 0x1900 in the hot-key mask.
-    struct Case {
-        const char* what;
-        QVariantList hotKeys;
-        bool blocked;
-    };
-    const Case cases[] = {
-        {"enabled, same keys", {hotKey(true, 13, 0x1900)}, true},
-        {"Caps Lock bit ignored", {hotKey(true, 13, 0x1900 | 0x400)}, true},
-        {"bits outside the four ignored", {hotKey(true, 13, qint64(0x1900 | 0x10000))}, true},
-        {"later in the list", {hotKey(true, 12, 0x1900), hotKey(true, 13, 0x1900)}, true},
-        {"unsigned and 64-bit integers", {hotKey(true, quint64(13), quint32(0x1900))}, true},
-        {"disabled", {hotKey(false, 13, 0x1900)}, false},
-        {"other key", {hotKey(true, 14, 0x1900)}, false},
-        {"other modifiers", {hotKey(true, 13, 0x1800)}, false},
-        {"enabled as a number", {hotKey(1, 13, 0x1900)}, false},
-        {"code as text", {hotKey(true, "13", 0x1900)}, false},
-        {"modifiers as a real", {hotKey(true, 13, 6400.0)}, false},
-        {"missing modifiers", {hotKey(true, 13, QVariant())}, false},
-        {"missing enabled", {hotKey(QVariant(), 13, 0x1900)}, false},
-        {"modifiers beyond 32 bits", {hotKey(true, 13, qint64(0x100001900))}, false},
-        {"negative modifiers", {hotKey(true, 13, -1)}, false},
-        {"not a dictionary", {QVariant(QStringList{"13", "6400"})}, false},
-        {"empty list", {}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        test::LogCapture log;
-        log.clear();
-        HotkeyCenter center([&] { return std::optional<QVariantList>(c.hotKeys); });
-        center.suspend(); // past the check a registration needs no grab
-        const auto registered = center.registerShortcut(defaultShortcut, "toggle", [] {});
-        EXPECT_EQ(failureKind(registered), c.blocked ? std::optional(Error::Kind::inUse) : std::nullopt);
-        EXPECT_EQ(center.nextID(), c.blocked ? 1u : 2u);
-        if (c.blocked) {
-            EXPECT_TRUE(log.lines().isEmpty());
-            EXPECT_TRUE(center.names().empty());
-        }
-    }
-
-    HotkeyCenter unreadable([] { return std::optional<QVariantList>(); });
-    unreadable.suspend();
-    EXPECT_TRUE(unreadable.registerShortcut(defaultShortcut, "toggle", [] {}));
-}
-
-TEST_F(HotkeyCenterTest, SystemShortcutLeavesNoEarlierRegistration) {
-    bool reserved = false;
-    HotkeyCenter center(
-        [&] { return std::optional<QVariantList>(QVariantList{hotKey(reserved, 13, 0x1900)}); });
-    center.suspend();
-    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [] {}));
-    reserved = true;
-    EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [] {})), Error::Kind::inUse);
-    EXPECT_TRUE(center.names().empty());
-    EXPECT_TRUE(center.entries().empty());
 }
 
 } // namespace

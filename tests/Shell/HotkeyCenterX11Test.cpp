@@ -7,13 +7,14 @@
 #include <QProcess>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <vector>
 #include <xcb/xcb.h>
 
 namespace {
 
-const Shortcut defaultShortcut(13, Shortcut::control | Shortcut::option | Shortcut::command); // 13:1835008
-const Shortcut quitLike(12, Shortcut::control | Shortcut::option | Shortcut::command); // the Q position
+const Shortcut defaultShortcut(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+const Shortcut quitLike(KEY_Q, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier); // the Q position
 
 // Control+Alt+Super on the W (25) and Q (24) keys, as another X client would grab them.
 constexpr uint16_t ctrlAltSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
@@ -68,7 +69,7 @@ TEST_F(HotkeyCenterX11Test, DefaultShortcutRunsTheActionOncePerPress) {
     test::LogCapture log;
     HotkeyCenter center;
     ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
-    EXPECT_TRUE(log.contains("hotkey", "Registered shortcut 13:1835008"));
+    EXPECT_TRUE(log.contains("hotkey", "Registered shortcut Ctrl+Alt+Super+KEY_W"));
     ASSERT_TRUE(center.entries().at(1).reference);
     press("ctrl+alt+super+w");
     EXPECT_EQ(runs, 1);
@@ -98,7 +99,7 @@ TEST_F(HotkeyCenterX11Test, ShortcutHeldByAnotherClientIsInUse) {
     // Re-registering the name with a taken shortcut leaves no registration at all.
     EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })),
               Error::Kind::inUse);
-    EXPECT_TRUE(log.contains("hotkey", "Shortcut 13:1835008 is taken"));
+    EXPECT_TRUE(log.contains("hotkey", "Shortcut Ctrl+Alt+Super+KEY_W is taken"));
     EXPECT_TRUE(center.names().empty());
     EXPECT_TRUE(center.entries().empty());
     EXPECT_EQ(center.nextID(), 3u);
@@ -132,7 +133,7 @@ TEST_F(HotkeyCenterX11Test, KeyTakenWhileSuspendedStaysSilentAfterResume) {
     ASSERT_TRUE(other.grab());
     test::LogCapture log;
     center.resume();
-    EXPECT_TRUE(log.contains("hotkey", "Shortcut 13:1835008 is taken"));
+    EXPECT_TRUE(log.contains("hotkey", "Shortcut Ctrl+Alt+Super+KEY_W is taken"));
     ASSERT_EQ(center.names().at("toggle"), 1u);
     EXPECT_FALSE(center.entries().at(1).reference);
     press("ctrl+alt+super+w");

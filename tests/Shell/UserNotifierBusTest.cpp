@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -121,7 +122,7 @@ class UserNotifierTest : public ::testing::Test {
         return true;
     }
 
-    QDateTime now = QDateTime(QDate(2026, 1, 15), QTime(13, 20), Qt::UTC);
+    QDateTime now = QDateTime(QDate(2026, 1, 15), QTime(13, 20), QTimeZone::utc());
     test::FakeScheduler* timer = nullptr;
     QList<NotificationAction> actions;
 };
@@ -149,8 +150,9 @@ TEST_F(UserNotifierTest, ImmediateNotificationsCarryTheirTextsButtonsAndSounds) 
 }
 
 // The battery stop and the ending warning stay until the user acts (the warning is withdrawn when the
-// session changes); the hint goes with the server's default. Each carries the owl: by name once the
-// icon is installed, as image data from the build folder.
+// session changes); the hint goes with the server's default. Each carries the owl as image data, so a
+// server shows it after any install (a prefix's hicolor folder has no index.theme, and a server finds
+// no name there), and by name as well once the icon is installed.
 TEST_F(UserNotifierTest, NotificationsLastAsLongAsTheyMatterAndCarryTheOwl) {
     auto mock = startServer();
     for (bool installed : {false, true}) {
@@ -177,12 +179,7 @@ TEST_F(UserNotifierTest, NotificationsLastAsLongAsTheyMatterAndCarryTheOwl) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(calls[i].summary, expected[i].summary);
             EXPECT_EQ(calls[i].expireTimeout, expected[i].expireTimeout) << expected[i].summary;
-            if (installed) {
-                EXPECT_EQ(calls[i].appIcon, "org.vellmora.Vellmora");
-                EXPECT_FALSE(calls[i].imageData.isValid());
-                continue;
-            }
-            EXPECT_EQ(calls[i].appIcon, "");
+            EXPECT_EQ(calls[i].appIcon, installed ? "org.vellmora.Vellmora" : "");
             ASSERT_TRUE(calls[i].imageData.canConvert<QDBusArgument>()) << expected[i].summary;
             NotificationServer::ImageData image;
             calls[i].imageData.value<QDBusArgument>() >> image;
@@ -231,7 +228,7 @@ TEST_F(UserNotifierTest, EndingWarningIsDueFiveMinutesBeforeTheEndAndNamesTheEnd
     ASSERT_TRUE(waitForNotifies(*mock, 1));
     const auto call = notifyCalls(*mock).first();
     EXPECT_EQ(call.summary, "Vellmora stops in 5 minutes");
-    EXPECT_EQ(call.body, "Your computer can sleep again from 2:30 PM."); // the fixture's en_US
+    EXPECT_EQ(call.body, "Your computer can sleep again from " + test::usClock(14, 30) + "."); // the fixture's en_US
     EXPECT_EQ(call.actions, endingButtons);
     EXPECT_EQ(call.hints.value("sound-name").toString(), "message-new-instant");
 }
@@ -240,11 +237,11 @@ TEST_F(UserNotifierTest, EndTimeFollowsTheLocale) {
     auto mock = startServer();
     const struct {
         QLocale locale;
-        const char* time;
+        QString time;
     } cases[] = {
         {QLocale::c(), "14:30"},
         {QLocale(QLocale::German, QLocale::Germany), "14:30"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "2:30 PM"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), test::usClock(14, 30)},
     };
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
@@ -252,7 +249,7 @@ TEST_F(UserNotifierTest, EndTimeFollowsTheLocale) {
         ASSERT_TRUE(deliverEndingWarning(*notifier, *mock));
         EXPECT_EQ(notifyCalls(*mock).last().body,
                   QStringLiteral("Your computer can sleep again from %1.").arg(c.time))
-            << c.time;
+            << c.time.toStdString();
     }
 }
 

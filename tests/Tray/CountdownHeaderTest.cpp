@@ -21,7 +21,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-const QDateTime t0 = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+const QDateTime t0 = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
 
 PowerSession manual(std::optional<double> length, PowerSession::Mode mode = PowerSession::Mode::display) {
     PowerSession s;
@@ -78,17 +78,19 @@ TEST(CountdownHeader, ThirtyMinutesTenMinutesIn) {
     const auto c = CountdownHeader::centre(s, QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_TRUE(c.showsCountdown);
     EXPECT_EQ(c.time, "20:00");
-    // The end is 09:30 UTC, 10:30 in Berlin.
-    EXPECT_EQ(c.untilText, "until 10:30 AM");
+    // The end is 09:30 UTC, 10:30 in Berlin, in the locale's own writing (its space before "AM" differs
+    // between Qt's releases).
+    EXPECT_EQ(c.untilText, "until " + test::usClock(10, 30));
+    EXPECT_TRUE(c.untilText.endsWith("AM"));
     EXPECT_EQ(CountdownHeader::subtitle(s), "The display can sleep");
     EXPECT_EQ(CountdownHeader::accessibilitySummary(s),
               "Keeping awake, 20 minutes left. The display can sleep.");
 }
 
 TEST(CountdownHeader, EndTimeFollowsTheLocaleClock) {
-    const QDateTime end(QDate(2026, 3, 2), QTime(13, 5), Qt::UTC); // 14:05 in Berlin
+    const QDateTime end(QDate(2026, 3, 2), QTime(13, 5), QTimeZone::utc()); // 14:05 in Berlin
     EXPECT_EQ(CountdownHeader::endTimeText(end, QLocale(QLocale::German, QLocale::Germany)), "14:05");
-    EXPECT_EQ(CountdownHeader::endTimeText(end, QLocale(QLocale::English, QLocale::UnitedStates)), "2:05 PM");
+    EXPECT_EQ(CountdownHeader::endTimeText(end, QLocale(QLocale::English, QLocale::UnitedStates)), test::usClock(14, 5));
     EXPECT_EQ(CountdownHeader::endTimeText(end, QLocale::c()), "14:05");
 }
 

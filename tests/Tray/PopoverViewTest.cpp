@@ -50,7 +50,6 @@ struct Popover {
     void show() {
         view.show();
         view.activateWindow();
-        QApplication::setActiveWindow(&view);
         test::waitUntil([&] { return view.isActiveWindow(); }, 1000);
     }
     bool press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -86,7 +85,7 @@ TEST(PopoverView, ReturnStartsTheSelectedChoiceOrStops) {
     f.model->select(DurationChoice::until(17, 30));
     p.view.primaryButton()->click();
     ASSERT_TRUE(f.power->manualSession());
-    EXPECT_EQ(f.power->manualSession()->end, QDateTime(QDate(2026, 3, 2), QTime(16, 30), Qt::UTC));
+    EXPECT_EQ(f.power->manualSession()->end, QDateTime(QDate(2026, 3, 2), QTime(16, 30), QTimeZone::utc()));
 }
 
 TEST(PopoverView, StopPausesTheRulesThatHeld) {

@@ -17,6 +17,7 @@
 #include "Platform/SettingsFile.h"
 
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,7 @@ using test::FakeScheduler;
 using test::FakeSensors;
 
 struct Fixture {
-    Fixture() : now(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)) {
+    Fixture() : now(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc())) {
         dir = std::make_unique<QTemporaryDir>();
         store = std::make_unique<SettingsFile>(dir->filePath("defaults.json"));
         settings = std::make_unique<SettingsStore>(Defaults(*store));

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QThread>
 #include <algorithm>
 #include <csignal>
@@ -41,6 +42,10 @@ void spin(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }
+}
+
+QString usClock(int hour, int minute) {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(QTime(hour, minute), QLocale::ShortFormat);
 }
 
 QString templatePath(const QString& name) {

@@ -35,6 +35,10 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 // Runs the event loop for a while.
 void spin(int ms);
 
+// A time of day as en_US writes it in hours and minutes ("2:05 PM"), with the space before the marker
+// that this Qt's locale data has (a narrow no-break space from Qt 6.8 on).
+QString usClock(int hour, int minute);
+
 // The path of one of our own dbusmock templates in tests/harness/templates.
 QString templatePath(const QString& name);
 
