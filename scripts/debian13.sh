@@ -94,6 +94,8 @@ if [ ! -e "$CHROOT/$MARK" ]; then
     die "$CHROOT is not empty and holds no finished chroot; remove it or set VELLMORA_CHROOT elsewhere"
   [ "${VELLMORA_CHROOT_REMOVE:-0}" != 1 ] || trap remove_chroot EXIT
   echo "debian13: making a Debian 13 chroot in $CHROOT from $MIRROR"
+  mkdir -p "$CHROOT"
+  chmod 755 "$CHROOT" # its /: a folder from mktemp -d would keep every user but root out of the chroot
   # Recommends stay out, as on minimal installs and CI images: the package list has to name all. No
   # package's service starts in the chroot (policy-rc.d).
   mmdebstrap --quiet --variant=apt --include=git,ca-certificates \

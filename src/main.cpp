@@ -16,9 +16,54 @@
 #include "Shell/CommandLine.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
+
+namespace {
+
+// How long a launch waits for an instance that neither reopens nor leaves; one that quits leaves within a
+// second whatever its services do.
+constexpr int waitForTheOldOneMs = 5000;
+
+// Asks the instance that owns the name to reopen, serving this thread's event loop until it answers.
+bool reopenTheOther() {
+    QEventLoop loop;
+    std::optional<bool> answer;
+    AutomationBus::requestReopen(&loop, [&](bool answered) {
+        answer = answered;
+        loop.quit();
+    });
+    if (!answer) loop.exec();
+    return answer.value_or(false);
+}
+
+// Publishes the automation name unless another instance owns it; that one is asked to reopen. One that
+// does not answer may be quitting: once it has gone this launch takes its place. False: leave.
+bool becomeTheInstance(AutomationBus& automation, AutomationService& service) {
+    auto published = automation.publish(&service);
+    if (failureKind(published) == Error::Kind::inUse) {
+        if (reopenTheOther()) return false;
+        if (!AutomationBus::waitUntilNameIsFree(waitForTheOldOneMs)) {
+            qCWarning(Log::app,
+                      "Another instance owns the name but neither answered the reopen request nor left");
+            return false;
+        }
+        published = automation.publish(&service);
+        if (failureKind(published) == Error::Kind::inUse) { // another launch was quicker: it reopens
+            reopenTheOther();
+            return false;
+        }
+    }
+    if (!published)
+        qCWarning(Log::app, "The automation actions and the single-instance check are off: %s",
+                  qPrintable(published.error().message));
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Help and version need no display.
@@ -45,17 +90,7 @@ int main(int argc, char** argv) {
     AppComposition composition;
     AutomationService service([&composition]() -> AppModel& { return composition.model(); });
     AutomationBus automation;
-    if (const auto published = automation.publish(&service); failureKind(published) == Error::Kind::inUse) {
-        AutomationBus::requestReopen(&app, [](bool answered) {
-            if (!answered)
-                qCWarning(Log::app, "Another instance owns the name but did not answer the reopen request");
-            QCoreApplication::exit(0);
-        });
-        return app.exec();
-    } else if (!published) {
-        qCWarning(Log::app, "The automation actions and the single-instance check are off: %s",
-                  qPrintable(published.error().message));
-    }
+    if (!becomeTheInstance(automation, service)) return 0;
     // Without its bus the process can no longer be reached, nor hold the desktop's lock: stop and leave.
     QObject::connect(&automation, &AutomationBus::busLost, &app, [] {
         qCCritical(Log::app, "Lost the session bus; stopping every session and quitting");
@@ -71,6 +106,11 @@ int main(int argc, char** argv) {
     QObject::connect(&service, &AutomationService::reopenRequested, &delegate,
                      [&delegate] { delegate.reopen(AppDelegate::hasVisibleWindows()); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.shutdown(); });
+    // Once the stop has sent the locks back, a launch while this one quits takes over at once.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &automation, [&automation, &service] {
+        service.refuseReopen();
+        automation.withdraw();
+    });
     // A test hosting the program wants only its bus name: the delegate stays unlaunched, so a quit
     // touches nothing.
     if (!AppInfo::isRunningTests()) QTimer::singleShot(0, &delegate, [&delegate] { delegate.start(); });

@@ -46,7 +46,7 @@ QString helpText() {
                           "                 (asking never starts it).\n"
                           "\n"
                           "Options:\n"
-                          "  -h, --help     print this help and exit\n"
+                          "  -h, --help     print this help and exit, also after a command\n"
                           "  -V, --version  print the version and exit\n"
                           "\n"
                           "Exit status:\n"
@@ -111,16 +111,25 @@ Result<Command> parse(const QStringList& args) {
 }
 
 // The session bus's address, found without libdbus: left to itself, libdbus would "autolaunch" a bus
-// daemon through X11 when the address is not set. Absent when there is no bus.
-std::optional<QString> sessionBusAddress() {
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (!address.isEmpty()) return address;
+// daemon through X11 when the address is not set, or when it names "autolaunch:". Such entries are
+// dropped; with none left it is as if the address were not set. Absent, with why, when there is no bus.
+std::optional<QString> sessionBusAddress(QString& why) {
+    QStringList entries = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").split(u';', Qt::SkipEmptyParts);
+    const qsizetype named = entries.size();
+    entries.removeIf(
+        [](const QString& entry) { return entry.trimmed().startsWith(QLatin1String("autolaunch:")); });
+    if (!entries.isEmpty()) return entries.join(u';');
+    why = named > 0
+              ? QStringLiteral("DBUS_SESSION_BUS_ADDRESS names only autolaunch:, which would start a bus,")
+              : QStringLiteral("DBUS_SESSION_BUS_ADDRESS is not set");
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtimeDir.isEmpty()) return std::nullopt;
     const QString socket = runtimeDir + QStringLiteral("/bus");
     struct stat info {};
-    if (::stat(QFile::encodeName(socket).constData(), &info) != 0 || !S_ISSOCK(info.st_mode))
+    if (runtimeDir.isEmpty() || ::stat(QFile::encodeName(socket).constData(), &info) != 0 ||
+        !S_ISSOCK(info.st_mode)) {
+        why += QStringLiteral(" and $XDG_RUNTIME_DIR/bus is missing");
         return std::nullopt;
+    }
     return QStringLiteral("unix:path=") + socket;
 }
 
@@ -138,8 +147,8 @@ int main(int argc, char** argv) {
     qRegisterMetaType<QDBusMessage>();
     qRegisterMetaType<QDBusError>();
     const QStringList args = app.arguments().mid(1);
-    if (args.size() == 1 &&
-        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+    // Every command takes --help, before it checks anything else.
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         QTextStream(stdout) << helpText();
         return ok;
     }
@@ -152,10 +161,9 @@ int main(int argc, char** argv) {
     if (!parsed) return usageError(parsed.error().message);
     const Command& command = *parsed;
 
-    const std::optional<QString> address = sessionBusAddress();
-    if (!address)
-        return noBus(
-            QStringLiteral("DBUS_SESSION_BUS_ADDRESS is not set and $XDG_RUNTIME_DIR/bus is missing"));
+    QString why;
+    const std::optional<QString> address = sessionBusAddress(why);
+    if (!address) return noBus(why);
     QDBusConnection bus = QDBusConnection::connectToBus(*address, QStringLiteral("vellmoractl"));
     if (!bus.isConnected()) return noBus(bus.lastError().message());
     auto call = QDBusMessage::createMethodCall(

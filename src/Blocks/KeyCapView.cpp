@@ -2,6 +2,7 @@
 #include "Blocks/KeyCapView.h"
 
 #include "Style/Environment.h"
+#include "Style/FittedLine.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
 
@@ -16,10 +17,14 @@ constexpr double capSide = 18;
 constexpr double capSpacing = 3;
 constexpr double widePadding = 5;
 constexpr double capRadius = 5;
+constexpr double widestCap = 96; // a long key name ("Brightness Down" in German) is shortened
+
 } // namespace
 
 KeyCapView::KeyCapView(QStringList keys, QWidget* parent) : QWidget(parent), capTexts(std::move(keys)) {
     setAccessibleName(spokenLabel(capTexts));
+    for (const QString& key : capTexts)
+        if (capText(key) != key) setToolTip(spokenLabel(capTexts));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -50,7 +55,13 @@ QFont KeyCapView::capFont() {
 
 double KeyCapView::capWidth(const QString& text) {
     const double padding = text.size() >= 2 ? 2 * widePadding : 0;
-    return std::max(capSide, std::ceil(QFontMetricsF(capFont()).horizontalAdvance(text)) + padding);
+    return std::min(widestCap,
+                    std::max(capSide, std::ceil(QFontMetricsF(capFont()).horizontalAdvance(text)) + padding));
+}
+
+QString KeyCapView::capText(const QString& key) {
+    const double padding = key.size() >= 2 ? 2 * widePadding : 0;
+    return fitLine(key, capFont(), widestCap - padding, 1.0).text;
 }
 
 QSize KeyCapView::sizeHint() const {
@@ -79,7 +90,7 @@ void KeyCapView::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawPath(edge);
         p.setPen(primary);
-        p.drawText(cap, Qt::AlignCenter, key);
+        p.drawText(cap, Qt::AlignCenter, capText(key));
         x += cap.width() + capSpacing;
     }
 }

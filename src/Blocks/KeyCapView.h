@@ -25,5 +25,6 @@ class KeyCapView : public QWidget {
   private:
     static QFont capFont();
     static double capWidth(const QString& text);
+    static QString capText(const QString& key); // shortened to the widest cap
     QStringList capTexts;
 };

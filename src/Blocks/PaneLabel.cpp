@@ -5,6 +5,9 @@
 #include "Style/Theme.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
 
 PaneLabel::PaneLabel(const QString& text, TextStyle style, bool secondary, QWidget* parent)
     : PaneLabel(text, textFont(style), secondary, parent) {}
@@ -42,8 +45,66 @@ void PaneLabel::applyInk() {
     setPalette(pal);
 }
 
+void PaneLabel::setEliding() {
+    setEliding(QString(), {});
+}
+
+void PaneLabel::setEliding(QString shortened, LineAround line) {
+    eliding = true;
+    part = std::move(shortened);
+    around = std::move(line);
+    setWordWrap(false);
+    // The width comes from the layout, never from the text, so a long name cannot widen its window.
+    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+    updateToolTip();
+    updateGeometry();
+    update();
+}
+
+QString PaneLabel::shownText() const {
+    if (!eliding) return text();
+    const QFontMetricsF metrics(font());
+    const double width = contentsRect().width();
+    if (around && text() == around(part)) return fitAround(part, around, metrics, width);
+    return metrics.elidedText(text(), Qt::ElideRight, width);
+}
+
+QSize PaneLabel::minimumSizeHint() const {
+    if (!eliding) return QLabel::minimumSizeHint();
+    const QFontMetrics metrics(font());
+    const QMargins m = contentsMargins();
+    return {metrics.horizontalAdvance(QStringLiteral("W…")) + m.left() + m.right(),
+            QLabel::minimumSizeHint().height()};
+}
+
+void PaneLabel::updateToolTip() {
+    const QString shown = shownText();
+    const QString wanted = eliding && shown != text() ? text() : QString();
+    if (toolTip() != wanted) setToolTip(wanted);
+}
+
+void PaneLabel::paintEvent(QPaintEvent* event) {
+    if (wordWrap() && !eliding) {
+        // Wrapped as the label would wrap it, but never with one word alone on the last line; the text
+        // itself stays as given. The pair moves down whole, so the lines are as many as before.
+        QPainter p(this);
+        style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextWordWrap, palette(), isEnabled(),
+                              keepLastWordsTogether(text()), foregroundRole());
+        return;
+    }
+    if (!eliding) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    updateToolTip(); // the text may have been set since the last resize
+    QPainter p(this);
+    style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(),
+                          shownText(), foregroundRole());
+}
+
 void PaneLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
+    if (eliding) updateToolTip();
     // Nested layouts do not always ask a wrapped label for its height at the width it finally gets;
     // holding that height as the minimum keeps every line on screen.
     if (wordWrap()) {

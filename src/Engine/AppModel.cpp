@@ -173,7 +173,8 @@ void AppModel::refreshTickers() {
 }
 
 void AppModel::updatePanelTicker() {
-    const auto end = settingsStore.showTimeInPanel() ? leadingEnd() : std::nullopt;
+    // The status item's tooltip counts the minutes down too, so this runs with the minutes hidden.
+    const auto end = leadingEnd();
     if (!end) {
         panelTicker->cancel();
         return;

@@ -39,6 +39,8 @@ class PowerAssertionManager : public QObject {
     std::optional<PowerSession::Mode> effectiveMode() const;
     const PowerAssertion* assertion() const { return held.get(); }
     bool holdsNothing() const { return lockState == LockState::missing; }
+    // The computer is kept awake: sessions are open and the lock is in place (not refused, not pending).
+    bool isHolding() const { return isActive() && lockState == LockState::held; }
     bool isLockPending() const { return lockState == LockState::pending; }
 
     void reconcile();

@@ -217,6 +217,13 @@ QString Rule::title() const {
     return translated("Rule", descriptor.ruleTitle);
 }
 
+QString Rule::title(const QString& firstName) const {
+    if (apps.isEmpty()) return title();
+    Rule shortened = *this;
+    shortened.apps.first().name = firstName;
+    return shortened.title();
+}
+
 QString Rule::appsSummary() const {
     switch (apps.size()) {
     case 0:

@@ -49,6 +49,8 @@ struct Rule {
 
     // The texts of one rule.
     QString title() const;
+    // The title with the first app written as `firstName`, as a view shortens a long name.
+    QString title(const QString& firstName) const;
     QString appsSummary() const;
     QString detail() const;
 

@@ -4,8 +4,6 @@
 #include "Onboarding/OnboardingView.h"
 
 #include <QCloseEvent>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
@@ -32,12 +30,11 @@ OnboardingWindow::OnboardingWindow(std::optional<Shortcut> shortcut)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     win->setWindowTitle(QString::fromUtf8(windowTitle));
-    win->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog of fixed size: window managers offer neither minimise nor maximise. Ctrl+W is the
+    // shortcut every window of the application gets from the delegate.
+    win->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
     win->setFixedSize(OnboardingView::contentSize);
-    // The window menu's Close.
-    auto* close = new QShortcut(QKeySequence::Close, win.get());
-    QObject::connect(close, &QShortcut::activated, win.get(), [w = win.get()] { w->close(); });
 
     // The window is the context: the connection goes when the window does.
     QObject::connect(walkthrough.get(), &OnboardingState::finished, win.get(),

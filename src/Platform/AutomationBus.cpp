@@ -6,6 +6,8 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QThread>
 
 AutomationBus::AutomationBus(QDBusConnection connection, QObject* parent)
     : QObject(parent), bus(std::move(connection)) {}
@@ -20,6 +22,24 @@ void AutomationBus::requestReopen(QObject* context, std::function<void(bool answ
     AsyncBusCall::send(connection, call, 5000, context, [done = std::move(done)](const QDBusMessage& reply) {
         done(reply.type() == QDBusMessage::ReplyMessage);
     });
+}
+
+bool AutomationBus::waitUntilNameIsFree(int timeoutMs, QDBusConnection connection) {
+    auto* daemon = connection.interface();
+    if (!daemon) return false;
+    const QString name = QString::fromLatin1(Identity::desktopId);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (daemon->isServiceRegistered(name).value()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void AutomationBus::withdraw() {
+    if (!ownsName) return;
+    ownsName = false;
+    bus.unregisterService(QString::fromLatin1(Identity::desktopId));
 }
 
 AutomationBus::~AutomationBus() {

@@ -26,10 +26,17 @@ class AutomationBus : public QObject {
     // publish on. The service must outlive the bus.
     Result<void> publish(QObject* service);
 
+    // Gives the name up while the process quits, so a launch meanwhile takes over rather than asking
+    // this one to reopen.
+    void withdraw();
+
     // Asks the instance that owns the name to reopen, without waiting: done runs in the context's thread
     // with false when none answered within 5 s.
     static void requestReopen(QObject* context, std::function<void(bool answered)> done,
                               QDBusConnection connection = QDBusConnection::sessionBus());
+    // Waits, blocking, until nobody owns the name; false when it is still owned after timeoutMs.
+    static bool waitUntilNameIsFree(int timeoutMs,
+                                    QDBusConnection connection = QDBusConnection::sessionBus());
 
   signals:
     // The session bus went away (the session ended or its bus daemon died); after publish() only.

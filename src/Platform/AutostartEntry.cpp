@@ -4,10 +4,13 @@
 #include "Platform/Identity.h"
 #include "Platform/XdgBaseDirectories.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <climits>
+#include <unistd.h>
 
 namespace {
 
@@ -77,10 +80,57 @@ bool isTrue(const QString& value) {
     return value.trimmed() == QLatin1String("true");
 }
 
+// The length of the UTF-8 sequence at i, or 0 when the bytes there are not one.
+qsizetype utf8SequenceLength(const QByteArray& bytes, qsizetype i) {
+    const auto c = static_cast<uchar>(bytes.at(i));
+    const qsizetype n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > bytes.size()) return 0;
+    const QByteArray sequence = bytes.mid(i, n);
+    // Overlong forms, surrogates and stray continuation bytes do not survive the round trip.
+    return QString::fromUtf8(sequence).toUtf8() == sequence ? n : 0;
+}
+
+// A path as text: its UTF-8 as it is, any other byte as %XX.
+QString shownPath(const QByteArray& path, bool& isUtf8) {
+    QString out;
+    isUtf8 = true;
+    for (qsizetype i = 0; i < path.size();) {
+        if (const qsizetype n = utf8SequenceLength(path, i)) {
+            out += QString::fromUtf8(path.mid(i, n));
+            i += n;
+        } else {
+            out +=
+                QStringLiteral("%%1").arg(static_cast<uchar>(path.at(i)), 2, 16, QLatin1Char('0')).toUpper();
+            isUtf8 = false;
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 AutostartEntry::AutostartEntry(QString desktopId, QString executable)
     : desktopId(std::move(desktopId)), executable(std::move(executable)) {}
+
+AutostartEntry AutostartEntry::fromLocalPath(QString desktopId, const QByteArray& executable) {
+    bool isUtf8 = true;
+    AutostartEntry entry(std::move(desktopId), shownPath(executable, isUtf8));
+    entry.unnamable = !isUtf8;
+    return entry;
+}
+
+AutostartEntry AutostartEntry::forRunningProgram(QString desktopId) {
+    QByteArray path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length > 0 && length < path.size()) {
+        path.truncate(length);
+        return fromLocalPath(std::move(desktopId), path);
+    }
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString canonical = program.canonicalFilePath();
+    return AutostartEntry(std::move(desktopId), canonical.isEmpty() ? program.absoluteFilePath() : canonical);
+}
 
 QString AutostartEntry::userDirectory() {
     return XdgBaseDirectories::configHome() + QStringLiteral("/autostart");
@@ -178,6 +228,7 @@ std::optional<QString> AutostartEntry::systemEntryPath() const {
 }
 
 AutostartEntry::Status AutostartEntry::status() const {
+    if (unnamable) return Status::notRegistered; // no entry can be ours
     const QFileInfo program(executable);
     if (!program.isAbsolute() || !program.isFile() || !program.isExecutable()) return Status::notFound;
     // Only the most important entry of the name counts, hidden or not.
@@ -215,6 +266,11 @@ Result<void> AutostartEntry::write(const QByteArray& data) const {
 }
 
 Result<void> AutostartEntry::enable() const {
+    if (unnamable)
+        return Error{
+            QStringLiteral("%1 cannot be started at login: autostart entries are UTF-8 text and cannot "
+                           "name a program whose path is not")
+                .arg(executable)};
     if (status() == Status::notFound) return Error{QStringLiteral("%1 is not installed").arg(executable)};
     // GLib looks for the program named by Exec before it turns "%%" back into "%", so such a path can
     // never start; say so rather than write an entry the session will not load.

@@ -19,6 +19,11 @@ class AutostartEntry {
 
     // executable: absolute path of the program the entry starts.
     AutostartEntry(QString desktopId, QString executable);
+    // The same for a path as the system gives it. An entry is UTF-8, so a path that is not cannot be named
+    // in one: enabling fails, naming the path with its other bytes percent-encoded.
+    static AutostartEntry fromLocalPath(QString desktopId, const QByteArray& executable);
+    // For the program that runs now, as the kernel names it (symbolic links resolved).
+    static AutostartEntry forRunningProgram(QString desktopId);
 
     QString path() const;
     Status status() const;
@@ -54,4 +59,5 @@ class AutostartEntry {
 
     QString desktopId;
     QString executable;
+    bool unnamable = false; // the path is not UTF-8; executable shows it percent-encoded
 };

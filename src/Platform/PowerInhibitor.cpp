@@ -116,8 +116,13 @@ class PortalResponseWatch : public QObject {
     std::function<void(uint)> answered;
 };
 
-template <typename T> std::shared_ptr<T> deletedLater(T* object) {
-    return std::shared_ptr<T>(object, [](QObject* o) { o->deleteLater(); });
+// Owned by the inhibitor (a child goes with it) and shared by the requests that need it: the last of them
+// lets it go.
+template <typename T> std::shared_ptr<T> sharedChild(T* object, QObject* parent) {
+    object->setParent(parent);
+    return std::shared_ptr<T>(object, [guard = QPointer<QObject>(object)](QObject*) {
+        if (guard) guard->deleteLater();
+    });
 }
 
 } // namespace
@@ -379,9 +384,10 @@ void PowerInhibitor::call(QDBusConnection& bus, Service service, const QString& 
     auto* patience = new QTimer(watcher);
     patience->setSingleShot(true);
     connect(patience, &QTimer::timeout, this, [this, service, onReply] {
-        onReply(QDBusMessage::createError(
-            QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
-            QStringLiteral("%1 did not answer within %2 ms").arg(serviceName(service)).arg(timing.patienceMs)));
+        onReply(QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                                          QStringLiteral("%1 did not answer within %2 ms")
+                                              .arg(serviceName(service))
+                                              .arg(timing.patienceMs)));
     });
     patience->start(timing.patienceMs);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, patience, service, onReply] {
@@ -456,9 +462,10 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
     const bool display = a.display;
     const QString app = QString::fromLatin1(Identity::desktopId);
     const QString name = QString::fromLatin1(Identity::appName);
-    const QVariantList args = candidate == Service::gnomeSession
-                                  ? QVariantList{app, 0u, a.why, display ? (flagSuspend | flagIdle) : flagSuspend}
-                                  : QVariantList{name, a.why};
+    const QVariantList args =
+        candidate == Service::gnomeSession
+            ? QVariantList{app, 0u, a.why, display ? (flagSuspend | flagIdle) : flagSuspend}
+            : QVariantList{name, a.why};
 
     call(session, candidate, QStringLiteral("Inhibit"), args,
          [this, id, serial, candidate, display, got](const QDBusMessage& reply) mutable {
@@ -498,7 +505,9 @@ void PowerInhibitor::askDesktop(uint32_t id, uint64_t serial, Service candidate,
 void PowerInhibitor::askPortal(uint32_t id, uint64_t serial) {
     const Assertion& a = assertions.at(id);
     const bool display = a.display;
-    const uint32_t flags = a.desktop.portalIdleOnly ? flagIdle : display ? (flagSuspend | flagIdle) : flagSuspend;
+    const uint32_t flags = a.desktop.portalIdleOnly ? flagIdle
+                           : display                ? (flagSuspend | flagIdle)
+                                                    : flagSuspend;
     const QString token = QStringLiteral("vellmora%1").arg(nextSerial++);
     // Listening before the call, so an answer cannot pass unseen.
     const QString path = portalRequestPath(token);
@@ -514,8 +523,8 @@ void PowerInhibitor::askPortal(uint32_t id, uint64_t serial) {
 }
 
 std::shared_ptr<QObject> PowerInhibitor::watchPortalResponse(const QString& request) {
-    auto watch = deletedLater<QObject>(
-        new PortalResponseWatch([this, request](uint code) { portalResponse(request, code); }));
+    auto watch = sharedChild<QObject>(
+        new PortalResponseWatch([this, request](uint code) { portalResponse(request, code); }), this);
     session.connect(portal, request, portalRequestInterface, QStringLiteral("Response"), watch.get(),
                     SLOT(Response(uint, QVariantMap)));
     return watch;
@@ -552,7 +561,7 @@ void PowerInhibitor::portalReplied(const QString& expected, const QDBusMessage& 
     r.handle = std::move(handle);
     if (r.response) return settlePortal(path);
     // A portal that never says counts as holding once patience runs out: the request stands.
-    r.patience = deletedLater(new QTimer);
+    r.patience = sharedChild(new QTimer, this);
     r.patience->setSingleShot(true);
     connect(r.patience.get(), &QTimer::timeout, this, [this, path] { portalResponse(path, 0); });
     r.patience->start(timing.patienceMs);
@@ -580,8 +589,8 @@ void PowerInhibitor::settlePortal(const QString& request) {
     finish(r.id, Layer::desktop, {std::move(*r.handle)});
 }
 
-void PowerInhibitor::portalFailed(uint32_t id, uint64_t serial, bool display, const Error& error, bool refused,
-                                  bool unanswered) {
+void PowerInhibitor::portalFailed(uint32_t id, uint64_t serial, bool display, const Error& error,
+                                  bool refused, bool unanswered) {
     Slot* slot = wanted(id, Layer::desktop, serial);
     if (!slot) return;
     if (unanswered) slot->unanswered = true;
@@ -646,8 +655,8 @@ void PowerInhibitor::finish(uint32_t id, Layer layer, std::vector<Handle> got) {
 
 void PowerInhibitor::scheduleRetry(uint32_t id, Layer layer) {
     Slot& slot = assertions.at(id).slot(layer);
-    const int delay = std::min(slot.nextRetryMs > 0 ? slot.nextRetryMs : timing.firstRetryMs,
-                               timing.longestRetryMs);
+    const int delay =
+        std::min(slot.nextRetryMs > 0 ? slot.nextRetryMs : timing.firstRetryMs, timing.longestRetryMs);
     slot.nextRetryMs = std::min(delay * 2, timing.longestRetryMs);
     slot.disarm();
     auto* timer = new QTimer(this);
@@ -745,7 +754,8 @@ void PowerInhibitor::update() {
         return std::any_of(assertions.begin(), assertions.end(),
                            [&](const auto& e) { return e.second.live && pred(e.second); });
     };
-    const bool waiting = anyLive([](const Assertion& a) { return !a.sleep.settled() || !a.desktop.settled(); });
+    const bool waiting =
+        anyLive([](const Assertion& a) { return !a.sleep.settled() || !a.desktop.settled(); });
     const bool liveHolds = anyLive([](const Assertion& a) { return a.any(); });
     const bool liveDisplay = anyLive([](const Assertion& a) { return a.display; });
     const bool live = anyLive([](const Assertion&) { return true; });

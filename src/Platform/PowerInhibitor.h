@@ -9,10 +9,10 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <functional>
 #include <vector>
 
 class QDBusPendingCallWatcher;
@@ -48,10 +48,10 @@ class PowerInhibitor : public QObject {
 
     // How long it waits; tests shorten them.
     struct Timing {
-        int patienceMs = 10'000;    // a service that has not answered by then counts as failed for now
-        int firstRetryMs = 1'000;   // then it is asked again after this, each time twice as long …
+        int patienceMs = 10'000;     // a service that has not answered by then counts as failed for now
+        int firstRetryMs = 1'000;    // then it is asked again after this, each time twice as long …
         int longestRetryMs = 60'000; // … up to this
-        int quitGraceMs = 500;      // at quit, how long answers still on their way are awaited
+        int quitGraceMs = 500;       // at quit, how long answers still on their way are awaited
     };
 
     PowerInhibitor(QDBusConnection systemBus, QDBusConnection sessionBus);
@@ -127,7 +127,7 @@ class PowerInhibitor : public QObject {
     Timing timing;
     std::map<uint32_t, Assertion> assertions;
     std::map<QString, PortalRequest> portalRequests; // by request object, until reply and Response are in
-    std::vector<QDBusPendingCall> releasing;               // returns still on their way
+    std::vector<QDBusPendingCall> releasing;         // returns still on their way
     std::vector<QPointer<QDBusPendingCallWatcher>> asking; // session-bus lock requests on their way
     std::unique_ptr<X11ScreenSaverSuspension> x11;
     bool x11Failed = false;

@@ -109,7 +109,9 @@ bool X11KeyGrabber::grabAllVariants(const Grab& g) {
     std::array<xcb_void_cookie_t, 4> cookies{};
     const auto variants = lockVariants(numLockMask);
     for (size_t i = 0; i < variants.size(); ++i)
-        cookies[i] = xcb_grab_key_checked(connection, 1, root, uint16_t(g.modifiers | variants[i]), g.keycode,
+        // owner_events false: the press and its release come to the grab on the root window even while a
+        // window of ours has the focus, so the key is always seen going up again.
+        cookies[i] = xcb_grab_key_checked(connection, 0, root, uint16_t(g.modifiers | variants[i]), g.keycode,
                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     bool refused = false;
     for (const auto& cookie : cookies) {

@@ -60,8 +60,11 @@ class AppPickerDialog::Row : public QAbstractButton {
         p.setFont(textFont(TextStyle::body));
         p.setPen(Theme::labelColor(a));
         const QRect textRect(icon.right() + 9, 0, check.left() - icon.right() - 17, height());
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(app.name, Qt::ElideRight, textRect.width()));
+        const QString shown = p.fontMetrics().elidedText(app.name, Qt::ElideRight, textRect.width());
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
+        // A shortened name is there in full as the tooltip.
+        const QString tip = shown == app.name ? QString() : app.name;
+        if (toolTip() != tip) setToolTip(tip);
     }
     void nextCheckState() override {} // the dialog decides, and rebuilds the rows
 };

@@ -239,3 +239,10 @@ void GeneralSettingsPane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refreshLoginItemState();
 }
+
+void GeneralSettingsPane::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The walkthrough, or the desktop's own settings, may have written the entry while another window
+    // was in front: coming back to the window reads it again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) refreshLoginItemState();
+}

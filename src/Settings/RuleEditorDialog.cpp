@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/RuleEditorDialog.h"
 
+#include "Blocks/ClockField.h"
 #include "Blocks/Divider.h"
 #include "Blocks/PaneLabel.h"
 #include "Blocks/SwitchToggle.h"
@@ -200,7 +201,9 @@ QWidget* RuleEditorDialog::appsSection(QWidget* parent) {
         line->setContentsMargins(10, 6, 10, 6);
         line->setSpacing(8);
         line->addWidget(new AppIconView(app.desktopId, 18, row));
-        line->addWidget(new PaneLabel(app.name, TextStyle::body, false, row), 1);
+        auto* name = new PaneLabel(app.name, TextStyle::body, false, row);
+        name->setEliding();
+        line->addWidget(name, 1);
         auto* minus = new QToolButton(row);
         minus->setAutoRaise(true);
         minus->setIcon(
@@ -292,8 +295,7 @@ QWidget* RuleEditorDialog::scheduleSection(QWidget* parent) {
                              });
     section->addRow(tr("Days"), days);
     const auto timePicker = [this](const QString& label, TimeOfDay ScheduleWindow::*field) {
-        auto* edit = new QTimeEdit(toTime(working.schedule.*field));
-        edit->setDisplayFormat(QStringLiteral("HH:mm"));
+        auto* edit = new ClockField(toTime(working.schedule.*field));
         edit->setAccessibleName(label);
         connect(edit, &QTimeEdit::timeChanged, this, [this, field](const QTime& time) {
             working.schedule.*field = toTimeOfDay(time); // the hour and minute only

@@ -50,12 +50,17 @@ RuleRow::RuleRow(const Rule& rule, RuleStatus status, QWidget* parent)
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
     title = new PaneLabel(rule.title(), TextStyle::body, false, this);
+    if (rule.apps.isEmpty())
+        title->setEliding();
+    else
+        title->setEliding(rule.apps.first().name, [rule](const QString& name) { return rule.title(name); });
     texts->addWidget(title);
     auto* statusRow = new QHBoxLayout();
     statusRow->setSpacing(5);
     dot = new StatusDot(status, this);
     statusRow->addWidget(dot, 0, Qt::AlignVCenter);
     line = new PaneLabel(statusLine(status, rule), TextStyle::caption, true, this);
+    line->setEliding();
     statusRow->addWidget(line, 1);
     texts->addLayout(statusRow);
     row->addLayout(texts, 1);

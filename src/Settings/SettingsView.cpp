@@ -74,7 +74,7 @@ class SidebarRow : public QStyledItemDelegate {
 SettingsView::SettingsView(SettingsNavigation& navigation, AppModel& model, AutostartAccess autostart,
                            QWidget* parent)
     : QWidget(parent), navigation(navigation), model(model), autostart(std::move(autostart)) {
-    setFixedSize(width, height);
+    setMinimumSize(minimumWidth, minimumHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -172,7 +172,7 @@ QWidget* SettingsView::makePane(SettingsPane pane) {
     case SettingsPane::about: {
         auto* about = new AboutSettingsPane;
         connect(about, &AboutSettingsPane::resetRequested, this, &SettingsView::resetRequested);
-        return about;
+        return scrolling(about);
     }
     }
     return new QWidget;
@@ -183,6 +183,6 @@ void SettingsView::paintEvent(QPaintEvent*) {
     const Appearance a = Environment::of(this).appearance;
     QPainter p(this);
     p.fillRect(rect(), Theme::windowBackground(a));
-    p.fillRect(QRect(0, 0, sidebarWidth, height), Theme::subtleFill(a));
-    p.fillRect(QRect(sidebarWidth, 0, 1, height), Theme::hairline(a));
+    p.fillRect(QRect(0, 0, sidebarWidth, rect().height()), Theme::subtleFill(a));
+    p.fillRect(QRect(sidebarWidth, 0, 1, rect().height()), Theme::hairline(a));
 }

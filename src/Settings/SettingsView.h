@@ -13,8 +13,9 @@ class QListWidget;
 class QStackedWidget;
 class SettingsNavigation;
 
-// The content of the settings window: the sidebar of the four panes and the chosen pane, at a fixed
-// 680 × 480. The sidebar's selection and the navigation object follow each other.
+// The content of the settings window: the sidebar of the four panes and the chosen pane, 680 × 480 at
+// first and down to a minimum that fits small or highly scaled screens, the panes scrolling. The
+// sidebar's selection and the navigation object follow each other.
 class SettingsView : public QWidget {
     Q_OBJECT
   public:
@@ -23,7 +24,11 @@ class SettingsView : public QWidget {
 
     static constexpr int width = 680;
     static constexpr int height = 480;
+    static constexpr int minimumWidth = 520;
+    static constexpr int minimumHeight = 320;
     static constexpr int sidebarWidth = 190;
+
+    QSize sizeHint() const override { return {width, height}; }
 
     QListWidget* sidebar() const { return list; }
     PaneLabel* titleLabel() const { return title; }

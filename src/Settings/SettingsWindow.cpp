@@ -4,11 +4,11 @@
 #include "Platform/Identity.h"
 #include "Platform/XdgBaseDirectories.h"
 #include "Settings/SettingsView.h"
+#include "Style/ScreenFit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
-#include <QScreen>
 #include <QSettings>
 
 class SettingsWindow::Window : public QMainWindow {
@@ -34,7 +34,8 @@ SettingsWindow::SettingsWindow(AppModel& model, AutostartAccess autostart) {
     win->setWindowTitle(QStringLiteral("Vellmora Settings"));
     win->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                         Qt::WindowMinimizeButtonHint);
-    win->setFixedSize(win->sizeHint());
+    win->setMinimumSize(win->minimumSizeHint());
+    win->resize(win->sizeHint());
 }
 
 SettingsWindow::~SettingsWindow() {
@@ -65,12 +66,11 @@ void SettingsWindow::show(std::optional<SettingsPane> pane) {
 void SettingsWindow::restoreFrameOrCenter() {
     QSettings store(frameStorePath(), QSettings::IniFormat);
     const QByteArray frame = store.value(geometryKey() + QStringLiteral("/geometry")).toByteArray();
-    if (!frame.isEmpty() && win->restoreGeometry(frame)) return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frameRect(QPoint(), win->frameGeometry().size());
-    frameRect.moveCenter(screen->availableGeometry().center());
-    win->move(frameRect.topLeft());
+    if (!frame.isEmpty() && win->restoreGeometry(frame)) {
+        fitOnScreen(*win, false);
+        return;
+    }
+    fitOnScreen(*win, true);
 }
 
 void SettingsWindow::saveFrame() {

@@ -9,6 +9,7 @@
 #include "Engine/NotificationPosting.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
+#include "Engine/StatusTexts.h"
 #include "Onboarding/OnboardingWindow.h"
 #include "Platform/MemoryRelief.h"
 #include "Settings/RuleEditorDialog.h"
@@ -85,9 +86,10 @@ void AppDelegate::logLaunch() {
 }
 
 void AppDelegate::confirmToggle() {
-    const bool isAwake = model().power().isActive();
-    Toast::shared().show(isAwake ? tr("Keeping your computer awake") : tr("Your computer can sleep"),
-                         isAwake);
+    // The popover's headline: while no lock holds it says so, with the owl asleep.
+    const PowerAssertionManager& power = model().power();
+    const KeepAwakeStatus status{power.isActive(), power.holdsNothing(), std::nullopt, {}};
+    Toast::shared().show(status.headline(), status.looksAwake());
 }
 
 void AppDelegate::confirmOutsideChange() {

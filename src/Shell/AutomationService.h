@@ -35,10 +35,20 @@ class AutomationService : public QObject, public QDBusContext {
         emit performed();
     }
     // True while any session, manual or rule, is open.
-    bool IsKeepingAwake() { return admitted() && model().power().isActive(); }
+    // True while a lock holds for an open session, manual or rule.
+    bool IsKeepingAwake() { return admitted() && model().power().isHolding(); }
     void Reopen() {
-        if (admitted()) emit reopenRequested();
+        if (!admitted()) return;
+        // Quitting: the caller is to wait until this process has gone and start anew.
+        if (quitting) {
+            if (calledFromDBus()) sendErrorReply(QDBusError::Failed, QStringLiteral("Quitting"));
+            return;
+        }
+        emit reopenRequested();
     }
+
+    // From now on Reopen is refused: the process quits.
+    void refuseReopen() { quitting = true; }
 
   signals:
     // After a Start or a Stop that acted, so the shell can confirm it where nothing else shows the state.
@@ -51,4 +61,5 @@ class AutomationService : public QObject, public QDBusContext {
     void answerWhenLocksAreKnown(const QString& dialog);
 
     ModelSource model;
+    bool quitting = false;
 };

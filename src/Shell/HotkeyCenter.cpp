@@ -26,6 +26,13 @@ Result<void> HotkeyCenter::registerShortcut(const Shortcut& shortcut, const QStr
     if (!suspended) {
         if (auto registered = registerWithSystem(shortcut, id, name); !registered) return registered;
         reference = id;
+    } else if (!portal) {
+        // A shortcut recorded while the keys are let go: a key another client holds is refused now, not
+        // silently once the keys are taken again. The trial grab is let go at once, so the recorder
+        // still gets every key.
+        auto trial = registerWithSystem(shortcut, id, name);
+        if (failureKind(trial) == Error::Kind::inUse) return trial;
+        if (trial) unregisterFromSystem(id);
     }
     entryByID.insert_or_assign(id, Entry{shortcut, std::move(action), reference});
     idByName[name] = id;

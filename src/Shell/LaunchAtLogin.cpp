@@ -5,16 +5,10 @@
 #include "Platform/AutostartEntry.h"
 #include "Platform/Identity.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-
 namespace {
-// The installed program that runs now, with symbolic links resolved.
+// The installed program that runs now.
 AutostartEntry mainApp() {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString canonical = program.canonicalFilePath();
-    return AutostartEntry(QString::fromLatin1(Identity::desktopId),
-                          canonical.isEmpty() ? program.absoluteFilePath() : canonical);
+    return AutostartEntry::forRunningProgram(QString::fromLatin1(Identity::desktopId));
 }
 } // namespace
 

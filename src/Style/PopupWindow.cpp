@@ -136,13 +136,24 @@ void PopupWindow::showAt(const QRect& item, int gap) {
     anchorGap = gap;
     shaped = cornerRadius > 0 && !X11Compositor::isRunning();
     adjustSize();
+    fitRoom();
     place();
     show();
 }
 
+QScreen* PopupWindow::shownScreen() const {
+    QScreen* screen = anchored ? QGuiApplication::screenAt(anchorItem.center()) : this->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+QRect PopupWindow::roomOnScreen() const {
+    const QScreen* screen = shownScreen();
+    if (!screen) return {};
+    return availableArea(*screen).adjusted(anchorGap, anchorGap, -anchorGap, -anchorGap);
+}
+
 void PopupWindow::place() {
-    QScreen* screen = QGuiApplication::screenAt(anchorItem.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
+    QScreen* screen = shownScreen();
     const QRect frame = placement(size(), anchorItem, screen ? screen->geometry() : QRect(),
                                   screen ? availableArea(*screen) : QRect(), anchorGap);
     if (frame.topLeft() != pos()) move(frame.topLeft());

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QScreen;
 class QTimer;
 
 // A frameless popup for transient content (the popover): it closes on Escape and on a click outside,
@@ -45,9 +46,16 @@ class PopupWindow : public QWidget {
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The available area of the screen the window is shown on (of the anchor's, once anchored) with the
+    // gap kept on both ends: the most the window may cover.
+    QRect roomOnScreen() const;
+    // Called once the anchor is known, before the window is placed: a window that must not exceed
+    // roomOnScreen() sizes itself here.
+    virtual void fitRoom() {}
 
   private:
     void place();
+    QScreen* shownScreen() const;
 
     bool anchored = false;
     QRect anchorItem;

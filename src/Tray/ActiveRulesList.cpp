@@ -7,6 +7,7 @@
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
 #include "Style/Environment.h"
+#include "Style/FittedLine.h"
 #include "Style/Motion.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
@@ -93,11 +94,21 @@ class RuleRowView : public QWidget {
         const double room = std::max(0.0, area.width() - left - 4 - wordWidth - 1);
         p.setFont(titleFont);
         p.setPen(Theme::labelColor(a));
-        p.drawText(QRectF(left, area.top(), room, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(titleFont).elidedText(row.title, Qt::ElideRight, room));
+        const QString shown = shownTitle(QFontMetricsF(titleFont), room);
+        p.drawText(QRectF(left, area.top(), room, area.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        const QString tip = shown == row.title ? QString() : row.title;
+        if (toolTip() != tip) setToolTip(tip);
     }
 
   private:
+    QString shownTitle(const QFontMetricsF& metrics, double room) const {
+        const Rule& rule = row.rule;
+        if (rule.apps.isEmpty() || row.title != rule.title())
+            return metrics.elidedText(row.title, Qt::ElideRight, room);
+        return fitAround(
+            rule.apps.first().name, [&rule](const QString& name) { return rule.title(name); }, metrics, room);
+    }
+
     ActiveRulesList::Row row;
 };
 
@@ -129,7 +140,7 @@ ActiveRulesList::Content ActiveRulesList::content(const QList<Rule>& rules,
         if (!rule.isEnabled) continue;
         c.enabledIDs.append(rule.id);
         if (c.rows.size() < limit)
-            c.rows.append({rule.id, rule.title(), status ? status(rule) : RuleStatus::disabled});
+            c.rows.append({rule.id, rule.title(), status ? status(rule) : RuleStatus::disabled, rule});
     }
     c.moreCount = std::max<qsizetype>(0, c.enabledIDs.size() - limit);
     return c;

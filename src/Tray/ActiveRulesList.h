@@ -23,6 +23,7 @@ class ActiveRulesList : public QWidget {
         QUuid id;
         QString title;
         RuleStatus status = RuleStatus::disabled;
+        Rule rule; // its title is shortened inside the app's name when it does not fit
         bool operator==(const Row&) const = default;
     };
 

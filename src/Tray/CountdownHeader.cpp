@@ -5,7 +5,6 @@
 #include "Engine/AppModel.h"
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
-#include "Engine/SpokenDuration.h"
 #include "Engine/TimeTexts.h"
 #include "Style/Environment.h"
 #include "Style/Motion.h"
@@ -354,19 +353,26 @@ CountdownHeader::Centre CountdownHeader::centre(const State& s, const QLocale& l
     const PowerSession* lead = s.leading();
     if (lead && lead->end) {
         c.showsCountdown = true;
-        c.owlAwake = true;
+        c.owlAwake = !s.holdsNothing; // no lock: the owl sleeps, whatever the clock says
         c.time = countdownText(remainingSeconds(*lead, s.now));
         c.untilText = text("until %1").arg(endTimeText(*lead->end, locale));
         return c;
     }
-    c.owlAwake = s.isActive;
-    c.owlInAccent = s.isActive;
+    c.owlAwake = s.isActive && !s.holdsNothing;
+    c.owlInAccent = c.owlAwake;
     return c;
 }
 
+KeepAwakeStatus CountdownHeader::status(const State& s) {
+    const PowerSession* lead = s.leading();
+    KeepAwakeStatus status{s.isActive, s.holdsNothing, std::nullopt, QString()};
+    if (lead && lead->end) status.remainingSeconds = remainingSeconds(*lead, s.now);
+    if (lead) status.detail = subtitle(s);
+    return status;
+}
+
 QString CountdownHeader::title(const State& s) {
-    if (s.isActive && s.holdsNothing) return text("Cannot keep your computer awake");
-    return s.isActive ? text("Keeping your computer awake") : text("Your computer can sleep");
+    return status(s).headline();
 }
 
 QString CountdownHeader::subtitle(const State& s) {
@@ -379,7 +385,7 @@ QString CountdownHeader::subtitle(const State& s) {
 }
 
 QString CountdownHeader::noLockText() {
-    return text("The computer cannot be kept awake: no power service answered");
+    return KeepAwakeStatus::noLockText();
 }
 
 std::optional<QString> CountdownHeader::badge(const State& s) {
@@ -388,12 +394,7 @@ std::optional<QString> CountdownHeader::badge(const State& s) {
 }
 
 QString CountdownHeader::accessibilitySummary(const State& s) {
-    const PowerSession* lead = s.leading();
-    if (!lead) return text("Not keeping awake. Your computer sleeps normally.");
-    if (s.holdsNothing) return noLockText() + QStringLiteral(".");
-    if (!lead->end) return text("Keeping awake until stopped. ") + subtitle(s) + QStringLiteral(".");
-    return text("Keeping awake, ") + spokenDuration(remainingSeconds(*lead, s.now)) + text(" left. ") +
-           subtitle(s) + QStringLiteral(".");
+    return status(s).sentence(KeepAwakeStatus::Form::summary);
 }
 
 double CountdownHeader::textBlockHeight() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/PowerSession.h"
+#include "Engine/StatusTexts.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -54,6 +55,7 @@ class CountdownHeader : public QWidget {
 
     static double progress(const State& state);
     static Centre centre(const State& state, const QLocale& locale = QLocale());
+    static KeepAwakeStatus status(const State& state);
     static QString title(const State& state);
     static QString subtitle(const State& state);
     // Said wherever the computer would be claimed awake while no lock is held.

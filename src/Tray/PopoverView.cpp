@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Tray/PopoverView.h"
 
+#include "Blocks/ClockField.h"
 #include "Blocks/Divider.h"
 #include "Blocks/PaneLabel.h"
 #include "Engine/AppModel.h"
@@ -29,9 +30,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -395,7 +399,8 @@ void PopoverView::build() {
     modeTrack = new OptionTrack(group);
     modeTrack->setAccessibleName(tr("Mode"));
     groupLayout->addWidget(modeTrack);
-    column->addWidget(new GlassGroup(8, group, this));
+    choices = new GlassGroup(8, group, this);
+    column->addWidget(choices);
 
     column->addWidget(new Divider(2, this));
     rules = new ActiveRulesList(model, 4, this);
@@ -413,8 +418,7 @@ QWidget* PopoverView::buildUntilRow() {
     layout->setContentsMargins(4, 0, 4, 0);
     layout->addWidget(new PaneLabel(tr("Keep awake until"), TextStyle::callout, false, row));
     layout->addStretch(1);
-    timeField = new QTimeEdit(row);
-    timeField->setDisplayFormat(clockTimeFormat());
+    timeField = new ClockField(QTime(0, 0), row);
     timeField->setFont(textFont(TextStyle::callout, {std::nullopt, false, true}));
     timeField->setAccessibleName(tr("Until"));
     timeField->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -545,6 +549,19 @@ QSize PopoverView::sizeHint() const {
     const int h =
         layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->sizeHint().height();
     return {width, h};
+}
+
+void PopoverView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // In a popover shorter than the view, the main button and the chips are what it opens at.
+    QWidget* viewport = parentWidget();
+    auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    if (!area) return;
+    QTimer::singleShot(0, this, [this, area = QPointer<QScrollArea>(area)] {
+        if (!area) return;
+        area->ensureWidgetVisible(choices, 0, 0);
+        area->ensureWidgetVisible(mainButton, 0, 0);
+    });
 }
 
 void PopoverView::paintEvent(QPaintEvent*) {

@@ -67,6 +67,7 @@ class PopoverView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* event) override;
 
   signals:
     void settingsRequested(SettingsPane pane);
@@ -91,6 +92,7 @@ class PopoverView : public QWidget {
     SlideIn* banner = nullptr;
     MainButton* mainButton = nullptr;
     DurationChips* chips = nullptr;
+    QWidget* choices = nullptr; // the chips and their rows, kept in view when the popover scrolls
     SlideIn* untilContainer = nullptr;
     SlideIn* customContainer = nullptr;
     QTimeEdit* timeField = nullptr;

@@ -1,15 +1,46 @@
 // SPDX-License-Identifier: MIT
 #include "Tray/PopoverWindow.h"
 
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
-PopoverWindow::PopoverWindow(QWidget* content) {
+PopoverWindow::PopoverWindow(QWidget* view) : content(view) {
     setObjectName(QStringLiteral("org.vellmora.Vellmora.popover"));
     setCornerRadius(12); // the popover view's own corners
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize); // the window takes the size the view asks for
-    if (content) layout->addWidget(content);
+    area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidgetResizable(true);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    layout->addWidget(area);
+    if (content) {
+        area->setWidget(content);
+        // The view's height changes as rows slide in and out; the window follows it.
+        content->installEventFilter(this);
+    }
+    fitRoom();
+}
+
+void PopoverWindow::fitRoom() {
+    if (!content) return;
+    const QSize wanted = content->sizeHint();
+    const QRect room = roomOnScreen();
+    const int most = room.isValid() ? room.height() : wanted.height();
+    const bool scrolls = wanted.height() > most;
+    const int bar = scrolls ? area->verticalScrollBar()->sizeHint().width() : 0;
+    const QSize size(wanted.width() + bar, std::min(wanted.height(), most));
+    if (this->size() != size) setFixedSize(size);
+}
+
+bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content && event->type() == QEvent::LayoutRequest) fitRoom();
+    return PopupWindow::eventFilter(watched, event);
 }
 
 void PopoverWindow::hideEvent(QHideEvent* event) {

@@ -3,18 +3,28 @@
 
 #include "Style/PopupWindow.h"
 
-// The popup that hosts the popover's view and says once when it has gone, however it was closed.
+class QScrollArea;
+
+// The popup that hosts the popover's view and says once when it has gone, however it was closed. It is
+// as tall as the view asks, up to the room on its screen; beyond that the view scrolls, opened at the
+// main button and the duration chips.
 class PopoverWindow : public PopupWindow {
     Q_OBJECT
   public:
     explicit PopoverWindow(QWidget* content);
+
+    QScrollArea* scrollArea() const { return area; }
 
   signals:
     void closed();
 
   protected:
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void fitRoom() override;
 
   private:
+    QWidget* content = nullptr;
+    QScrollArea* area = nullptr;
     bool told = false;
 };

@@ -4,12 +4,11 @@
 #include "Engine/AppModel.h"
 #include "Engine/LeftClickAction.h"
 #include "Engine/SettingsStore.h"
-#include "Engine/SpokenDuration.h"
+#include "Engine/StatusTexts.h"
 #include "Engine/TimeTexts.h"
 #include "Style/Appearance.h"
 #include "Style/Theme.h"
 #include "Style/WakeOwl.h"
-#include "Tray/CountdownHeader.h"
 #include "Tray/PopoverView.h"
 #include "Tray/TrayController.h"
 
@@ -75,18 +74,15 @@ QWidget* StatusItemController::makePopoverView() {
 
 QString StatusItemController::statusDescription() const {
     const auto sessions = model.power().sessions();
-    if (sessions.empty()) return QStringLiteral("Not keeping awake");
-    if (model.power().holdsNothing()) return CountdownHeader::noLockText();
-    const QString& reason = sessions.front().reason;
-    const auto remaining = model.remaining();
-    if (!remaining) return QStringLiteral("Keeping awake until stopped (") + reason + QStringLiteral(")");
-    return QStringLiteral("Keeping awake, ") + spokenDuration(*remaining) + QStringLiteral(" left (") +
-           reason + QStringLiteral(")");
+    KeepAwakeStatus status{!sessions.empty(), model.power().holdsNothing(), model.remaining(),
+                           sessions.empty() ? QString() : sessions.front().reason};
+    return status.sentence(KeepAwakeStatus::Form::tooltip);
 }
 
 StatusItemController::Label StatusItemController::makeLabel() const {
     Label label;
     label.isActive = model.power().isActive();
+    label.looksAwake = label.isActive && !model.power().holdsNothing();
     label.isTinted = model.settings().tintIconWhenActive();
     if (model.settings().showTimeInPanel())
         if (const auto remaining = model.remaining()) label.text = panelRemainingText(*remaining);
@@ -113,9 +109,9 @@ void StatusItemController::refresh() {
 
 void StatusItemController::draw(const Label& label) {
     ++redraws;
-    const bool awake = label.isActive;
+    const bool awake = label.looksAwake;
     const std::optional<QColor> tint =
-        label.isActive && label.isTinted ? std::optional(Theme::accent(panelAppearance())) : std::nullopt;
+        awake && label.isTinted ? std::optional(Theme::accent(panelAppearance())) : std::nullopt;
     // Untinted, hosts that recolour symbolic icons paint the themed owl in the panel's own colour.
     bar->setIcon(
         [awake, tint](int height, double dpr) { return WakeOwl::panelImage(awake, tint, height, dpr); },

@@ -19,7 +19,8 @@ class StatusItemController : public QObject {
     Q_OBJECT
   public:
     struct Label {
-        bool isActive = false;
+        bool isActive = false;   // a session is open: the menu offers Stop
+        bool looksAwake = false; // and a lock holds: the owl is awake
         bool isTinted = false;
         std::optional<QString> text;
         QString toolTip;

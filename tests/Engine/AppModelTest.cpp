@@ -349,13 +349,16 @@ TEST_F(AppModelTest, PanelTicksAtEachWholeMinuteDownToTheLast) {
     }
 }
 
-TEST_F(AppModelTest, PanelTicksOnlyWithTheSettingOn) {
+// The tooltip counts the minutes down beside or without the shown minutes.
+TEST_F(AppModelTest, PanelTicksWhetherTheMinutesShowOrNot) {
     settings.setShowTimeInPanel(false);
     startFor(DurationChoice::preset(DurationPreset::minutes30));
-    EXPECT_FALSE(panelTicker->at);
+    EXPECT_EQ(panelTicker->at, t0.addSecs(60)); // when 30 minutes become 29
     settings.setShowTimeInPanel(true);
-    EXPECT_EQ(panelTicker->at, t0.addSecs(60)); // when 30 shown minutes become 29
+    EXPECT_EQ(panelTicker->at, t0.addSecs(60));
     settings.setShowTimeInPanel(false);
+    EXPECT_EQ(panelTicker->at, t0.addSecs(60));
+    model->stop();
     EXPECT_FALSE(panelTicker->at);
 }
 

@@ -95,7 +95,8 @@ struct Service {
                 out.push_back(QString::number(i.flags));
             break;
         case Kind::powerManagement: {
-            const auto held = test::sessionInhibitors(*mock, path(), "org.freedesktop.PowerManagement.Inhibit");
+            const auto held =
+                test::sessionInhibitors(*mock, path(), "org.freedesktop.PowerManagement.Inhibit");
             out.assign(held ? held->size() : 0, "held");
             break;
         }
@@ -172,7 +173,9 @@ const char* name(Fault fault) {
 }
 
 struct LockFaultsBusTest : ::testing::TestWithParam<std::tuple<Kind, Fault>> {
-    void SetUp() override { ASSERT_TRUE(test::servicesRunning()) << "run under tests/harness/run-with-services"; }
+    void SetUp() override {
+        ASSERT_TRUE(test::servicesRunning()) << "run under tests/harness/run-with-services";
+    }
 };
 
 } // namespace
@@ -228,14 +231,15 @@ TEST_P(LockFaultsBusTest, TheServicesOwnListFollowsTheSessionAfterItResumesAndIs
     EXPECT_TRUE(test::waitUntil([&] { return stack.armedTimers() == 0; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryServiceAndFault, LockFaultsBusTest,
-    ::testing::Combine(::testing::Values(Kind::logind, Kind::gnomeSession, Kind::powerManagement, Kind::portal),
-                       ::testing::Values(Fault::frozenAtStart, Fault::frozenAtModeSwitch,
-                                         Fault::frozenAtModeSwitchThenStop)),
-    [](const auto& info) {
-        return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(EveryServiceAndFault, LockFaultsBusTest,
+                         ::testing::Combine(::testing::Values(Kind::logind, Kind::gnomeSession,
+                                                              Kind::powerManagement, Kind::portal),
+                                            ::testing::Values(Fault::frozenAtStart, Fault::frozenAtModeSwitch,
+                                                              Fault::frozenAtModeSwitchThenStop)),
+                         [](const auto& info) {
+                             return std::string(name(std::get<0>(info.param))) + "_" +
+                                    name(std::get<1>(info.param));
+                         });
 
 namespace {
 struct PortalRefusalBusTest : ::testing::TestWithParam<const char*> {
@@ -286,7 +290,8 @@ TEST(LockFaultsSystemBusBusTest, DISABLED_HoldThroughTheLossOfTheSystemBus) {
 
     EXPECT_TRUE(test::waitUntil([&] { return manager.holdsNothing(); }, 10000));
     EXPECT_FALSE(inhibitor.isHoldingAnything());
-    EXPECT_TRUE(log.contains("power", "No power service answered: nothing keeps the computer awake until one does"));
+    EXPECT_TRUE(
+        log.contains("power", "No power service answered: nothing keeps the computer awake until one does"));
     EXPECT_EQ(log.countContaining("power", "Could not take the sleep inhibitor lock from logind: "
                                            "org.freedesktop.DBus.Error.Disconnected"),
               1);
@@ -319,8 +324,9 @@ TEST(LockFaultsSystemBusBusTest, LosingTheSystemBusCountsAsLosingLogind) {
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=*DISABLED_HoldThroughTheLossOfTheSystemBus"});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_also_run_disabled_tests", "--gtest_filter=*DISABLED_HoldThroughTheLossOfTheSystemBus"});
     QString out;
     ASSERT_TRUE(test::waitUntil(
         [&] {

@@ -2,11 +2,13 @@
 #include "Platform/AutostartEntry.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -247,4 +249,38 @@ TEST_F(AutostartEntryTest, FailuresAreReportedAndLeaveNothingBehind) {
     writeFile(root.filePath("config"), "not a folder");
     EXPECT_FALSE(entry(program).enable());
     EXPECT_EQ(entry(program).status(), AutostartEntry::Status::notRegistered);
+}
+
+TEST_F(AutostartEntryTest, APathThatIsNotUtf8IsNamedAsTheSystemGivesItPercentEncoded) {
+    // A Latin-1 "é" and a byte no encoding has: the folder exists, but no entry can name it.
+    const QByteArray folder = QFile::encodeName(root.filePath(QString())) + "/caf\xe9-\xff";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray program = folder + "/vellmora";
+    {
+        const int fd = ::open(program.constData(), O_WRONLY | O_CREAT, 0700);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "#!/bin/sh\n", 10), 10);
+        ::close(fd);
+    }
+    const AutostartEntry unnamable = AutostartEntry::fromLocalPath("org.vellmora.Vellmora", program);
+    const auto enabled = unnamable.enable();
+    ASSERT_FALSE(enabled);
+    EXPECT_TRUE(enabled.error().message.startsWith(root.filePath(QString()) + "/caf%E9-%FF/vellmora "))
+        << test::failureMessage(enabled);
+    EXPECT_FALSE(QFile::exists(userEntry()));
+    EXPECT_EQ(unnamable.status(), AutostartEntry::Status::notRegistered);
+
+    // Given the same way, a UTF-8 path is an ordinary one.
+    const QString utf8 = install(QStringLiteral("café-ü/vellmora"));
+    const AutostartEntry named = AutostartEntry::fromLocalPath("org.vellmora.Vellmora", utf8.toUtf8());
+    ASSERT_EQ(test::failureMessage(named.enable()), "");
+    EXPECT_EQ(named.status(), AutostartEntry::Status::enabled);
+    EXPECT_TRUE(readAll(userEntry()).contains(utf8.toUtf8()));
+}
+
+TEST_F(AutostartEntryTest, TheRunningProgramIsTheOneTheKernelNames) {
+    ASSERT_EQ(test::failureMessage(AutostartEntry::forRunningProgram("org.vellmora.Vellmora").enable()), "");
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    EXPECT_TRUE(readAll(userEntry()).contains("Exec=" + AutostartEntry::execValue({program}).toUtf8() + "\n"))
+        << readAll(userEntry()).toStdString();
 }

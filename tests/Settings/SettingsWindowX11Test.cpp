@@ -121,7 +121,10 @@ TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_LE((w.window().frameGeometry().center() - screen.center()).manhattanLength(), 40);
         EXPECT_EQ(w.view().size(), QSize(680, 480));
-        EXPECT_EQ(w.window().minimumSize(), w.window().maximumSize());
+        // Resizable down to a minimum that fits small and highly scaled screens.
+        EXPECT_EQ(w.view().minimumSize(), QSize(SettingsView::minimumWidth, SettingsView::minimumHeight));
+        EXPECT_LT(w.window().minimumSize().width(), 680);
+        EXPECT_GT(w.window().maximumSize().width(), 680);
 
         w.window().move(screen.topLeft() + QPoint(40, 50));
         ASSERT_TRUE(

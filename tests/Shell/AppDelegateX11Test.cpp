@@ -312,6 +312,51 @@ TEST_F(AppDelegateX11Test, ASecondLaunchReopensTheFirstAndLeaves) {
     EXPECT_EQ(registeredItems(), before + QStringList{firstItem});
 }
 
+TEST_F(AppDelegateX11Test, QuittingWhileGnomeSessionHangsLeavesAndALaunchMeanwhileTakesOver) {
+    auto first = std::make_unique<App>();
+    waitForLaunch(*first);
+    ASSERT_EQ(vellmoractl({"start"}).exitCode, 0);
+    ASSERT_GT(sessionLocks(), 0);
+    // gnome-session hangs with our cookie, and a mode switch's new request to it on the way.
+    struct Thaw {
+        MockService* mock;
+        ~Thaw() { mock->thaw(); }
+    } thaw{session};
+    session->freeze();
+    ASSERT_EQ(vellmoractl({"start", "--mode", "system"}).exitCode, 0);
+
+    ::kill(static_cast<pid_t>(first->pid()), SIGTERM);
+    App second; // launched while the first quits
+    // It used to wait for gnome-session's answers, 10 s, while the launch gave up after 5 s.
+    EXPECT_TRUE(test::waitUntil([&] { return !first->isRunning(); }, 5000))
+        << first->stderrText().toStdString();
+    EXPECT_TRUE(first->exitedCleanly()) << first->stderrText().toStdString();
+    waitForLaunch(second);
+    EXPECT_TRUE(second.isRunning());
+    const auto owner = QDBusConnection::sessionBus().interface()->servicePid(appName);
+    EXPECT_EQ(qint64(owner.value()), second.pid());
+
+    // Once gnome-session runs again the display lock is given back. Only the answer to the request on
+    // its way came too late for the first, and gnome-session keeps it: this template, unlike
+    // gnome-session, does not watch its callers, so it is cleared here.
+    session->thaw();
+    const auto held = [] {
+        return test::sessionInhibitors(*session, QStringLiteral("/org/gnome/SessionManager"),
+                                       QStringLiteral("org.gnome.SessionManager"))
+            .value_or(std::vector<test::SessionInhibitor>{});
+    };
+    EXPECT_TRUE(test::waitUntil([&] {
+        const auto now = held();
+        return now.size() <= 1 &&
+               std::none_of(now.begin(), now.end(), [](const auto& i) { return i.flags == 12; });
+    }));
+    for (const auto& left : held())
+        session->call(QStringLiteral("/org/gnome/SessionManager"), QStringLiteral("org.gnome.SessionManager"),
+                      QStringLiteral("Uninhibit"), {left.cookie});
+    ASSERT_TRUE(second.signalAndWait(SIGTERM));
+    EXPECT_TRUE(second.exitedCleanly()) << second.stderrText().toStdString();
+}
+
 TEST_F(AppDelegateX11Test, InsideATestHostNothingIsBuilt) {
     QProcessEnvironment host;
     // VELLMORA_TEST_HOST=1 tells the program a test hosts it: it publishes its bus name and builds nothing.
@@ -450,7 +495,7 @@ TEST_F(AppDelegateX11Test, AnActionStartsTheApplicationWhenNoneRuns) {
     ::kill(pid_t(pid.value()), SIGTERM);
     EXPECT_TRUE(test::waitUntil([] { return nameOwner(appName).isEmpty(); }, 10000));
     EXPECT_TRUE(locksAre({}));
-    EXPECT_EQ(sessionLocks(), 0);
+    EXPECT_TRUE(test::waitUntil([] { return sessionLocks() == 0; })) << sessionLocks();
 }
 
 TEST_F(AppDelegateX11Test, AFirstLaunchOpensTheWalkthroughAndEscapeCompletesIt) {
@@ -514,10 +559,12 @@ TEST_F(AppDelegateX11Test, SettingsCloseAndQuitAreShortcutsOfEveryWindow) {
         return !visibleWindow(settings).isEmpty();
     })) << app.stderrText().toStdString();
     const QString settingsWindow = visibleWindow(settings);
-    EXPECT_TRUE(pressUntil(settingsWindow, QStringLiteral("ctrl+w"),
-                           [&] { return visibleWindow(settings).isEmpty(); }));
-    EXPECT_FALSE(visibleWindow(welcome).isEmpty()) << "Ctrl+W closes only its own window";
+    EXPECT_TRUE(
+        pressUntil(walkthrough, QStringLiteral("ctrl+w"), [&] { return visibleWindow(welcome).isEmpty(); }));
+    EXPECT_FALSE(visibleWindow(settings).isEmpty()) << "Ctrl+W closes only its own window";
+    EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Ambiguous shortcut")))
+        << app.stderrText().toStdString();
 
-    EXPECT_TRUE(pressUntil(walkthrough, QStringLiteral("ctrl+q"), [&] { return !app.isRunning(); }));
+    EXPECT_TRUE(pressUntil(settingsWindow, QStringLiteral("ctrl+q"), [&] { return !app.isRunning(); }));
     EXPECT_TRUE(app.exitedCleanly()) << app.stderrText().toStdString();
 }

@@ -60,6 +60,13 @@ TEST(CommandLineX11Test, HelpVersionNotRunningBadOptionsAndNoBus) {
     fromRuntimeDir.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.path());
     QProcessEnvironment noBus = fromRuntimeDir;
     noBus.insert(QStringLiteral("XDG_RUNTIME_DIR"), emptyRuntime.path());
+    // An address that would have libdbus start a bus daemon counts as none; beside a real one it is skipped.
+    QProcessEnvironment autolaunchOnly = noBus;
+    autolaunchOnly.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("autolaunch:"));
+    QProcessEnvironment autolaunchFirst = session;
+    autolaunchFirst.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("autolaunch:;") +
+                               session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
 
     struct Case {
         const char* name;
@@ -73,6 +80,22 @@ TEST(CommandLineX11Test, HelpVersionNotRunningBadOptionsAndNoBus) {
     const QString ellipsis = QStringLiteral("…");
     const Case cases[] = {
         {"ctl help", vellmoractl, {"--help"}, session, 0, "Usage: vellmoractl COMMAND [OPTIONS]\n…", ""},
+        {"ctl start help",
+         vellmoractl,
+         {"start", "--help"},
+         noBus,
+         0,
+         "Usage: vellmoractl COMMAND [OPTIONS]\n…",
+         ""},
+        {"ctl start option help",
+         vellmoractl,
+         {"start", "--mode", "system", "-h"},
+         noBus,
+         0,
+         "Usage: vellmoractl…",
+         ""},
+        {"ctl stop help", vellmoractl, {"stop", "--help"}, noBus, 0, "Usage: vellmoractl…", ""},
+        {"ctl status help", vellmoractl, {"status", "-h"}, noBus, 0, "Usage: vellmoractl…", ""},
         {"ctl version", vellmoractl, {"--version"}, session, 0, "vellmoractl " + version + "\n", ""},
         {"ctl status, not running", vellmoractl, {"status"}, session, 0, "false\n", ""},
         {"ctl stop, not running", vellmoractl, {"stop"}, session, 0, "", ""},
@@ -87,6 +110,9 @@ TEST(CommandLineX11Test, HelpVersionNotRunningBadOptionsAndNoBus) {
         {"ctl bad command", vellmoractl, {"pause"}, session, 2, "", "Usage: vellmoractl"},
         {"ctl no bus", vellmoractl, {"status"}, noBus, 3, "", "no session bus"},
         {"ctl no bus, start", vellmoractl, {"start"}, noBus, 3, "", "no session bus"},
+        {"ctl autolaunch only", vellmoractl, {"status"}, autolaunchOnly, 3, "", "names only autolaunch:"},
+        {"ctl autolaunch only, start", vellmoractl, {"start"}, autolaunchOnly, 3, "", "no session bus"},
+        {"ctl autolaunch, then the bus", vellmoractl, {"status"}, autolaunchFirst, 0, "false\n", ""},
         {"app help", vellmora, {"--help"}, session, 0, "Usage: vellmora [OPTION]\n…", ""},
         {"app version", vellmora, {"--version"}, session, 0, "vellmora " + version + "\n", ""},
         {"app bad option", vellmora, {"--frobnicate"}, session, 2, "", "Usage: vellmora [OPTION]"},

@@ -5,9 +5,11 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <memory>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -80,6 +82,26 @@ TEST_F(HotkeyCenterX11Test, DefaultShortcutRunsTheActionOncePerPress) {
     EXPECT_EQ(runs, 2);
 }
 
+// While a window of ours has the focus the presses still reach the shortcut, each one, and none is lost
+// once the window goes.
+TEST_F(HotkeyCenterX11Test, PressesCountWhileAWindowOfOursIsInFront) {
+    HotkeyCenter center;
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    auto window = std::make_unique<QWindow>();
+    window->resize(300, 200);
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActive(); }));
+    for (int i = 1; i <= 3; ++i) {
+        press("ctrl+alt+super+w");
+        EXPECT_EQ(runs, i);
+    }
+    window.reset();
+    test::spin(250);
+    press("ctrl+alt+super+w");
+    EXPECT_EQ(runs, 4);
+}
+
 TEST_F(HotkeyCenterX11Test, HeldKeyRunsTheActionOnce) {
     HotkeyCenter center;
     ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
@@ -105,6 +127,30 @@ TEST_F(HotkeyCenterX11Test, ShortcutHeldByAnotherClientIsInUse) {
     EXPECT_EQ(center.nextID(), 3u);
     press("ctrl+alt+super+q");
     EXPECT_EQ(runs, 0);
+}
+
+// A shortcut recorded while the keys are let go is refused at once when another client holds it, so the
+// settings can say it is in use; one nobody holds takes no key until the keys are taken again.
+TEST_F(HotkeyCenterX11Test, WhileSuspendedARegistrationIsCheckedWithoutHoldingTheKey) {
+    HotkeyCenter center;
+    center.suspend();
+    OtherClient other;
+    ASSERT_TRUE(other.grab());
+    EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })),
+              Error::Kind::inUse);
+    EXPECT_FALSE(center.names().count("toggle"));
+
+    const Shortcut free(KEY_E, defaultShortcut.modifiers);
+    ASSERT_TRUE(center.registerShortcut(free, "toggle", [&] { ++runs; }));
+    {
+        OtherClient third; // the trial grab was let go: the key is free while suspended
+        EXPECT_TRUE(third.grab(KEY_E + 8));
+    }
+    test::spin(100);
+    center.resume();
+    EXPECT_TRUE(center.entries().at(center.names().at("toggle")).reference);
+    press("ctrl+alt+super+e");
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(HotkeyCenterX11Test, SuspendLetsTheKeyGoAndResumeTakesItBack) {

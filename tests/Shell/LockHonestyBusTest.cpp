@@ -74,6 +74,14 @@ TEST_F(LockHonestyBusTest, WithNoPowerServiceEverySurfaceSaysSoUntilOneAnswers) 
         << toolTip().toStdString();
     EXPECT_EQ(title(), "Cannot keep your computer awake");
     EXPECT_EQ(subtitle(), "No power service answered");
+    // Nothing holds: the owl sleeps, and a script asking is told so.
+    ASSERT_TRUE(controller.shownLabel());
+    EXPECT_TRUE(controller.shownLabel()->isActive);
+    EXPECT_FALSE(controller.shownLabel()->looksAwake);
+    EXPECT_FALSE(CountdownHeader::centre(header.state(), QLocale::c()).owlAwake);
+    QDBusPendingCall asked = callFromScript("script", "IsKeepingAwake");
+    ASSERT_TRUE(test::waitUntil([&] { return asked.isFinished(); }));
+    EXPECT_FALSE(asked.reply().arguments().value(0).toBool());
 
     // logind comes: the lock is taken for the open session, and the surfaces say what they say when held.
     test::MockService logind("logind", test::Bus::System, "org.freedesktop.login1");
@@ -98,7 +106,7 @@ TEST_F(LockHonestyBusTest, AHungLogindNeverStopsTheMainThreadFromServing) {
     QDBusPendingCall status = callFromScript("second", "IsKeepingAwake");
     ASSERT_TRUE(test::waitUntil([&] { return status.isFinished(); }));
     EXPECT_FALSE(status.isError()) << status.error().message().toStdString();
-    EXPECT_TRUE(status.reply().arguments().value(0).toBool());
+    EXPECT_FALSE(status.reply().arguments().value(0).toBool()) << "no lock holds yet";
     EXPECT_FALSE(start.isFinished());
     EXPECT_TRUE(model.power().isLockPending());
 
@@ -106,6 +114,9 @@ TEST_F(LockHonestyBusTest, AHungLogindNeverStopsTheMainThreadFromServing) {
     ASSERT_TRUE(test::waitUntil([&] { return start.isFinished(); }));
     EXPECT_EQ(answer(start), QStringLiteral("Keeping your computer awake until you stop it."));
     EXPECT_EQ(logindLocks(logind), 1);
+    QDBusPendingCall held = callFromScript("second", "IsKeepingAwake");
+    ASSERT_TRUE(test::waitUntil([&] { return held.isFinished(); }));
+    EXPECT_TRUE(held.reply().arguments().value(0).toBool());
 }
 
 TEST_F(LockHonestyBusTest, StartWithOnlyARefusingPortalSaysNothingHoldsInEitherMode) {
