@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,18 +55,44 @@ QString writeFile(const QString& relative, const QByteArray& contents) {
 
 namespace fuzz {
 
-// The settings file as the user may have left it, read through the store as at start.
+// What may sit where the settings file belongs, named by a first byte no JSON text starts with: a FIFO,
+// a link to /dev/zero, a file over the size cap, a folder. Any other input is the file's text.
+void placeSettingsFile(const QString& path, const QByteArray& input) {
+    QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    if (input.size() < 2 || input[0] != '\0') {
+        writeFile(QStringLiteral("vellmora/defaults.json"), input);
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    switch (input[1] % 4) {
+    case 0:
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+        break;
+    case 1:
+        QFile::link(QStringLiteral("/dev/zero"), path);
+        break;
+    case 2:
+        writeFile(QStringLiteral("vellmora/defaults.json"),
+                  "{\"pad\": \"" + QByteArray(SettingsFile::Limits{}.maximumSize, 'x') + "\"}");
+        break;
+    default:
+        QDir().mkpath(path);
+    }
+}
+
+// The settings file as the user may have left it, read through the store as at start, then one write
+// that keeps (or sets aside) what was there.
 int settings(const uint8_t* data, size_t size) {
     silenceLog();
-    const QString path = writeFile(QStringLiteral("vellmora/defaults.json"), bytes(data, size));
-    SettingsFile defaults(path);
+    const QString path = scratch().filePath(QStringLiteral("vellmora/defaults.json"));
+    placeSettingsFile(path, bytes(data, size));
+    SettingsFile defaults(path, SettingsFile::Limits{.settleMs = 0});
     {
         SettingsStore settings{Defaults(defaults)};
         (void)settings.shortcut();
         (void)defaults.dictionaryRepresentation();
+        settings.setWarnBeforeEnd(!settings.warnBeforeEnd());
     }
-    if (const auto& aside = defaults.setAside(); aside && !aside->keptAs.isEmpty())
-        QFile::remove(aside->keptAs);
     return 0;
 }
 

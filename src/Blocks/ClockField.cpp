@@ -5,7 +5,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QLineEdit>
+#include <QTimer>
 
 ClockField::ClockField(QTime time, QWidget* parent) : QTimeEdit(time, parent) {
     setDisplayFormat(clockTimeFormat(locale()));
@@ -18,20 +18,11 @@ void ClockField::selectHour() {
 
 void ClockField::focusInEvent(QFocusEvent* event) {
     QTimeEdit::focusInEvent(event);
-    // A click places the cursor after the focus arrives; the press that follows selects the hour.
-    selectOnPress = event->reason() == Qt::MouseFocusReason;
-    if (!selectOnPress) selectHour();
-}
-
-void ClockField::mousePressEvent(QMouseEvent* event) {
-    QTimeEdit::mousePressEvent(event);
-    if (!selectOnPress) return;
-    selectOnPress = false;
-    // Unless the click was on the minutes or the half of day, whose section it then selects.
-    if (currentSection() == QDateTimeEdit::HourSection || currentSection() == QDateTimeEdit::NoSection)
-        selectHour();
-    else
-        setSelectedSection(currentSection());
+    // The click that brought the focus then places the cursor in the text; the hour is selected after
+    // it, wherever it landed. A click into the focused field places the cursor as usual.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus()) selectHour();
+    });
 }
 
 void ClockField::changeEvent(QEvent* event) {

@@ -12,10 +12,8 @@ class ClockField : public QTimeEdit {
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
     void selectHour();
-    bool selectOnPress = false;
 };

@@ -39,9 +39,14 @@ void PaneLabel::changeEvent(QEvent* event) {
 void PaneLabel::applyInk() {
     const Appearance a = Environment::of(this).appearance;
     const QColor ink = secondary ? Theme::secondary(a) : Theme::labelColor(a);
-    if (palette().color(QPalette::WindowText) == ink) return;
+    // A label of a disabled row reads as disabled, like the control beside it.
+    const QColor dimmed = Theme::withOpacity(ink, 0.45);
+    if (palette().color(QPalette::Active, QPalette::WindowText) == ink &&
+        palette().color(QPalette::Disabled, QPalette::WindowText) == dimmed)
+        return;
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, ink);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
     setPalette(pal);
 }
 

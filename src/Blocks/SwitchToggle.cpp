@@ -2,6 +2,7 @@
 #include "Blocks/SwitchToggle.h"
 
 #include "Style/Environment.h"
+#include "Style/FocusRing.h"
 #include "Style/Theme.h"
 
 #include <QPainter>
@@ -17,15 +18,23 @@ SwitchToggle::SwitchToggle(const QString& spokenLabel, Size size, QWidget* paren
     connect(this, &QAbstractButton::toggled, this, [this] { update(); });
 }
 
-QSize SwitchToggle::sizeHint() const {
+namespace {
+constexpr int ringRoom = 3; // around the track, for the focus ring
+}
+
+QSize SwitchToggle::trackSize() const {
     return size == Size::small ? QSize(32, 18) : QSize(40, 22);
+}
+
+QSize SwitchToggle::sizeHint() const {
+    return trackSize().grownBy(QMargins(ringRoom, ringRoom, ringRoom, ringRoom));
 }
 
 void SwitchToggle::paintEvent(QPaintEvent*) {
     const Environment env = Environment::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QSizeF track = sizeHint();
+    const QSizeF track = trackSize();
     const QRectF r((width() - track.width()) / 2, (height() - track.height()) / 2, track.width(),
                    track.height());
     const double radius = r.height() / 2;
@@ -48,4 +57,5 @@ void SwitchToggle::paintEvent(QPaintEvent*) {
     p.drawEllipse(knobRect.translated(0, 0.6));
     p.setBrush(isDown() ? QColor(236, 236, 236) : QColor(255, 255, 255));
     p.drawEllipse(knobRect);
+    if (hasFocus()) paintFocusRing(p, r.adjusted(-2, -2, 2, 2), radius + 2, env.appearance);
 }

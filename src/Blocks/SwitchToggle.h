@@ -4,7 +4,7 @@
 #include <QAbstractButton>
 
 // An on/off switch: a capsule track, accent-filled when on, with a round knob. Its text is the spoken
-// label only; nothing is drawn beside it.
+// label only; nothing is drawn beside it but the focus ring.
 class SwitchToggle : public QAbstractButton {
     Q_OBJECT
   public:
@@ -18,5 +18,6 @@ class SwitchToggle : public QAbstractButton {
     void paintEvent(QPaintEvent*) override;
 
   private:
+    QSize trackSize() const;
     Size size;
 };

@@ -44,6 +44,9 @@ class Defaults {
         return std::nullopt;
     }
     void set(DurationPreset preset, const QString& key) { write(preset, key); }
+    void remove(const QString& key) {
+        if (const auto removed = storage->removeObject(key); !removed) logWriteFailure(key, removed.error());
+    }
 
     // The stored rule list, the key's default when none is stored, or why what is stored does not decode.
     Result<QList<Rule>> decoded(const DefaultsKey<QList<Rule>>& key) const;

@@ -38,7 +38,7 @@ void PowerSourceMonitor::start() {
     bool watching = watched(upower.watch());
     if (watchDevices) {
         if (!devices) {
-            devices = std::make_unique<UdevMonitor>("power_supply");
+            devices = std::make_unique<UdevMonitor>("power_supply", this);
             // UPower reports the same changes itself; the kernel's events matter only when it is absent.
             connect(devices.get(), &UdevMonitor::deviceChanged, this, [this] {
                 if (fromSysfs) refresh();

@@ -17,7 +17,7 @@ void RepeatingTimer::start(double interval, std::function<void()> handler) {
     timer->setInterval(static_cast<int>(std::lround(ms)));
     // Qt has no free tolerance; its coarse types come closest to a tenth of the interval.
     timer->setTimerType(interval >= 10.0 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
-    QObject::connect(timer.get(), &QTimer::timeout, [h = std::move(handler)] {
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [h = std::move(handler)] {
         if (h) h();
     });
     timer->start();

@@ -3,33 +3,18 @@
 
 #include "Base/Log.h"
 
-namespace {
-QString key(const char* name) {
-    return QString::fromLatin1(name);
-}
-} // namespace
-
-const DefaultsKey<QList<Rule>>& SettingsStore::rulesKey() {
-    static const DefaultsKey<QList<Rule>> key{QStringLiteral("vellmora_rules"), {}};
-    return key;
-}
-
-const DefaultsKey<QString>& SettingsStore::shortcutKey() {
-    // Ctrl+Alt+Super+W.
-    static const DefaultsKey<QString> key{QStringLiteral("vellmora_globalShortcut"),
-                                          QStringLiteral("Ctrl+Alt+Super+KEY_W")};
-    return key;
-}
-
 SettingsStore::SettingsStore(Defaults defaults) : store(defaults) {
     if (const auto& aside = store.store().setAside()) logSetAside(*aside);
     readSettings({});
     // A shortcut stored in the older "<position>:<bits>" form is written back in the current one.
-    if (const auto current = shortcut(); current && current->rawValue() != shortcutRawValue_)
+    if (const auto current = shortcut(); current && current->rawValue() != shortcutRawValue())
         setShortcutRawValue(current->rawValue());
     SettingsFile* file = &store.store();
     connect(file, &SettingsFile::externalChange, this, &SettingsStore::readExternalEdit);
     connect(file, &SettingsFile::keptAside, this, &SettingsStore::logSetAside);
+    connect(file, &SettingsFile::writeFailed, this, [file](const QString& message) {
+        qCCritical(Log::app, "Could not write %s: %s", qPrintable(file->filePath()), qPrintable(message));
+    });
 }
 
 void SettingsStore::logSetAside(const SettingsFile::SetAside& aside) const {
@@ -40,45 +25,36 @@ void SettingsStore::logSetAside(const SettingsFile::SetAside& aside) const {
     else
         qCCritical(Log::app, "Unreadable settings file %s (%s); kept as %s",
                    qPrintable(store.store().filePath()), qPrintable(aside.reason), qPrintable(aside.keptAs));
+    for (const QString& removed : aside.removedCopies)
+        qCInfo(Log::app, "Removed the older kept copy %s", qPrintable(removed));
+}
+
+template <class T> T SettingsStore::stored(const DefaultsKey<T>& key) {
+    if constexpr (std::is_same_v<T, QList<Rule>>) {
+        const auto rules = store.decoded(key);
+        rulesUnreadable = !rules;
+        if (!rules)
+            qCCritical(Log::app, "Unreadable setting %s: %s", qPrintable(key.name),
+                       qPrintable(rules.error().message));
+        return rules.valueOr(key.defaultValue);
+    } else {
+        // A renamed key is read under its former name until something is stored under the new one.
+        const bool renamed = !key.formerName.isEmpty() && !store.store().object(key.name).isValid();
+        return store.value<T>(renamed ? key.formerName : key.name).value_or(key.defaultValue);
+    }
 }
 
 bool SettingsStore::readSettings(const QStringList& only) {
     bool changed = false;
-    const auto read = [&](auto& field, const QString& name, auto value) {
-        if (!only.isEmpty() && !only.contains(name)) return;
-        changed = changed || !(field == value);
-        field = value;
+    const auto read = [&](const auto& key) {
+        if (!only.isEmpty() && !only.contains(key.name) &&
+            (key.formerName.isEmpty() || !only.contains(key.formerName)))
+            return;
+        const auto value = stored(key);
+        changed = changed || (key.announced && !(this->value(key) == value));
+        values.insert(key.name, QVariant::fromValue(value));
     };
-    read(defaultDuration_, key(defaultDurationKey),
-         store.value<DurationPreset>(key(defaultDurationKey)).value_or(DurationPreset::indefinite));
-    read(mode_, key(modeKey),
-         store.enumValue<PowerSession::Mode>(key(modeKey), PowerSession::allModes, PowerSession::rawValue)
-             .value_or(PowerSession::Mode::display));
-    read(leftClickAction_, key(leftClickActionKey),
-         store.enumValue<LeftClickAction>(key(leftClickActionKey), allLeftClickActions, rawValue)
-             .value_or(LeftClickAction::toggle));
-    read(showTimeInPanel_, key(showTimeInPanelKey),
-         store.boolean(key(showTimeInPanelKey)).value_or(true));
-    read(tintIconWhenActive_, key(tintIconWhenActiveKey),
-         store.boolean(key(tintIconWhenActiveKey)).value_or(true));
-    if (only.isEmpty() || only.contains(rulesKey().name)) {
-        const auto rules = store.decoded(rulesKey());
-        rulesUnreadable = !rules;
-        if (!rules)
-            qCCritical(Log::app, "Unreadable setting %s: %s", qPrintable(rulesKey().name),
-                       qPrintable(rules.error().message));
-        read(rules_, rulesKey().name, rules.valueOr(rulesKey().defaultValue));
-    }
-    read(batteryGuardEnabled_, key(batteryGuardEnabledKey),
-         store.boolean(key(batteryGuardEnabledKey)).value_or(true));
-    read(batteryThreshold_, key(batteryThresholdKey), store.integer(key(batteryThresholdKey)).value_or(20));
-    read(respectLowPowerMode_, key(respectLowPowerModeKey),
-         store.boolean(key(respectLowPowerModeKey)).value_or(true));
-    read(warnBeforeEnd_, key(warnBeforeEndKey), store.boolean(key(warnBeforeEndKey)).value_or(true));
-    read(shortcutRawValue_, shortcutKey().name,
-         store.value<QString>(shortcutKey().name).value_or(shortcutKey().defaultValue));
-    read(hasCompletedOnboarding_, key(hasCompletedOnboardingKey),
-         store.boolean(key(hasCompletedOnboardingKey)).value_or(false));
+    std::apply([&](const auto&... key) { (read(key), ...); }, allKeys());
     return changed;
 }
 
@@ -98,45 +74,6 @@ void SettingsStore::finishWrite(bool differs) {
     if (differs) emit stateChanged();
 }
 
-void SettingsStore::setDefaultDuration(DurationPreset value) {
-    takeExternalEdits();
-    const bool changed = defaultDuration_ != value;
-    defaultDuration_ = value;
-    store.set(value, key(defaultDurationKey));
-    finishWrite(changed);
-}
-
-void SettingsStore::setMode(PowerSession::Mode value) {
-    write(mode_, value, key(modeKey));
-}
-void SettingsStore::setLeftClickAction(LeftClickAction value) {
-    write(leftClickAction_, value, key(leftClickActionKey));
-}
-void SettingsStore::setShowTimeInPanel(bool value) {
-    write(showTimeInPanel_, value, key(showTimeInPanelKey));
-}
-void SettingsStore::setTintIconWhenActive(bool value) {
-    write(tintIconWhenActive_, value, key(tintIconWhenActiveKey));
-}
-void SettingsStore::setBatteryGuardEnabled(bool value) {
-    write(batteryGuardEnabled_, value, key(batteryGuardEnabledKey));
-}
-void SettingsStore::setBatteryThreshold(qint64 value) {
-    write(batteryThreshold_, value, key(batteryThresholdKey));
-}
-void SettingsStore::setRespectLowPowerMode(bool value) {
-    write(respectLowPowerMode_, value, key(respectLowPowerModeKey));
-}
-void SettingsStore::setWarnBeforeEnd(bool value) {
-    write(warnBeforeEnd_, value, key(warnBeforeEndKey));
-}
-void SettingsStore::setShortcutRawValue(const QString& value) {
-    write(shortcutRawValue_, value, shortcutKey().name);
-}
-void SettingsStore::setHasCompletedOnboarding(bool value) {
-    write(hasCompletedOnboarding_, value, key(hasCompletedOnboardingKey));
-}
-
 void SettingsStore::keepUnreadableRules() {
     // A list that did not decode is what the user wrote; a copy of the file keeps it before ours replaces it.
     if (!rulesUnreadable) return;
@@ -144,31 +81,23 @@ void SettingsStore::keepUnreadableRules() {
     const auto kept = store.store().keepCopy();
     if (kept)
         qCWarning(Log::app, "The unreadable %s is replaced; the settings file as it was is kept as %s",
-                  qPrintable(rulesKey().name), qPrintable(*kept));
+                  qPrintable(rulesKey.name), qPrintable(*kept));
     else
         qCWarning(Log::app, "The unreadable %s is replaced; the settings file could not be copied: %s",
-                  qPrintable(rulesKey().name), qPrintable(kept.error().message));
-}
-
-void SettingsStore::setRules(const QList<Rule>& value) {
-    takeExternalEdits();
-    keepUnreadableRules();
-    const bool changed = rules_ != value;
-    rules_ = value;
-    store.encode(rules_, rulesKey());
-    finishWrite(changed);
+                  qPrintable(rulesKey.name), qPrintable(kept.error().message));
 }
 
 void SettingsStore::editRules(const std::function<void(QList<Rule>&)>& edit) {
     takeExternalEdits();
-    keepUnreadableRules();
-    edit(rules_);
-    store.encode(rules_, rulesKey());
+    QList<Rule> rules = value(rulesKey);
+    edit(rules);
+    values.insert(rulesKey.name, QVariant::fromValue(rules));
+    persist(rulesKey, rules);
     finishWrite(true);
 }
 
 std::optional<Shortcut> SettingsStore::shortcut() const {
-    return Shortcut::fromRawValue(shortcutRawValue_);
+    return Shortcut::fromRawValue(shortcutRawValue());
 }
 
 void SettingsStore::setShortcut(const std::optional<Shortcut>& value) {
@@ -177,17 +106,16 @@ void SettingsStore::setShortcut(const std::optional<Shortcut>& value) {
 
 void SettingsStore::resetToDefaults() {
     store.removeAll();
-    setDefaultDuration(DurationPreset::indefinite);
-    setMode(PowerSession::Mode::display);
-    setLeftClickAction(LeftClickAction::toggle);
-    setShowTimeInPanel(true);
-    setTintIconWhenActive(true);
-    setRules({});
-    setBatteryGuardEnabled(true);
-    setBatteryThreshold(20);
-    setRespectLowPowerMode(true);
-    setWarnBeforeEnd(true);
-    setShortcutRawValue(shortcutKey().defaultValue);
-    setHasCompletedOnboarding(false);
+    std::apply(
+        [this](const auto&... key) {
+            const auto assign = [this](const auto& key) {
+                if (key.announced)
+                    setValue(key, key.defaultValue);
+                else
+                    values.insert(key.name, QVariant::fromValue(key.defaultValue));
+            };
+            (assign(key), ...);
+        },
+        allKeys());
     store.removeAll();
 }

@@ -302,7 +302,7 @@ void SystemSensors::observeDisplays() {
         externalDisplay = detectExternalDisplay();
         send(SensorEvent::displaysChanged());
     });
-    drm = std::make_unique<UdevMonitor>("drm");
+    drm = std::make_unique<UdevMonitor>("drm", this);
     // A dock sends a burst of events; one re-test after the burst is enough.
     connect(drm.get(), &UdevMonitor::deviceChanged, this, [this] { displayDebounce->start(); });
     warnIfUnavailable(drm->start(), "Display events");
@@ -310,7 +310,7 @@ void SystemSensors::observeDisplays() {
 
 void SystemSensors::observeClock() {
     if (env.useClockSetEvents) {
-        clockSet = std::make_unique<ClockSetWatcher>();
+        clockSet = std::make_unique<ClockSetWatcher>(ClockSetWatcher::realtimeNow, this);
         connect(clockSet.get(), &ClockSetWatcher::clockSet, this,
                 [this] { send(SensorEvent::clockChanged()); });
         warnIfUnavailable(clockSet->start(), "Clock changes");

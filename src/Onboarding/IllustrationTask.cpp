@@ -4,7 +4,7 @@
 IllustrationTask::IllustrationTask() {
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [this] { wakeNow(); });
+    QObject::connect(&timer, &QTimer::timeout, &timer, [this] { wakeNow(); });
 }
 
 void IllustrationTask::run(std::vector<Step> sequence) {

@@ -2,10 +2,14 @@
 #include "Onboarding/OnboardingWindow.h"
 
 #include "Onboarding/OnboardingView.h"
+#include "Style/ScreenFit.h"
 
 #include <QCloseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 class OnboardingWindow::Window : public QWidget {
@@ -28,13 +32,23 @@ OnboardingWindow::OnboardingWindow(std::optional<Shortcut> shortcut)
     content = new OnboardingView(*walkthrough, shortcut);
     auto* layout = new QVBoxLayout(win.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
+    // On a screen smaller than the pages the page scrolls, within a window that fits.
+    auto* area = new QScrollArea(win.get());
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    layout->addWidget(area);
     win->setWindowTitle(QString::fromUtf8(windowTitle));
     // A dialog of fixed size: window managers offer neither minimise nor maximise. Ctrl+W is the
     // shortcut every window of the application gets from the delegate.
     win->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
-    win->setFixedSize(OnboardingView::contentSize);
+    QSize size = sizeOnScreen(*win, OnboardingView::contentSize);
+    if (size.height() < OnboardingView::contentSize.height())
+        size.rwidth() =
+            std::min(OnboardingView::contentSize.width() + area->verticalScrollBar()->sizeHint().width(),
+                     sizeOnScreen(*win, QSize(QWIDGETSIZE_MAX, 0)).width());
+    win->setFixedSize(size);
 
     // The window is the context: the connection goes when the window does.
     QObject::connect(walkthrough.get(), &OnboardingState::finished, win.get(),

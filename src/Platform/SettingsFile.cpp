@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/SettingsFile.h"
 
+#include "Platform/InotifyWatcher.h"
 #include "Platform/XdgBaseDirectories.h"
 
 #include <QCoreApplication>
@@ -8,13 +9,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString base64Key = QStringLiteral("base64");
+constexpr int writeAttempts = 8;
 
 std::optional<QByteArray> dataOf(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
@@ -46,17 +52,125 @@ QVariant toObject(const QJsonValue& value) {
     }
 }
 
+// Oldest first: the stamp, then the number a later copy in the same second gets (none counts as 1).
+std::pair<QString, int> copyOrder(const QString& name) {
+    const qsizetype at = name.lastIndexOf(QLatin1String(".broken-"));
+    const QString rest = name.mid(at + 8);
+    const QString stamp = rest.left(15);
+    const int n = rest.size() > 16 ? rest.mid(16).toInt() : 1;
+    return {stamp, n};
+}
+
+// A name after every copy already kept, so the names sort in the order the copies were made.
 QString asideName(const QString& path) {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = path + QStringLiteral(".broken-") + stamp;
-    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
-        name = path + QStringLiteral(".broken-") + stamp + u'-' + QString::number(n);
-    return name;
+    const QString base = path + QStringLiteral(".broken-") + stamp;
+    const QFileInfo file(base);
+    int last = 0;
+    for (const QString& name : file.dir().entryList(
+             {file.fileName() + u'*'}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        last = std::max(last, copyOrder(name).second);
+    return last == 0 ? base : base + u'-' + QString::number(last + 1);
+}
+
+QString errnoText(int error) {
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+QString kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(mode)) return QStringLiteral("a FIFO");
+    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
+    return QStringLiteral("not a regular file");
+}
+
+SettingsFile::Snapshot snapshotOf(const struct stat& st) {
+    SettingsFile::Snapshot snapshot;
+    snapshot.device = st.st_dev;
+    snapshot.inode = st.st_ino;
+    snapshot.size = st.st_size;
+    snapshot.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return snapshot;
+}
+
+// What is at a path: nothing, a regular file of at most `cap` bytes with its contents, or something that
+// is not read (with why). Nothing here waits: a FIFO or device is never opened, and the open that reads
+// is non-blocking and checked again on the open descriptor, since the name may change in between.
+struct FileRead {
+    enum class Kind { absent, contents, unusable };
+    Kind kind = Kind::absent;
+    SettingsFile::Snapshot snapshot;
+    QString reason;
+};
+
+FileRead unusable(const QString& reason) {
+    return FileRead{FileRead::Kind::unusable, {}, reason};
+}
+
+FileRead readFile(const QString& path, qint64 cap) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileRead{} : unusable(errnoText(errno));
+    if (::stat(name.constData(), &st) != 0) return unusable(errnoText(errno));
+    const auto check = [cap](const struct stat& s) -> std::optional<QString> {
+        if (!S_ISREG(s.st_mode)) return kindOf(s.st_mode);
+        if (s.st_size > cap) return QStringLiteral("larger than %1 bytes").arg(cap);
+        return std::nullopt;
+    };
+    if (const auto reason = check(st)) return unusable(*reason);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return unusable(errnoText(errno));
+    FileRead read{FileRead::Kind::contents, {}, {}};
+    if (::fstat(fd, &st) != 0) {
+        read = unusable(errnoText(errno));
+    } else if (const auto reason = check(st)) {
+        read = unusable(*reason);
+    } else {
+        read.snapshot = snapshotOf(st);
+        QByteArray bytes(qsizetype(std::min<qint64>(st.st_size, cap)) + 1, Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                read = unusable(errnoText(errno));
+                break;
+            }
+            if (n == 0) break;
+            got += n;
+            // It grew while read: keep going up to the cap, and no further.
+            if (got == bytes.size() && got <= cap) bytes.resize(std::min<qsizetype>(got * 2, cap + 1));
+        }
+        if (read.kind == FileRead::Kind::contents && got > cap)
+            read = unusable(QStringLiteral("larger than %1 bytes").arg(cap));
+        bytes.resize(got);
+        read.snapshot.bytes = bytes;
+    }
+    ::close(fd);
+    return read;
+}
+
+Result<void> writeAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Error{errnoText(errno)};
+        done += n;
+    }
+    if (::fsync(fd) != 0) return Error{errnoText(errno)};
+    return {};
 }
 } // namespace
 
-SettingsFile::SettingsFile(const QString& filePath) : path(filePath) {
-    load(Moment::start);
+SettingsFile::SettingsFile(const QString& filePath, Limits limits) : path(filePath), limit(limits) {
+    retry.setSingleShot(true);
+    connect(&retry, &QTimer::timeout, this, [this] {
+        if (pending.isEmpty()) return;
+        if (const auto written = flush(); !written) emit writeFailed(written.error().message);
+    });
+    take(Moment::start);
     watch();
 }
 
@@ -70,154 +184,311 @@ void SettingsFile::watch() {
     // The watcher needs an event loop's thread; a store made before the application is never watched.
     if (!QCoreApplication::instance()) return;
     if (!watcher) {
-        watcher = std::make_unique<QFileSystemWatcher>();
-        const auto changed = [this] {
-            watch();
-            reload();
-        };
-        connect(watcher.get(), &QFileSystemWatcher::fileChanged, this, changed);
-        connect(watcher.get(), &QFileSystemWatcher::directoryChanged, this, changed);
+        watcher = std::make_unique<InotifyWatcher>();
+        connect(
+            watcher.get(), &InotifyWatcher::entryChanged, this,
+            [this](const QString& folder, const QString& name, uint32_t) { onEntryChanged(folder, name); });
     }
-    // The folder too: a replace by rename swaps the file's inode, and the file's own watch ends with it.
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!watcher->directories().contains(folder) && QFileInfo(folder).isDir()) watcher->addPath(folder);
-    if (!watcher->files().contains(path) && QFileInfo::exists(path)) watcher->addPath(path);
+    // The folder, since a replace by rename swaps the file's inode; and the folder above it, so a folder
+    // removed and made anew is watched again.
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    if (QFileInfo(folder).isDir())
+        (void)watcher->addWatch(folder, IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE |
+                                            IN_DELETE | IN_ATTRIB);
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder && QFileInfo(parent).isDir())
+        (void)watcher->addWatch(parent, IN_CREATE | IN_MOVED_TO);
+}
+
+void SettingsFile::onEntryChanged(const QString& folder, const QString& name) {
+    const QFileInfo file(path);
+    if (folder == file.absolutePath() && name != file.fileName()) return;
+    if (folder != file.absolutePath() && name != QFileInfo(file.absolutePath()).fileName()) return;
+    watch();
+    reload();
 }
 
 void SettingsFile::reload() {
-    load(Moment::change);
+    take(Moment::change);
 }
 
-void SettingsFile::load(Moment moment) {
-    const QFileInfo info(path);
-    // A file that went away keeps what is in memory: the next write puts it back.
-    if (!info.exists() && !info.isSymLink()) {
+SettingsFile::Taken SettingsFile::take(Moment moment) {
+    const FileRead read = readFile(path, limit.maximumSize);
+    if (read.kind == FileRead::Kind::absent) {
+        // A file that went away keeps what is in memory: the next write puts it back.
         known.reset();
+        broken.reset();
         writable = true;
-        return;
+        return Taken::read;
     }
-    QString reason;
-    QFile file(path);
-    QMap<QString, QJsonValue> read;
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+    std::optional<QString> reason;
+    if (read.kind == FileRead::Kind::unusable) {
+        reason = read.reason;
     } else {
-        const QByteArray bytes = file.readAll();
-        if (moment != Moment::start && known && bytes == *known) return;
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            reason =
-                parseError.errorString() + QStringLiteral(" at offset ") + QString::number(parseError.offset);
-        else if (!document.isObject())
-            reason = QStringLiteral("not a JSON object");
-        else {
-            const QJsonObject stored = document.object();
-            for (auto it = stored.begin(); it != stored.end(); ++it)
-                read.insert(it.key(), it.value());
-            known = bytes;
+        if (moment != Moment::start && known && *known == read.snapshot) return Taken::read;
+        const auto parsed = SettingsText::parse(read.snapshot.bytes);
+        if (parsed) {
+            known = read.snapshot;
+            broken.reset();
+            writable = true;
+            const SettingsText::Entries before = entries;
+            takeEntries(*parsed);
+            if (moment == Moment::start) return Taken::read;
+            // A write put off while the file was unparsable goes now that it reads again.
+            if (moment == Moment::change && !pending.isEmpty()) retry.start(0);
+            // By text: a value written differently counts, and the reader compares what it reads.
+            QStringList changed;
+            for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+                if (const auto was = before.constFind(it.key());
+                    was == before.constEnd() || was->raw != it->raw)
+                    changed << it.key();
+            for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+                if (!entries.contains(it.key())) changed << it.key();
+            if (!changed.isEmpty()) emit externalChange(changed);
+            return Taken::read;
+        }
+        reason = parsed.error().message;
+        // Half-written files are common while someone edits: a write waits until it has stayed so.
+        if (moment == Moment::change) {
+            (void)settled(read.snapshot);
+            return Taken::read;
+        }
+        // One that could not be moved aside before is not waited for again.
+        if (moment == Moment::write && writable && !settled(read.snapshot)) {
+            retry.start(std::max<qint64>(1, limit.settleMs - brokenSince.elapsed()));
+            return Taken::deferred;
         }
     }
-    file.close();
-    if (reason.isEmpty()) {
-        writable = true;
-        QStringList changed;
-        for (auto it = read.constBegin(); it != read.constEnd(); ++it)
-            if (values.value(it.key()) != *it || !values.contains(it.key())) changed << it.key();
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-            if (!read.contains(it.key())) changed << it.key();
-        values = read;
-        if (moment != Moment::start && !changed.isEmpty()) emit externalChange(changed);
-        return;
-    }
-    // Half-written files are common while someone edits; only a write moves the file aside.
-    if (moment == Moment::change) return;
-    const SetAside kept = keepAside(reason);
+    // Something that is not a file we may read: only a write, or the start, moves it aside.
+    if (moment == Moment::change) return Taken::read;
+    const SetAside kept = keepAside(*reason);
     if (moment == Moment::start) {
-        values.clear();
+        entries.clear();
         aside = kept;
     } else {
         emit keptAside(kept);
     }
+    return writable ? Taken::read : Taken::blocked;
+}
+
+void SettingsFile::takeEntries(const SettingsText::Entries& read) {
+    entries = read;
+    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+        if (*it)
+            entries.insert(it.key(), **it);
+        else
+            entries.remove(it.key());
+    }
+}
+
+bool SettingsFile::settled(const Snapshot& seen) {
+    if (!broken || !(*broken == seen)) {
+        broken = seen;
+        brokenSince.start();
+    }
+    return brokenSince.elapsed() >= limit.settleMs;
 }
 
 SettingsFile::SetAside SettingsFile::keepAside(const QString& reason) {
     known.reset();
+    broken.reset();
     const QString keptAs = asideName(path);
-    if (QFile::rename(path, keptAs)) {
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(keptAs).constData()) == 0) {
         writable = true;
-        return SetAside{reason, keptAs};
+        SetAside kept{reason, keptAs, {}};
+        pruneCopies(kept.removedCopies);
+        return kept;
     }
     // Never write over a file we could not read and could not move.
     writable = false;
-    return SetAside{reason, QString()};
+    return SetAside{reason, QString(), {}};
 }
 
-Result<QString> SettingsFile::keepCopy() const {
+void SettingsFile::pruneCopies(QStringList& removed) {
+    const QFileInfo file(path);
+    QDir folder(file.absolutePath());
+    QStringList copies = folder.entryList({file.fileName() + QStringLiteral(".broken-*")},
+                                          QDir::Files | QDir::System | QDir::Hidden);
+    std::sort(copies.begin(), copies.end(),
+              [](const QString& a, const QString& b) { return copyOrder(a) < copyOrder(b); });
+    // A kept-aside folder is never removed here: only files count and go.
+    for (qsizetype i = 0; i + limit.keptCopies < copies.size(); ++i)
+        if (folder.remove(copies.at(i))) removed << folder.filePath(copies.at(i));
+}
+
+Result<QString> SettingsFile::keepCopy() {
     const QString copy = asideName(path);
     QFile file(path);
     if (!file.copy(copy)) return Error{file.errorString()};
+    QStringList removed;
+    pruneCopies(removed);
     return copy;
 }
 
 QVariant SettingsFile::object(const QString& key) const {
-    const auto it = values.constFind(key);
-    if (it == values.constEnd()) return {};
-    return toObject(*it);
+    const auto it = entries.constFind(key);
+    if (it == entries.constEnd()) return {};
+    return toObject(it->value);
 }
 
 QMap<QString, QVariant> SettingsFile::dictionaryRepresentation() const {
     QMap<QString, QVariant> all;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        all.insert(it.key(), toObject(*it));
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        all.insert(it.key(), toObject(it->value));
     return all;
 }
 
 Result<void> SettingsFile::setBool(const QString& key, bool value) {
-    return set(key, value);
+    return change(key, SettingsText::entry(value));
 }
 Result<void> SettingsFile::setInteger(const QString& key, qint64 value) {
-    return set(key, value);
+    return change(key, SettingsText::entry(value));
 }
 Result<void> SettingsFile::setString(const QString& key, const QString& value) {
-    return set(key, value);
+    return change(key, SettingsText::entry(value));
 }
-
 Result<void> SettingsFile::setData(const QString& key, const QByteArray& value) {
-    return set(key, QJsonObject{{base64Key, QString::fromLatin1(value.toBase64())}});
+    return change(key, SettingsText::entry(QJsonObject{{base64Key, QString::fromLatin1(value.toBase64())}}));
 }
-
 Result<void> SettingsFile::setJson(const QString& key, const QJsonValue& value) {
-    return set(key, value);
+    return change(key, SettingsText::entry(value));
 }
 
 Result<void> SettingsFile::removeObject(const QString& key) {
-    load(Moment::write);
-    if (!values.remove(key)) return writable ? Result<void>() : notWritable();
-    return persist();
+    // What the user changed by hand since our last look decides whether there is anything to remove.
+    if (take(Moment::write) == Taken::read && !entries.contains(key))
+        return writable ? Result<void>() : notWritable();
+    return change(key, std::nullopt);
 }
 
-Result<void> SettingsFile::set(const QString& key, const QJsonValue& value) {
-    // What the user changed by hand since our last look goes into the same write.
-    load(Moment::write);
-    values.insert(key, value);
-    return persist();
+Result<void> SettingsFile::change(const QString& key, std::optional<SettingsText::Entry> entry) {
+    pending.insert(key, entry);
+    if (entry)
+        entries.insert(key, *entry);
+    else
+        entries.remove(key);
+    return flush();
 }
 
-Result<void> SettingsFile::persist() {
-    if (!writable) return notWritable();
+void SettingsFile::dropPending() {
+    const SettingsText::Entries inFile =
+        known ? SettingsText::parse(known->bytes).valueOr({}) : SettingsText::Entries();
+    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+        if (inFile.contains(it.key()))
+            entries.insert(it.key(), inFile.value(it.key()));
+        else
+            entries.remove(it.key());
+    }
+    pending.clear();
+}
+
+Result<void> SettingsFile::flush() {
+    for (int attempt = 0; attempt < writeAttempts; ++attempt) {
+        // What the user changed by hand since our last look goes into the same write.
+        switch (take(Moment::write)) {
+        case Taken::deferred:
+            return {};
+        case Taken::blocked:
+            return notWritable();
+        case Taken::read:
+            break;
+        }
+        const QByteArray bytes = SettingsText::assemble(entries);
+        // Never a file this store would refuse to read back: the file keeps what it held for these keys,
+        // so later writes of other keys still go through.
+        if (bytes.size() > limit.maximumSize) {
+            dropPending();
+            return Error{QStringLiteral("%1 bytes of settings are more than the file may hold (%2)")
+                             .arg(bytes.size())
+                             .arg(limit.maximumSize)};
+        }
+        const auto replaced = replaceWith(bytes);
+        if (!replaced) return replaced.error();
+        if (*replaced) {
+            pending.clear();
+            watch();
+            return {};
+        }
+    }
+    return Error{path + QStringLiteral(": it changed during each of %1 writes").arg(writeAttempts)};
+}
+
+// Writes the bytes beside the file and swaps them in only where the file is still the one last read (or
+// still absent); false when it was not, so the caller reads it again.
+Result<bool> SettingsFile::replaceWith(const QByteArray& bytes) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) return Error{QStringLiteral("cannot create the folder %1").arg(folder)};
-    QJsonObject object;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        object.insert(it.key(), it.value());
-    const QByteArray bytes = QJsonDocument(object).toJson();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-        return Error{path + QStringLiteral(": ") + file.errorString()};
-    known = bytes;
-    watch();
-    return {};
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return Error{path + QStringLiteral(": ") + errnoText(errno)};
+    struct stat st {};
+    if (known && ::stat(target.constData(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    const auto written = writeAll(fd, bytes);
+    const bool statted = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    const auto fail = [&](const QString& why) -> Result<bool> {
+        ::unlink(temp.constData());
+        return Error{path + QStringLiteral(": ") + why};
+    };
+    if (!written) return fail(written.error().message);
+    if (!statted) return fail(errnoText(errno));
+    Snapshot ours = snapshotOf(st);
+    ours.bytes = bytes;
+
+    if (!known) {
+        // Nothing was there: a file that appeared meanwhile is the user's and is read first.
+        if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+            const int error = errno;
+            if (error != EINVAL && error != ENOSYS) {
+                ::unlink(temp.constData());
+                if (error == EEXIST) return false;
+                return Error{path + QStringLiteral(": ") + errnoText(error)};
+            }
+            // A file system without the flag: a hard link fails the same way where a name exists.
+            const bool linked = ::link(temp.constData(), target.constData()) == 0;
+            const int linkError = errno;
+            ::unlink(temp.constData());
+            if (!linked) {
+                if (linkError == EEXIST) return false;
+                return Error{path + QStringLiteral(": ") + errnoText(linkError)};
+            }
+        }
+        known = ours;
+        return true;
+    }
+    // The file must still be the one last read: checked just before the swap, since a reader would
+    // otherwise see ours for a moment before an edit made while ours was written goes back.
+    if (const FileRead now = readFile(path, limit.maximumSize);
+        now.kind != FileRead::Kind::contents || !(now.snapshot == *known)) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    // Swap, then look at what came out: it must be the file just checked. Anything else is an edit made
+    // in between, which goes back in place of ours to be read and merged.
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        const FileRead out = readFile(QFile::decodeName(temp), limit.maximumSize);
+        if (out.kind == FileRead::Kind::contents && out.snapshot == *known) {
+            ::unlink(temp.constData());
+            known = ours;
+            return true;
+        }
+        ::rename(temp.constData(), target.constData());
+        return false;
+    }
+    const int error = errno;
+    if (error == ENOENT) {
+        // The file went since it was read: start again from nothing.
+        ::unlink(temp.constData());
+        known.reset();
+        return false;
+    }
+    if (error != EINVAL && error != ENOSYS) return fail(errnoText(error));
+    // A file system that cannot swap: replace right after the check.
+    if (::rename(temp.constData(), target.constData()) != 0) return fail(errnoText(errno));
+    known = ours;
+    return true;
 }
 
 Error SettingsFile::notWritable() const {

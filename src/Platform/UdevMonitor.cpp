@@ -4,7 +4,9 @@
 #include <QSocketNotifier>
 #include <libudev.h>
 
-UdevMonitor::UdevMonitor(QByteArray name, QObject* parent) : QObject(parent), subsystem(std::move(name)) {}
+UdevMonitor::UdevMonitor(QByteArray name, QObject* parent) : QObject(parent), subsystem(std::move(name)) {
+    setObjectName(QString::fromLatin1(subsystem));
+}
 
 UdevMonitor::~UdevMonitor() {
     delete notifier;

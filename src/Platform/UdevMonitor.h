@@ -11,7 +11,8 @@ class QSocketNotifier;
 struct udev;
 struct udev_monitor;
 
-// Kernel device events of one subsystem ("drm", "power_supply"), delivered on the main thread.
+// Kernel device events of one subsystem ("drm", "power_supply"), delivered on the main thread. Its object
+// name is the subsystem's, so a test can find the monitor of its owner and play an event through it.
 class UdevMonitor : public QObject {
     Q_OBJECT
   public:

@@ -6,6 +6,8 @@
 #include "Settings/EmptyState.h"
 #include "Settings/PanelHeader.h"
 #include "Style/Environment.h"
+#include "Style/FocusRing.h"
+#include "Style/ScreenFit.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
@@ -49,6 +51,7 @@ class AppPickerDialog::Row : public QAbstractButton {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (isDown()) p.fillRect(rect(), Theme::subtleFill(a));
+        if (hasFocus()) paintFocusRing(p, QRectF(rect()).adjusted(2, 1.5, -2, -1.5), 6, a);
         const QRect icon(8, (height() - iconSide) / 2, iconSide, iconSide);
         AppIconView::icon(app.desktopId).paint(&p, icon, Qt::AlignCenter);
         const QRect check(width() - 8 - checkSide, (height() - checkSide) / 2, checkSide, checkSide);
@@ -72,7 +75,7 @@ class AppPickerDialog::Row : public QAbstractButton {
 AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, InstalledApps::Sources sources)
     : EditDialog(parent), sources(std::move(sources)), picked(std::move(chosen)) {
     setWindowTitle(tr("Choose Apps"));
-    setFixedSize(420, 500);
+    setFixedSize(sizeOnScreen(*this, QSize(420, 500))); // the list scrolls in what a small screen leaves
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);

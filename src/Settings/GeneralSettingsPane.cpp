@@ -8,6 +8,7 @@
 #include "Engine/LeftClickAction.h"
 #include "Engine/SettingsStore.h"
 #include "Engine/TimeTexts.h"
+#include "Settings/SettingBinding.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/ShortcutRecorder.h"
 #include "Style/Environment.h"
@@ -30,12 +31,6 @@ SwitchToggle* makeSwitch(const QString& label, QWidget* parent) {
     auto* toggle = new SwitchToggle(label, SwitchToggle::Size::regular, parent);
     toggle->setFocusPolicy(Qt::StrongFocus);
     return toggle;
-}
-
-// Selects the entry whose data is value without telling the combo's listeners.
-void choose(QComboBox* picker, int value) {
-    const QSignalBlocker quiet(picker);
-    picker->setCurrentIndex(picker->findData(value));
 }
 
 // The orange "Shortcut in use" mark beside the recorder.
@@ -134,17 +129,13 @@ SettingsSection* GeneralSettingsPane::buildKeepAwakeSection() {
     duration = new QComboBox(this);
     for (DurationPreset preset : allDurationPresets)
         duration->addItem(durationPresetName(preset), static_cast<int>(preset));
-    QObject::connect(duration, &QComboBox::activated, this, [this](int index) {
-        model.settings().setDefaultDuration(static_cast<DurationPreset>(duration->itemData(index).toInt()));
-    });
+    bindSetting(duration, model.settings(), SettingsStore::defaultDurationKey);
     section->addRow(tr("Default duration"), duration);
 
     mode = new QComboBox(this);
     mode->addItem(tr("Display on"), static_cast<int>(PowerSession::Mode::display));
     mode->addItem(tr("Display can sleep"), static_cast<int>(PowerSession::Mode::system));
-    QObject::connect(mode, &QComboBox::activated, this, [this](int index) {
-        model.settings().setMode(static_cast<PowerSession::Mode>(mode->itemData(index).toInt()));
-    });
+    bindSetting(mode, model.settings(), SettingsStore::modeKey);
     section->addRow(tr("Mode"), mode);
     return section;
 }
@@ -155,18 +146,14 @@ SettingsSection* GeneralSettingsPane::buildPanelSection() {
     leftClick = new QComboBox(this);
     leftClick->addItem(tr("Toggle keep-awake"), static_cast<int>(LeftClickAction::toggle));
     leftClick->addItem(tr("Open the popover"), static_cast<int>(LeftClickAction::popover));
-    QObject::connect(leftClick, &QComboBox::activated, this, [this](int index) {
-        model.settings().setLeftClickAction(static_cast<LeftClickAction>(leftClick->itemData(index).toInt()));
-    });
+    bindSetting(leftClick, model.settings(), SettingsStore::leftClickActionKey);
     section->addRow(tr("Left click"), leftClick);
 
     showTime = makeSwitch(tr("Show remaining time next to the icon"), this);
-    QObject::connect(showTime, &QAbstractButton::toggled, this,
-                     [this](bool on) { model.settings().setShowTimeInPanel(on); });
+    bindSetting(showTime, model.settings(), SettingsStore::showTimeInPanelKey);
     section->addRow(tr("Show remaining time next to the icon"), showTime);
     tintIcon = makeSwitch(tr("Tint the icon while keeping awake"), this);
-    QObject::connect(tintIcon, &QAbstractButton::toggled, this,
-                     [this](bool on) { model.settings().setTintIconWhenActive(on); });
+    bindSetting(tintIcon, model.settings(), SettingsStore::tintIconWhenActiveKey);
     section->addRow(tr("Tint the icon while keeping awake"), tintIcon);
     return section;
 }
@@ -209,17 +196,7 @@ void GeneralSettingsPane::launchAtLoginChanged(bool value) {
 }
 
 void GeneralSettingsPane::readStore() {
-    const SettingsStore& store = model.settings();
     panelIcon->setFooter(panelIconFooter(model.panelPresence()));
-    choose(duration, static_cast<int>(store.defaultDuration()));
-    choose(mode, static_cast<int>(store.mode()));
-    choose(leftClick, static_cast<int>(store.leftClickAction()));
-    {
-        const QSignalBlocker quietTime(showTime);
-        showTime->setChecked(store.showTimeInPanel());
-        const QSignalBlocker quietTint(tintIcon);
-        tintIcon->setChecked(store.tintIconWhenActive());
-    }
     const bool taken = model.isShortcutInUse();
     // Not the desktop's refusal of this key: it lets no app have a shortcut, so another key will not help.
     const bool unavailable = model.isShortcutUnavailable();

@@ -14,6 +14,7 @@
 #include "Style/AccentSlider.h"
 #include "Style/Environment.h"
 #include "Style/PrimaryActionButton.h"
+#include "Style/ScreenFit.h"
 #include "Style/StepperField.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
@@ -333,9 +334,20 @@ QWidget* RuleEditorDialog::behaviorSection(QWidget* parent) {
 }
 
 void RuleEditorDialog::removeApp(const AppRef& app) {
+    qsizetype place = 0;
+    for (qsizetype i = 0; i < working.apps.size(); ++i)
+        if (working.apps[i].desktopId == app.desktopId) place = i;
     working.apps.removeIf([&](const AppRef& entry) { return entry.desktopId == app.desktopId; });
     QMetaObject::invokeMethod(
-        this, [this] { buildForm(); }, Qt::QueuedConnection); // after the click is over
+        this,
+        [this, place] {
+            buildForm(); // after the click is over
+            // The keyboard moves to the next app's remove mark, or to "Choose Apps…" after the last.
+            QWidget* next =
+                place < removeButtons.size() ? static_cast<QWidget*>(removeButtons[place]) : chooseButton;
+            if (next) next->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
     ruleChanged();
 }
 
@@ -354,5 +366,6 @@ AppPickerDialog* RuleEditorDialog::chooseApps() {
 
 void RuleEditorDialog::ruleChanged() {
     confirmButton()->setEnabled(!isIncomplete(working));
-    setFixedSize(dialogWidth, preferredHeight(working));
+    // No taller than the screen: the form scrolls inside what is left.
+    setFixedSize(sizeOnScreen(*this, QSize(dialogWidth, preferredHeight(working))));
 }

@@ -5,6 +5,7 @@
 #include "Blocks/StatusDot.h"
 #include "Blocks/SwitchToggle.h"
 #include "Style/Environment.h"
+#include "Style/FocusRing.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
@@ -38,6 +39,20 @@ class KindGlyph : public QWidget {
     QString name;
 };
 
+// A flat text button that shows where the keyboard is, which the flat style alone does not.
+class FlatButton : public QPushButton {
+  public:
+    FlatButton(const QString& text, QWidget* parent) : QPushButton(text, parent) { setFlat(true); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter p(this);
+        paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 5, Environment::of(this).appearance);
+    }
+};
+
 } // namespace
 
 RuleRow::RuleRow(const Rule& rule, RuleStatus status, QWidget* parent)
@@ -66,8 +81,7 @@ RuleRow::RuleRow(const Rule& rule, RuleStatus status, QWidget* parent)
     row->addLayout(texts, 1);
     row->addSpacing(8);
 
-    editor = new QPushButton(tr("Edit\u2026"), this);
-    editor->setFlat(true);
+    editor = new FlatButton(tr("Edit\u2026"), this);
     editor->setAutoDefault(false);
     editor->setCursor(Qt::PointingHandCursor);
     connect(editor, &QPushButton::clicked, this, &RuleRow::editRequested);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/RulesSettingsPane.h"
 
+#include "Blocks/SwitchToggle.h"
 #include "Engine/AppModel.h"
 #include "Engine/RuleKindDescriptor.h"
 #include "Engine/RulesEngine.h"
@@ -15,12 +16,15 @@
 #include "Style/Symbol.h"
 #include "Style/Theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSet>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,7 +60,15 @@ void RulesSettingsPane::present(RuleDraft draft) {
     connect(dialog, &RuleEditorDialog::saved, this, [this](const Rule& rule) { saveAnimated(rule); });
     connect(dialog, &RuleEditorDialog::deleted, this, [this](const QUuid& id) { deleteAnimated(id); });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this] { current.reset(); });
+    // Back from the dialog, the keyboard is on the edited rule's row, or on its neighbour once deleted.
+    qsizetype index = ruleRows.size();
+    for (qsizetype i = 0; i < ruleRows.size(); ++i)
+        if (ruleRows[i]->rule().id == draft.rule.id) index = i;
+    const FocusPlace place{draft.rule.id, index, FocusPlace::Control::edit};
+    connect(dialog, &QDialog::finished, this, [this, place] {
+        current.reset();
+        QTimer::singleShot(0, this, [this, place] { restoreFocus(place); });
+    });
     dialog->open();
 }
 
@@ -103,6 +115,9 @@ void RulesSettingsPane::refresh() {
 
 void RulesSettingsPane::rebuild() {
     const QList<Rule> rules = model.settings().rules();
+    // The keyboard stays where it was: on the same control of the same rule, or of the rule that took a
+    // deleted one's place.
+    const FocusPlace focus = focusPlace();
     QSet<QUuid> before;
     for (const Rule& rule : shownRules)
         before.insert(rule.id);
@@ -176,6 +191,30 @@ void RulesSettingsPane::rebuild() {
     group->addRow(addRow);
 
     column->insertWidget(0, group);
+    restoreFocus(focus);
+}
+
+RulesSettingsPane::FocusPlace RulesSettingsPane::focusPlace() const {
+    for (qsizetype i = 0; i < ruleRows.size(); ++i) {
+        RuleRow* row = ruleRows[i];
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || (focused != row && !row->isAncestorOf(focused))) continue;
+        return {row->rule().id, i,
+                focused == row->editButton() ? FocusPlace::Control::edit : FocusPlace::Control::toggle};
+    }
+    return {};
+}
+
+void RulesSettingsPane::restoreFocus(const FocusPlace& place) {
+    if (!place.index || ruleRows.isEmpty()) return;
+    RuleRow* target = nullptr;
+    for (RuleRow* row : ruleRows)
+        if (row->rule().id == place.id) target = row;
+    if (!target) target = ruleRows[std::min<qsizetype>(*place.index, ruleRows.size() - 1)];
+    QWidget* control = place.control == FocusPlace::Control::edit
+                           ? static_cast<QWidget*>(target->editButton())
+                           : target->enabledSwitch();
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void RulesSettingsPane::tintAddButton() {

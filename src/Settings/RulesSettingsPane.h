@@ -60,6 +60,15 @@ class RulesSettingsPane : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // Where the keyboard was in the list: the rule, its row's place and the control.
+    struct FocusPlace {
+        enum class Control { edit, toggle };
+        QUuid id;
+        std::optional<qsizetype> index;
+        Control control = Control::edit;
+    };
+    FocusPlace focusPlace() const;
+    void restoreFocus(const FocusPlace& place);
     void tintAddButton();
     void present(RuleDraft draft);
     void rebuild();

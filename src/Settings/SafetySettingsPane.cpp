@@ -5,6 +5,7 @@
 #include "Blocks/PermissionCard.h"
 #include "Blocks/SwitchToggle.h"
 #include "Engine/SettingsStore.h"
+#include "Settings/SettingBinding.h"
 #include "Settings/SettingsSection.h"
 #include "Style/AccentSlider.h"
 
@@ -28,8 +29,7 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
                                "rules and tells you. Plugging in lifts the guard."),
                             this);
     guard = new SwitchToggle(tr("Stop when the battery runs low"), SwitchToggle::Size::regular, this);
-    QObject::connect(guard, &QAbstractButton::toggled, this,
-                     [this](bool on) { this->settings.setBatteryGuardEnabled(on); });
+    bindSetting(guard, settings, SettingsStore::batteryGuardEnabledKey);
     battery->addRow(tr("Stop when the battery runs low"), guard);
 
     auto* controls = new QWidget(this);
@@ -55,8 +55,7 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
     below = battery->addRow(tr("Below"), controls);
 
     lowPower = new SwitchToggle(tr("Suggest stopping in Power Saver"), SwitchToggle::Size::regular, this);
-    QObject::connect(lowPower, &QAbstractButton::toggled, this,
-                     [this](bool on) { this->settings.setRespectLowPowerMode(on); });
+    bindSetting(lowPower, settings, SettingsStore::respectLowPowerModeKey);
     battery->addRow(tr("Suggest stopping in Power Saver"), lowPower);
     column->addWidget(battery);
 
@@ -64,8 +63,7 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
         tr("Notifications"), tr("Notifications are local; nothing leaves your computer."), this);
     warn =
         new SwitchToggle(tr("Warn 5 minutes before a timed session ends"), SwitchToggle::Size::regular, this);
-    QObject::connect(warn, &QAbstractButton::toggled, this,
-                     [this](bool on) { this->settings.setWarnBeforeEnd(on); });
+    bindSetting(warn, settings, SettingsStore::warnBeforeEndKey);
     notifications->addRow(tr("Warn 5 minutes before a timed session ends"), warn);
     card = new PermissionCard(
         Permission::notifications,
@@ -89,11 +87,8 @@ QString SafetySettingsPane::thresholdText(qint64 value) {
 }
 
 void SafetySettingsPane::readStore() {
-    const QSignalBlocker quietGuard(guard), quietSlider(slider), quietLow(lowPower), quietWarn(warn);
-    guard->setChecked(settings.batteryGuardEnabled());
+    const QSignalBlocker quietSlider(slider);
     slider->setValue(int(settings.batteryThreshold() / step));
     percent->setText(thresholdText(settings.batteryThreshold()));
     below->setEnabled(settings.batteryGuardEnabled());
-    lowPower->setChecked(settings.respectLowPowerMode());
-    warn->setChecked(settings.warnBeforeEnd());
 }

@@ -11,6 +11,7 @@
 #include "Settings/SettingsNavigation.h"
 #include "Settings/SidebarIcon.h"
 #include "Style/Environment.h"
+#include "Style/FocusRing.h"
 #include "Style/Theme.h"
 
 #include <QHBoxLayout>
@@ -58,6 +59,8 @@ class SidebarRow : public QStyledItemDelegate {
             shape.addRoundedRect(row, 6, 6);
             p->fillPath(shape, Theme::subtleFill(a));
         }
+        if (option.state & QStyle::State_HasFocus && option.widget && option.widget->hasFocus())
+            paintFocusRing(*p, row.adjusted(0.75, 0.75, -0.75, -0.75), 6, a);
         const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
         const QRectF iconRect(row.left() + 6, row.center().y() - 10, 20, 20);
         icon.paint(p, iconRect.toRect());

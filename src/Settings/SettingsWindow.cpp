@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Settings/SettingsWindow.h"
 
-#include "Platform/Identity.h"
-#include "Platform/XdgBaseDirectories.h"
+#include "Engine/AppModel.h"
+#include "Engine/SettingsStore.h"
 #include "Settings/SettingsView.h"
 #include "Style/ScreenFit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
-#include <QSettings>
 
 class SettingsWindow::Window : public QMainWindow {
   public:
@@ -27,7 +26,7 @@ class SettingsWindow::Window : public QMainWindow {
     std::function<void()> willHide;
 };
 
-SettingsWindow::SettingsWindow(AppModel& model, AutostartAccess autostart) {
+SettingsWindow::SettingsWindow(AppModel& model, AutostartAccess autostart) : settings(model.settings()) {
     win = std::make_unique<Window>([this] { saveFrame(); });
     content = new SettingsView(nav, model, std::move(autostart), win.get());
     win->setCentralWidget(content);
@@ -46,14 +45,6 @@ QMainWindow* SettingsWindow::window() const {
     return win.get();
 }
 
-QString SettingsWindow::geometryKey() {
-    return QString::fromLatin1(Identity::desktopId) + QStringLiteral(".settings");
-}
-
-QString SettingsWindow::frameStorePath() {
-    return XdgBaseDirectories::configHome() + QStringLiteral("/vellmora/window-state.ini");
-}
-
 void SettingsWindow::show(std::optional<SettingsPane> pane) {
     if (pane) nav.setPane(*pane);
     if (!win) return;
@@ -64,8 +55,7 @@ void SettingsWindow::show(std::optional<SettingsPane> pane) {
 }
 
 void SettingsWindow::restoreFrameOrCenter() {
-    QSettings store(frameStorePath(), QSettings::IniFormat);
-    const QByteArray frame = store.value(geometryKey() + QStringLiteral("/geometry")).toByteArray();
+    const QByteArray frame = settings.value(SettingsStore::settingsWindowFrameKey);
     if (!frame.isEmpty() && win->restoreGeometry(frame)) {
         fitOnScreen(*win, false);
         return;
@@ -74,6 +64,5 @@ void SettingsWindow::restoreFrameOrCenter() {
 }
 
 void SettingsWindow::saveFrame() {
-    QSettings store(frameStorePath(), QSettings::IniFormat);
-    store.setValue(geometryKey() + QStringLiteral("/geometry"), win->saveGeometry());
+    settings.setValue(SettingsStore::settingsWindowFrameKey, win->saveGeometry());
 }

@@ -12,6 +12,7 @@
 
 class AppModel;
 class QMainWindow;
+class SettingsStore;
 class QWidget;
 class SettingsView;
 
@@ -31,16 +32,13 @@ class SettingsWindow {
     QMainWindow* window() const;
     SettingsView* view() const { return content; }
 
-    static QString geometryKey();
-    // Where the window frame is kept: its own file beside the settings, not the settings themselves.
-    static QString frameStorePath();
-
   private:
     class Window;
     void restoreFrameOrCenter();
     void saveFrame();
 
     SettingsNavigation nav;
+    SettingsStore& settings; // keeps the frame with the settings
     std::unique_ptr<Window> win;
     SettingsView* content;
 };

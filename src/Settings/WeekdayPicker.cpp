@@ -3,6 +3,7 @@
 
 #include "Engine/ScheduleWindow.h"
 #include "Style/Environment.h"
+#include "Style/FocusRing.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
 
@@ -41,7 +42,9 @@ class WeekdayPicker::Day : public QAbstractButton {
         const bool on = isChecked();
         p.setPen(Qt::NoPen);
         p.setBrush(on ? Theme::accent(a) : Theme::withOpacity(Theme::primary(a), isDown() ? 0.16 : 0.08));
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        const QRectF circle = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+        p.drawEllipse(circle);
+        if (hasFocus()) paintFocusRing(p, circle.adjusted(-1.75, -1.75, 1.75, 1.75), side, a);
         p.setFont(textFont(TextStyle::caption, {QFont::DemiBold}));
         p.setPen(on ? Theme::onAccent() : Theme::primary(a));
         p.drawText(rect(), Qt::AlignCenter, text());

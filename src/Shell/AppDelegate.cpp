@@ -179,7 +179,7 @@ void AppDelegate::dropOnboarding() {
     // The completion runs while the window is closing; the controller and its window go once that is over,
     // and the memory they held is handed back after them.
     if (auto* controller = onboardingWindow_.release()) {
-        connect(controller, &QObject::destroyed, [] { MemoryRelief::afterWindowClosed(); });
+        connect(controller, &QObject::destroyed, this, [] { MemoryRelief::afterWindowClosed(); });
         controller->deleteLater();
     }
 }

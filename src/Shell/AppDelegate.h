@@ -52,6 +52,8 @@ class AppDelegate : public QObject {
     // Present once start() ran.
     StatusItemController* statusItem() const { return statusItemController.get(); }
     SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
+    // Present while the walkthrough is open.
+    OnboardingWindow* onboardingWindow() const { return onboardingWindow_.get(); }
 
     // Whether one of the application's own windows (not the popover or the toast) is on screen.
     static bool hasVisibleWindows();

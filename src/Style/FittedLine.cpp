@@ -21,7 +21,9 @@ QString fitAround(const QString& part, const LineAround& compose, const QFontMet
     const QString ellipsis(QChar(0x2026));
     // Kerning across the joins can make the composed line a little wider than its pieces.
     double room = width - metrics.horizontalAdvance(compose(QString()));
-    while (room >= 3 * metrics.horizontalAdvance(ellipsis)) {
+    // A part shortened below its first few letters says nothing; the whole line is elided then.
+    const double least = metrics.horizontalAdvance(part.left(3) + ellipsis);
+    while (room >= least) {
         const QString line = compose(metrics.elidedText(part, Qt::ElideRight, room));
         if (metrics.horizontalAdvance(line) <= width) return line;
         room -= metrics.averageCharWidth();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Style/PrimaryActionButton.h"
 
+#include "Style/Environment.h"
+#include "Style/FocusRing.h"
 #include "Style/Motion.h"
 #include "Style/SurfaceShape.h"
 #include "Style/TextStyle.h"
@@ -56,6 +58,14 @@ void PrimaryActionButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     style.paint(p, capsuleRect(), text(), isEnabled(), pressed, Environment::of(this));
+    paintFocus(p);
+}
+
+void PrimaryActionButton::paintFocus(QPainter& p) const {
+    if (!hasFocus()) return;
+    // Just outside the capsule, in the room its shadow takes.
+    const QRectF ring = capsuleRect().adjusted(-2.5, -2.5, 2.5, 2.5);
+    paintFocusRing(p, ring, ring.height() / 2, Environment::of(this).appearance);
 }
 
 bool PrimaryActionButton::hitButton(const QPoint& pos) const {

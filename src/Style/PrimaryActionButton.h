@@ -28,6 +28,8 @@ class PrimaryActionButton : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override;
     bool hitButton(const QPoint& pos) const override;
+    // The keyboard focus ring around the capsule, for subclasses that paint the capsule themselves.
+    void paintFocus(QPainter& p) const;
 
   private:
     void pressedChanged(bool down);

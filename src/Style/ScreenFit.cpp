@@ -6,14 +6,29 @@
 #include <QWidget>
 #include <algorithm>
 
+namespace {
+// A window that is not shown yet has no frame to measure; this is a typical one.
+constexpr QSize typicalFrame(8, 40);
+
+const QScreen* screenOf(const QWidget& window) {
+    const QWidget* top = window.window();
+    return top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+}
+} // namespace
+
+QSize sizeOnScreen(const QWidget& window, const QSize& wanted) {
+    const QScreen* screen = screenOf(window);
+    if (!screen) return wanted;
+    return wanted.boundedTo(screen->availableGeometry().size() - typicalFrame);
+}
+
 void fitOnScreen(QWidget& window, bool centre) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = screenOf(window);
     if (!screen) return;
-    // The title bar and edges take room of their own; a window that is not shown yet has none to
-    // measure, so a typical frame is allowed for.
+    // The title bar and edges take room of their own.
     const QRect room = screen->availableGeometry();
     const QSize frame = window.frameGeometry().size() - window.geometry().size();
-    const QSize edges = frame.isEmpty() ? QSize(8, 40) : frame;
+    const QSize edges = frame.isEmpty() ? typicalFrame : frame;
     const QSize most = (room.size() - edges).expandedTo(window.minimumSize());
     window.resize(window.size().boundedTo(most));
     QRect placed(window.pos(), window.size() + edges);

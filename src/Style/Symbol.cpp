@@ -43,7 +43,8 @@ const QHash<QString, QStringList>& table() {
         {"ac-adapter-symbolic", {"ac-adapter-symbolic", "ac-adapter"}},
         {"video-display-symbolic", {"video-display-symbolic", "video-display"}},
         {"folder-download-symbolic", {"folder-download-symbolic", "go-down-symbolic", "go-down"}},
-        {"cpu-symbolic", {"cpu-symbolic", "computer-symbolic", "computer"}},
+        {"cpu-symbolic",
+         {"cpu-symbolic"}}, // else the drawn chip: "computer" is a monitor, the display rule's look
         {"x-office-calendar-symbolic", {"x-office-calendar-symbolic", "alarm-symbolic", "x-office-calendar"}},
         {"security-high-symbolic", {"security-high-symbolic", "security-high"}},
         {"dialog-information-symbolic", {"dialog-information-symbolic", "dialog-information"}},
@@ -144,6 +145,19 @@ const QHash<QString, Glyph>& glyphs() {
              p.drawLine(QPointF(12, 3), QPointF(12, 11));
          }},
         {"thunderbolt-symbolic", [](QPainter& p) { p.fillPath(boltPath(1, {}), p.brush()); }},
+        {"cpu-symbolic",
+         [](QPainter& p) {
+             p.setPen(line(p));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(6, 6, 12, 12), 2, 2);
+             p.drawRect(QRectF(10, 10, 4, 4));
+             for (double at : {9.0, 12.0, 15.0}) { // three pins on each side of the chip
+                 p.drawLine(QPointF(at, 2.5), QPointF(at, 5));
+                 p.drawLine(QPointF(at, 19), QPointF(at, 21.5));
+                 p.drawLine(QPointF(2.5, at), QPointF(5, at));
+                 p.drawLine(QPointF(19, at), QPointF(21.5, at));
+             }
+         }},
         {"bolt-automatic",
          [](QPainter& p) {
              p.fillPath(boltPath(0.85, {-1, 0}), p.brush());

@@ -9,6 +9,7 @@
 #include "Engine/SettingsStore.h"
 #include "Engine/TimeTexts.h"
 #include "Style/Environment.h"
+#include "Style/FittedLine.h"
 #include "Style/Motion.h"
 #include "Style/OptionTrack.h"
 #include "Style/PrimaryActionButton.h"
@@ -94,7 +95,7 @@ class LowPowerCard : public QWidget {
     int heightForWidth(int w) const override {
         const QRectF box = textRect(QRectF(0, 0, w, 1000));
         const QRectF used = QFontMetricsF(textFont(TextStyle::callout))
-                                .boundingRect(box, Qt::TextWordWrap, PopoverView::lowPowerText());
+                                .boundingRect(box, Qt::TextWordWrap, shownText());
         return static_cast<int>(std::ceil(std::max<double>(used.height(), leafSide) + 2 * padding));
     }
     QSize sizeHint() const override { return {contentWidth, heightForWidth(contentWidth)}; }
@@ -112,11 +113,12 @@ class LowPowerCard : public QWidget {
                                     Theme::accent(env.appearance), devicePixelRatioF()));
         p.setFont(textFont(TextStyle::callout));
         p.setPen(Theme::labelColor(env.appearance));
-        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, PopoverView::lowPowerText());
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, shownText());
         Surface::overlay(p, SurfaceStyle::card, shape, env);
     }
 
   private:
+    static QString shownText() { return keepLastWordsTogether(PopoverView::lowPowerText()); }
     static QRectF textRect(const QRectF& r) {
         return r.adjusted(padding + leafSide + 10, padding, -padding, -padding);
     }
@@ -275,6 +277,8 @@ class PopoverView::MainButton : public PrimaryActionButton {
             p.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(0.06 * pressedAmount())));
             p.drawPath(SurfaceShape::capsule(r).path());
         }
+        p.resetTransform();
+        paintFocus(p);
     }
 
   private:

@@ -337,3 +337,95 @@ TEST_F(PowerInhibitorBusTest, AModeSwitchThatEveryServiceRefusesKeepsTheOldLock)
     stack.manager.reconcile();
     EXPECT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).empty(); }));
 }
+
+namespace {
+// The stack with a short patience and no early retry, for the tests of a lock that does not come.
+struct PatientStack {
+    PowerInhibitor inhibitor{QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
+                             PowerInhibitor::Timing{300, 60'000, 60'000, 500}};
+    SystemPowerAssertions provider{inhibitor};
+    test::FakeScheduler deadline;
+    PowerAssertionManager manager{provider, deadline, [] { return QDateTime::currentDateTimeUtc(); }};
+
+    // The manual session gives way to a rule of the same mode: the lock is renamed.
+    void renameToARule() {
+        manager.setManualSession(std::nullopt);
+        manager.setRuleActivations({{QUuid::createUuid(), "Rendering", PowerSession::Mode::system}});
+    }
+};
+} // namespace
+
+// A rename takes the new lock before it gives back the one held: when logind refuses the new one, the
+// held lock stays, under its old name.
+TEST_F(PowerInhibitorBusTest, ARenameWhoseNewLockIsRefusedKeepsTheHeldLock) {
+    auto logind = startLogind();
+    PatientStack stack;
+    stack.manager.setManualSession(manual(PowerSession::Mode::system));
+    stack.manager.reconcile();
+    ASSERT_TRUE(listIs(*logind, {{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    ASSERT_TRUE(test::waitUntil([&] { return stack.inhibitor.isSettled(); }));
+
+    logind->call("/org/freedesktop/login1", "org.freedesktop.DBus.Mock", "AddMethod",
+                 {QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"),
+                  QStringLiteral("ssss"), QStringLiteral("h"),
+                  QStringLiteral("raise dbus.exceptions.DBusException('Not now', "
+                                 "name='org.freedesktop.DBus.Error.AccessDenied')")});
+    const auto refused = logind->recordedCalls("/org/freedesktop/login1", "Inhibit").size();
+    stack.renameToARule();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return logind->recordedCalls("/org/freedesktop/login1", "Inhibit").size() > refused; }));
+    ASSERT_TRUE(test::waitUntil([&] { return stack.inhibitor.isSettled(); }));
+    EXPECT_EQ(logindInhibitors(*logind), (std::vector<Inhibitor>{{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    EXPECT_FALSE(stack.manager.holdsNothing());
+    EXPECT_TRUE(stack.inhibitor.isHoldingAnything());
+}
+
+// The same when logind does not answer in time: the held lock stays, and when the new one comes after
+// all, the old goes only then; no moment without a lock.
+TEST_F(PowerInhibitorBusTest, ARenameWhoseNewLockTimesOutKeepsTheHeldLock) {
+    auto logind = startLogind();
+    PatientStack stack;
+    stack.manager.setManualSession(manual(PowerSession::Mode::system));
+    stack.manager.reconcile();
+    ASSERT_TRUE(listIs(*logind, {{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    ASSERT_TRUE(test::waitUntil([&] { return stack.inhibitor.isSettled(); }));
+
+    logind->freeze();
+    stack.renameToARule();
+    // Patience runs out: the rename counts as failed for now, and nothing held is given back.
+    ASSERT_TRUE(test::waitUntil([&] { return stack.inhibitor.isSettled(); }));
+    EXPECT_FALSE(stack.manager.holdsNothing());
+    EXPECT_TRUE(stack.inhibitor.isHoldingAnything());
+    logind->thaw();
+    // logind answers again: from then on one lock, never none.
+    bool alwaysHeld = true;
+    test::waitUntil(
+        [&] {
+            alwaysHeld = alwaysHeld && !logindInhibitors(*logind).empty();
+            return false;
+        },
+        1500);
+    const auto held = logindInhibitors(*logind);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held.front().what, "sleep");
+    EXPECT_TRUE(alwaysHeld);
+}
+
+// The portal stands in while no desktop service answers; when gnome-session comes (back), the desktop's
+// lock moves to it, which the user's session shows and honours better, and the portal's goes.
+TEST_F(PowerInhibitorBusTest, ABetterDesktopServiceThatAppearsIsTaken) {
+    MockService portal(test::templatePath("portal_inhibit"), Bus::Session, "org.freedesktop.portal.Desktop");
+    PowerInhibitor inhibitor(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    const uint32_t id = inhibitor.create(false, "Vellmora: Rendering");
+    ASSERT_TRUE(test::waitUntil([&] { return test::portalInhibitors(portal).size() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return inhibitor.isSettled(); }));
+    EXPECT_EQ(inhibitor.holding(id)->desktopLock, PowerInhibitor::Service::portal);
+
+    auto gnome = startGnomeSession();
+    ASSERT_TRUE(gnome->isRunning());
+    EXPECT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).size() == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::portalInhibitors(portal).empty(); }));
+    EXPECT_EQ(inhibitor.holding(id)->desktopLock, PowerInhibitor::Service::gnomeSession);
+    inhibitor.release(id);
+    EXPECT_TRUE(test::waitUntil([&] { return gnomeInhibitors(*gnome).empty(); }));
+}

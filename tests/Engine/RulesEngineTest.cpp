@@ -267,6 +267,19 @@ TEST_F(RulesEngineTest, TheBatteryGuardBlocksAndReleasesWithoutANewEvent) {
     EXPECT_EQ(engine->activations().size(), 2);
 }
 
+// A rule paused by Stop that the battery guard then blocks reads the guard's status, not "paused": the
+// guard is why it cannot hold; once the guard lets go it is paused again, as Stop left it.
+TEST_F(RulesEngineTest, APausedRuleThatTheGuardBlocksReadsBlocked) {
+    const Rule power = rule(Rule::Kind::powerAdapter);
+    engine->update({power});
+    engine->suppressActive();
+    ASSERT_EQ(engine->status(power), RuleStatus::paused);
+    engine->setBlocked(true);
+    EXPECT_EQ(engine->status(power), RuleStatus::blocked);
+    engine->setBlocked(false);
+    EXPECT_EQ(engine->status(power), RuleStatus::paused);
+}
+
 TEST_F(RulesEngineTest, StatusOfDisabledAndUnknownRules) {
     Rule power = rule(Rule::Kind::powerAdapter);
     engine->update({power});

@@ -316,6 +316,8 @@ TEST(DrmConnectorsTest, ExternalDisplayOnFixtureTrees) {
     // Only the panel, a writeback, an unknown type and a connector without status are connected.
     EXPECT_FALSE(DrmConnectors::hasExternalDisplay(fixtures + QStringLiteral("/drm-builtin")));
     EXPECT_FALSE(DrmConnectors::hasExternalDisplay(fixtures + QStringLiteral("/missing")));
+    // A connector that cannot tell whether a screen hangs on it reads "unknown": no display counts.
+    EXPECT_FALSE(DrmConnectors::hasExternalDisplay(fixtures + QStringLiteral("/drm-unknown")));
 }
 
 TEST(PowerSupplySysfsTest, StatesOfFixtureTrees) {

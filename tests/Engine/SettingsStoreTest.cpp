@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <memory>
+#include <tuple>
 
 namespace {
 class SettingsStoreTest : public ::testing::Test {
@@ -50,6 +51,23 @@ class SettingsStoreTest : public ::testing::Test {
     }
 };
 
+// The settings whose assignments are announced, as the store's table declares them.
+int announcedSettings() {
+    return std::apply([](const auto&... key) { return (int(key.announced) + ...); },
+                      SettingsStore::allKeys());
+}
+
+// Calls check once with each key of the store's table.
+template <class Check> void forEachKey(const Check& check) {
+    std::apply([&](const auto&... key) { (check(key), ...); }, SettingsStore::allKeys());
+}
+
+// Every setting reads as its key's default.
+void expectTableDefaults(const SettingsStore& s) {
+    forEachKey(
+        [&](const auto& key) { EXPECT_TRUE(s.value(key) == key.defaultValue) << qPrintable(key.name); });
+}
+
 void expectDefaults(const SettingsStore& s) {
     EXPECT_EQ(s.defaultDuration(), DurationPreset::indefinite);
     EXPECT_EQ(s.mode(), PowerSession::Mode::display);
@@ -85,30 +103,34 @@ void assignOthers(SettingsStore& s) {
 } // namespace
 
 TEST_F(SettingsStoreTest, FirstStartHasTheDefaultsAndWritesNothing) {
-    expectDefaults(start());
+    expectDefaults(start()); // the table's defaults are the documented ones
+    expectTableDefaults(*settings);
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(SettingsStore::rulesKey().name, "vellmora_rules");
-    EXPECT_EQ(SettingsStore::shortcutKey().name, "vellmora_globalShortcut");
-    EXPECT_EQ(SettingsStore::shortcutKey().defaultValue, "Ctrl+Alt+Super+KEY_W");
+    EXPECT_EQ(SettingsStore::rulesKey.name, "vellmora_rules");
+    EXPECT_EQ(SettingsStore::shortcutKey.name, "vellmora_globalShortcut");
+    EXPECT_EQ(SettingsStore::shortcutKey.defaultValue, "Ctrl+Alt+Super+KEY_W");
+    // Every key carries the prefix the reset removes.
+    forEachKey(
+        [](const auto& key) { EXPECT_TRUE(key.name.startsWith("vellmora_")) << qPrintable(key.name); });
 }
 
 TEST_F(SettingsStoreTest, EverySettingRoundTripsInItsStoredForm) {
     assignOthers(start());
-    EXPECT_EQ(edits, 12);
-    EXPECT_EQ(notifications, 12);
+    EXPECT_EQ(edits, announcedSettings());
+    EXPECT_EQ(notifications, announcedSettings());
     const QList<Rule> rules = settings->rules();
 
     const QJsonObject json = fileObject();
     EXPECT_EQ(json.value("vellmora_defaultDuration").toString(), "hours2");
     EXPECT_EQ(json.value("vellmora_mode").toString(), "system");
     EXPECT_EQ(json.value("vellmora_leftClickAction").toString(), "popover");
-    EXPECT_EQ(json.value("vellmora_showTimeInMenuBar"), QJsonValue(false));
+    EXPECT_EQ(json.value("vellmora_showTimeInPanel"), QJsonValue(false));
     EXPECT_EQ(json.value("vellmora_batteryThreshold"), QJsonValue(35));
     EXPECT_EQ(json.value("vellmora_globalShortcut").toString(), "Shift+Super+KEY_SPACE");
     EXPECT_EQ(json.value("vellmora_hasCompletedOnboarding"), QJsonValue(true));
     // The rule list is a JSON array in the file, so it can be edited by hand.
     EXPECT_EQ(json.value("vellmora_rules"), QJsonValue(Rule::toJsonArray(rules)));
-    EXPECT_EQ(json.size(), 12);
+    EXPECT_EQ(json.size(), announcedSettings());
 
     SettingsStore& s = start();
     EXPECT_EQ(s.defaultDuration(), DurationPreset::hours2);
@@ -242,9 +264,9 @@ TEST_F(SettingsStoreTest, ResetLeavesOnlyForeignKeys) {
     s.setBatteryThreshold(20);
     edits = notifications = 0;
     s.resetToDefaults();
-    EXPECT_EQ(edits, 12);
-    EXPECT_EQ(notifications, 11); // batteryThreshold was already the default
-    expectDefaults(s);
+    EXPECT_EQ(edits, announcedSettings());
+    EXPECT_EQ(notifications, announcedSettings() - 1); // batteryThreshold was already the default
+    expectTableDefaults(s);
     EXPECT_EQ(fileObject(), (QJsonObject{{"other_key", 1}, {"Vellmora_mixedCase", true}}));
     expectDefaults(start());
 }
@@ -283,8 +305,8 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenKeepsTheValueInMemory) {
     EXPECT_EQ(s.rules().size(), 1);
     EXPECT_EQ(log.countContaining("app", "Could not store vellmora_rules: "), 1);
     s.resetToDefaults();
-    expectDefaults(s);
-    EXPECT_EQ(edits, 14);
+    expectTableDefaults(s);
+    EXPECT_EQ(edits, 2 + announcedSettings());
 }
 
 TEST_F(SettingsStoreTest, RulesStoredAsBase64DataByOlderVersionsStillRead) {
@@ -360,7 +382,7 @@ TEST_F(SettingsStoreTest, HandEditedRulesAndRemovedKeysAreReadIn) {
     EXPECT_EQ(s.mode(), PowerSession::Mode::display); // the key is gone, so the default holds
 }
 
-TEST_F(SettingsStoreTest, AFileBrokenByHandDuringARunIsKeptAsideBeforeTheNextWrite) {
+TEST_F(SettingsStoreTest, AFileBrokenByHandDuringARunIsKeptAsideOnceItStaysBroken) {
     SettingsStore& s = start();
     s.setBatteryThreshold(30);
     const QByteArray broken = R"({"vellmora_batteryThreshold": 45, oops)";
@@ -374,13 +396,19 @@ TEST_F(SettingsStoreTest, AFileBrokenByHandDuringARunIsKeptAsideBeforeTheNextWri
     ASSERT_TRUE(same.open(QIODevice::ReadOnly));
     EXPECT_EQ(same.readAll(), broken);
 
+    // Nor does a write at once: it waits until the file has stayed broken a moment, then keeps it aside.
     s.setMode(PowerSession::Mode::system);
+    EXPECT_EQ(s.mode(), PowerSession::Mode::system);
+    EXPECT_TRUE(QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"}).isEmpty());
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"}).isEmpty(); }));
     const QStringList kept = QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"});
     ASSERT_EQ(kept.size(), 1);
     QFile aside(dir.filePath("vellmora/" + kept.first()));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), broken);
     EXPECT_EQ(log.countContaining("app", "Unreadable settings file"), 1);
+    EXPECT_EQ(log.countContaining("app", qPrintable(kept.first())), 1); // the log names the copy
     EXPECT_EQ(fileObject(), (QJsonObject{{"vellmora_batteryThreshold", 30}, {"vellmora_mode", "system"}}));
 }
 
@@ -408,4 +436,31 @@ TEST_F(SettingsStoreTest, AnUnreadableRuleListIsKeptInACopyBeforeARuleEditReplac
     // Only once: the list now stored is ours and reads.
     s.setRules({});
     EXPECT_EQ(QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"}).size(), 1);
+}
+
+TEST_F(SettingsStoreTest, TheShowTimeSettingIsReadUnderItsFormerKeyUntilWrittenUnderItsNewOne) {
+    writeFile({{"vellmora_showTimeInMenuBar", false}, {"other_key", 1}});
+    EXPECT_FALSE(start().showTimeInPanel());
+    EXPECT_TRUE(fileObject().contains("vellmora_showTimeInMenuBar")); // nothing is written at start
+    settings->setMode(PowerSession::Mode::system);                    // another setting leaves it be
+    EXPECT_FALSE(start().showTimeInPanel());
+
+    settings->setShowTimeInPanel(false);
+    EXPECT_EQ(
+        fileObject(),
+        (QJsonObject{{"vellmora_showTimeInPanel", false}, {"vellmora_mode", "system"}, {"other_key", 1}}));
+    EXPECT_FALSE(start().showTimeInPanel());
+    // Once the new key is there, the old one no longer counts, even written by hand.
+    writeFile({{"vellmora_showTimeInMenuBar", false}, {"vellmora_showTimeInPanel", true}});
+    EXPECT_TRUE(start().showTimeInPanel());
+}
+
+TEST_F(SettingsStoreTest, AnUnknownKeysNumberBeyondADoubleSurvivesAWrite) {
+    writeBytes(R"({"vellmora_mode": "system", "their_id": 12345678901234567890, "vellmora_later": 1.50})");
+    start().setWarnBeforeEnd(false);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains(R"("their_id": 12345678901234567890)")) << text.constData();
+    EXPECT_TRUE(text.contains(R"("vellmora_later": 1.50)")) << text.constData();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/RulesEngine.h"
 #include "Engine/SystemSensors.h"
+#include "Platform/ClockSetWatcher.h"
+#include "Platform/UdevMonitor.h"
 #include "TestSupport.h"
 
 #include <QDBusVariant>
@@ -360,4 +362,88 @@ TEST_F(SystemSensorsBusTest, AnAppInstalledWhileRunningHoldsItsRule) {
     EXPECT_TRUE(test::waitUntil([&] { return engine.status(rule) == RuleStatus::active; }, within));
     app.kill();
     app.waitForFinished();
+}
+
+namespace {
+// A writable copy of a fixture tree, for a test that changes what the kernel reports.
+bool copyTree(const QString& from, const QString& to) {
+    if (!QDir().mkpath(to)) return false;
+    for (const QFileInfo& info : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + info.fileName();
+        if (info.isDir() ? !copyTree(info.filePath(), target) : !QFile::copy(info.filePath(), target)) return false;
+    }
+    return true;
+}
+
+void overwrite(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// Plays a kernel event of the subsystem through the owner's monitor, as its netlink socket would.
+bool playDeviceEvent(QObject& owner, const QString& subsystem) {
+    auto* monitor = owner.findChild<UdevMonitor*>(subsystem);
+    if (!monitor) return false;
+    emit monitor->deviceChanged();
+    return true;
+}
+} // namespace
+
+// Plugging in a monitor: the drm event makes the sensors test the connectors again.
+TEST_F(SystemSensorsBusTest, ADisplayEventTestsTheScreensAgain) {
+    const QString sys = temp.filePath(QStringLiteral("sys"));
+    ASSERT_TRUE(copyTree(fixtures + QStringLiteral("/drm-builtin"), sys));
+    SystemSensors::Environment env;
+    env.procRoot = temp.filePath(QStringLiteral("proc"));
+    env.sysRoot = sys;
+    env.etcDir = temp.filePath(QStringLiteral("etc"));
+    env.appSliceDir = temp.filePath(QStringLiteral("app.slice"));
+    env.uid = ::getuid();
+    env.useX11 = false;
+    object = std::make_unique<SystemSensors>(env);
+    QObject::connect(object.get(), &Sensors::sensorEvent, [this](const SensorEvent& e) { events.push_back(e); });
+    object->start();
+    EXPECT_FALSE(object->hasExternalDisplay());
+
+    overwrite(sys + QStringLiteral("/class/drm/card0-HDMI-A-1/status"), "connected\n");
+    ASSERT_TRUE(playDeviceEvent(*object, QStringLiteral("drm")));
+    ASSERT_TRUE(waitFor(Kind::displaysChanged));
+    EXPECT_TRUE(object->hasExternalDisplay());
+
+    overwrite(sys + QStringLiteral("/class/drm/card0-HDMI-A-1/status"), "disconnected\n");
+    ASSERT_TRUE(playDeviceEvent(*object, QStringLiteral("drm")));
+    ASSERT_TRUE(waitFor(Kind::displaysChanged, 2));
+    EXPECT_FALSE(object->hasExternalDisplay());
+}
+
+// Without UPower the kernel's power_supply events tell of the charger: unplugging it is seen.
+TEST_F(SystemSensorsBusTest, WithoutUPowerAPowerSupplyEventReadsTheKernelAgain) {
+    const QString sys = temp.filePath(QStringLiteral("sys"));
+    ASSERT_TRUE(copyTree(fixtures + QStringLiteral("/power-laptop"), sys));
+    overwrite(sys + QStringLiteral("/class/power_supply/AC/online"), "1\n");
+    PowerSourceMonitor monitor(QDBusConnection::systemBus(), sys, true);
+    int changes = 0;
+    QObject::connect(&monitor, &PowerSourceMonitor::changed, [&] { ++changes; });
+    monitor.start();
+    ASSERT_TRUE(monitor.isStarted());
+    EXPECT_EQ(monitor.state(), (PowerState{true, 92, false}));
+
+    overwrite(sys + QStringLiteral("/class/power_supply/AC/online"), "0\n");
+    ASSERT_TRUE(playDeviceEvent(monitor, QStringLiteral("power_supply")));
+    ASSERT_TRUE(test::waitUntil([&] { return changes == 1; }));
+    EXPECT_EQ(monitor.state(), (PowerState{false, 92, false}));
+}
+
+// Setting the wall clock is told as a clock change (schedule rules are decided again). The kernel
+// reports a set through the watcher's timerfd, which only a clock set with CAP_SYS_TIME cancels (and
+// would disturb every program on the machine), so the test plays the watcher's notice.
+TEST_F(SystemSensorsBusTest, AWallClockSetIsAClockChange) {
+    auto& s = sensors();
+    auto* watcher = s.findChild<ClockSetWatcher*>();
+    ASSERT_NE(watcher, nullptr);
+    ASSERT_TRUE(watcher->armedAt().has_value()) << "the watcher is armed";
+    emit watcher->clockSet();
+    ASSERT_TRUE(waitFor(Kind::clockChanged));
+    EXPECT_EQ(count(Kind::clockChanged), 1);
 }

@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "TestSupport.h"
 
 namespace {
 class SettingsFileTest : public ::testing::Test {
@@ -156,4 +163,201 @@ TEST_F(SettingsFileTest, AnUnreadableFileThatCannotMoveIsNeverOverwritten) {
     }
     EXPECT_TRUE(store.object("b").toBool());
     EXPECT_EQ(readFile(longPath), "{ broken");
+}
+
+TEST_F(SettingsFileTest, OnlyARegularFileOfSaneSizeIsReadAndTheRestIsKeptAsideUnopened) {
+    // None of these may be opened for reading: a FIFO would wait for a writer, /dev/zero never ends.
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "FIFO"},
+        {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); }, "device"},
+        {"2 MiB of valid JSON",
+         [](const QString& p) {
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("{\"pad\": \"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}");
+         },
+         "larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(dir.filePath("vellmora"));
+        QFile::remove(path);
+        c.make(path);
+        SettingsFile store(path);
+        ASSERT_TRUE(store.setAside());
+        EXPECT_TRUE(store.setAside()->reason.contains(c.reason)) << qPrintable(store.setAside()->reason);
+        EXPECT_TRUE(QFileInfo(store.setAside()->keptAs).exists() ||
+                    QFileInfo(store.setAside()->keptAs).isSymLink());
+        EXPECT_TRUE(store.dictionaryRepresentation().isEmpty());
+        ASSERT_TRUE(store.setBool("b", true));
+        EXPECT_EQ(fileObject(), (QJsonObject{{"b", true}}));
+    }
+    // Nor does the store write a file it would not read back.
+    SettingsFile store(path);
+    EXPECT_FALSE(store.setString("pad", QString(1024 * 1024, u'x')));
+    EXPECT_EQ(fileObject(), (QJsonObject{{"b", true}}));
+    EXPECT_TRUE(store.setBool("c", false)); // other keys are still written
+    EXPECT_EQ(fileObject(), (QJsonObject{{"b", true}, {"c", false}}));
+}
+
+TEST_F(SettingsFileTest, AFifoPutInPlaceWhileRunningIsKeptAsideByTheNextWrite) {
+    writeFile(R"({"a": 1})");
+    SettingsFile store(path);
+    const QString fifo = dir.filePath("vellmora/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(path).constData()), 0);
+    store.reload(); // seen, not opened, not moved
+    EXPECT_TRUE(QFileInfo(path).isFile() == false);
+    SettingsFile::SetAside kept;
+    QObject::connect(&store, &SettingsFile::keptAside, [&](const SettingsFile::SetAside& a) { kept = a; });
+    ASSERT_TRUE(store.setBool("b", true));
+    EXPECT_TRUE(kept.reason.contains("FIFO"));
+    EXPECT_EQ(fileObject(), (QJsonObject{{"a", 1}, {"b", true}}));
+}
+
+TEST_F(SettingsFileTest, UnknownValuesAreWrittenBackByteForByte) {
+    const QByteArray big = "12345678901234567890";
+    const QByteArray list = "[1,   2.50, {\"k\" : \"\\u00e9\"}]";
+    writeFile("{\"big\": " + big + ",\n \"list\":" + list + ", \"n\": -0.0, \"s\": \"\\\"}\"}");
+    SettingsFile store(path);
+    ASSERT_TRUE(store.setInteger("mine", 3));
+    const QByteArray text = readFile(path);
+    EXPECT_TRUE(text.contains("\"big\": " + big)) << text.constData();
+    EXPECT_TRUE(text.contains("\"list\": " + list)) << text.constData();
+    EXPECT_TRUE(text.contains("\"n\": -0.0")) << text.constData();
+    EXPECT_TRUE(text.contains(R"("s": "\"}")")) << text.constData();
+    EXPECT_EQ(fileObject().value("mine"), QJsonValue(3));
+    SettingsFile again(path);
+    EXPECT_EQ(again.object("s").toString(), "\"}");
+    EXPECT_EQ(again.object("big").typeId(), QMetaType::Double);
+}
+
+TEST_F(SettingsFileTest, AtMostTheNewestFiveBrokenCopiesAreKept) {
+    SettingsFile store(path, SettingsFile::Limits{.settleMs = 0});
+    QStringList removed;
+    QObject::connect(&store, &SettingsFile::keptAside,
+                     [&](const SettingsFile::SetAside& a) { removed += a.removedCopies; });
+    for (int i = 0; i < 100; ++i) {
+        writeFile("{ broken " + QByteArray::number(i));
+        ASSERT_TRUE(store.setInteger("n", i));
+    }
+    const QStringList kept = asideFiles();
+    ASSERT_EQ(kept.size(), 5);
+    QStringList contents;
+    for (const QString& name : kept)
+        contents << QString::fromLatin1(readFile(dir.filePath("vellmora/" + name)));
+    contents.sort();
+    EXPECT_EQ(contents,
+              (QStringList{"{ broken 95", "{ broken 96", "{ broken 97", "{ broken 98", "{ broken 99"}));
+    EXPECT_EQ(removed.size(), 95);
+    EXPECT_EQ(fileObject(), (QJsonObject{{"n", 99}}));
+}
+
+TEST_F(SettingsFileTest, AHalfWrittenSaveIsNotSetAsideAndTheFinishedEditIsKept) {
+    writeFile(R"({"mine": 1, "theirs": 1})");
+    SettingsFile store(path, SettingsFile::Limits{.settleMs = 60'000});
+    const QByteArray edit = R"({"mine": 1, "theirs": 2, "added": "by hand"})";
+    {
+        QFile file(path); // an editor saving in place: truncated, then half written
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(edit.left(edit.size() / 2));
+        file.flush();
+        ASSERT_TRUE(store.setInteger("mine", 5)); // put off: the file is mid-save
+        EXPECT_EQ(readFile(path), edit.left(edit.size() / 2));
+        file.write(edit.mid(edit.size() / 2));
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return fileObject().value("mine") == QJsonValue(5); }));
+    EXPECT_EQ(fileObject(), (QJsonObject{{"mine", 5}, {"theirs", 2}, {"added", "by hand"}}));
+    EXPECT_TRUE(asideFiles().isEmpty());
+}
+
+TEST_F(SettingsFileTest, AFileThatStaysBrokenIsSetAsideOnceItSettled) {
+    writeFile(R"({"a": 1})");
+    SettingsFile store(path, SettingsFile::Limits{.settleMs = 50});
+    SettingsFile::SetAside kept;
+    QObject::connect(&store, &SettingsFile::keptAside, [&](const SettingsFile::SetAside& a) { kept = a; });
+    writeFile("{ broken for good");
+    ASSERT_TRUE(store.setInteger("b", 2));
+    EXPECT_TRUE(asideFiles().isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return !kept.keptAs.isEmpty(); }));
+    EXPECT_EQ(readFile(kept.keptAs), "{ broken for good");
+    EXPECT_EQ(fileObject(), (QJsonObject{{"a", 1}, {"b", 2}}));
+}
+
+TEST_F(SettingsFileTest, AFolderRemovedAndMadeAnewIsWatchedAgain) {
+    writeFile(R"({"a": 1})");
+    SettingsFile store(path);
+    ASSERT_TRUE(QDir(dir.filePath("vellmora")).removeRecursively());
+    ASSERT_TRUE(test::waitUntil([&] { return !QFileInfo::exists(dir.filePath("vellmora")); }));
+    QCoreApplication::processEvents();
+    writeFile(R"({"a": 2})");
+    EXPECT_TRUE(test::waitUntil([&] { return store.object("a").toLongLong() == 2; }));
+}
+
+namespace {
+// A hand editor in another thread: each edit reads the file, adds one key and saves, by rename or in place.
+void editInLoop(const QString& path, int edits, bool byRename, std::atomic<bool>& done) {
+    for (int i = 0; i < edits; ++i) {
+        QJsonObject object;
+        for (int tries = 0; tries < 1000; ++tries) { // a read in the middle of the program's write retries
+            QFile in(path);
+            if (in.open(QIODevice::ReadOnly)) {
+                QJsonParseError error;
+                const QJsonDocument doc = QJsonDocument::fromJson(in.readAll(), &error);
+                if (error.error == QJsonParseError::NoError) {
+                    object = doc.object();
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        object.insert(QStringLiteral("edit_%1").arg(i), i);
+        const QByteArray bytes = QJsonDocument(object).toJson();
+        const QString target = byRename ? path + ".edit" : path;
+        QFile out(target);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            out.write(bytes.left(bytes.size() / 2));
+            out.flush();
+            out.write(bytes.mid(bytes.size() / 2));
+            out.close();
+        }
+        if (byRename) ::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData());
+        std::this_thread::sleep_for(std::chrono::microseconds(1500));
+    }
+    done = true;
+}
+} // namespace
+
+TEST_F(SettingsFileTest, NoHandEditIsLostToTheProgramsWrites) {
+    for (const bool byRename : {true, false}) {
+        SCOPED_TRACE(byRename ? "rename" : "in place");
+        QDir(dir.filePath("vellmora")).removeRecursively();
+        writeFile("{}\n");
+        SettingsFile store(path, SettingsFile::Limits{.settleMs = 300});
+        std::atomic<bool> done = false;
+        std::thread editor(editInLoop, path, 200, byRename, std::ref(done));
+        int writes = 0;
+        while (!done) {
+            (void)store.setInteger("vellmora_count", ++writes);
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::microseconds(700));
+        }
+        editor.join();
+        ASSERT_TRUE(store.setInteger("vellmora_count", ++writes));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return fileObject().value("vellmora_count") == QJsonValue(writes); }));
+        const QJsonObject json = fileObject();
+        QStringList lost;
+        for (int i = 0; i < 200; ++i)
+            if (!json.contains(QStringLiteral("edit_%1").arg(i))) lost << QString::number(i);
+        EXPECT_TRUE(lost.isEmpty()) << qPrintable(lost.join(' '));
+        EXPECT_GT(writes, 10); // the two raced
+        EXPECT_TRUE(asideFiles().isEmpty());
+    }
 }

@@ -172,7 +172,8 @@ TEST_F(StatusNotifierItemBusTest, ClicksReachTheSignalsWithTheirCoordinates) {
 }
 
 TEST_F(StatusNotifierItemBusTest, ClicksFromAnotherUserAreRefused) {
-    if (::getuid() != 0) GTEST_SKIP() << "calling as another user needs root";
+    // Calling as another user needs root, as CI runs; elsewhere this fails rather than pass unseen.
+    ASSERT_EQ(::getuid(), 0u) << "calling as another user needs root";
     StatusNotifierItem item;
     ASSERT_TRUE(item.publish());
     int activations = 0;

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 TEST(AboutSettingsPane, showsTheVersionTheProgramWasBuiltAs) {
@@ -43,6 +44,9 @@ TEST(AboutSettingsPane, resetsOnlyAfterTheConfirmation) {
             QStringLiteral("Vellmora returns to its original settings and shows the welcome window again."));
         EXPECT_EQ(pane.confirmButton()->text(), QStringLiteral("Reset All Settings"));
         EXPECT_EQ(dialog->buttonRole(pane.confirmButton()), QMessageBox::DestructiveRole);
+        // Return keeps everything: Cancel is the default.
+        EXPECT_EQ(static_cast<QAbstractButton*>(dialog->defaultButton()),
+                  dialog->button(QMessageBox::Cancel));
         EXPECT_EQ(resets, 0);
 
         if (c.confirm)

@@ -3,6 +3,7 @@
 
 #include "Blocks/PaneLabel.h"
 #include "Blocks/SwitchToggle.h"
+#include "Engine/TimeOfDay.h"
 #include "Settings/AppPickerDialog.h"
 #include "Settings/SettingsSection.h"
 #include "Settings/WeekdayPicker.h"
@@ -32,7 +33,8 @@ const InstalledApps::Sources sources{{root + "/home", root + "/system"}, {QStrin
 
 struct Editor {
     Editor(Rule rule, bool isNew) : original(rule), dialog(rule, isNew, nullptr, sources) {
-        QObject::connect(&dialog, &RuleEditorDialog::saved, &dialog, [this](const Rule& r) { saved.append(r); });
+        QObject::connect(&dialog, &RuleEditorDialog::saved, &dialog,
+                         [this](const Rule& r) { saved.append(r); });
         QObject::connect(&dialog, &RuleEditorDialog::deleted, &dialog, [this](const QUuid& id) {
             EXPECT_EQ(id, original.id);
             ++deleted;
@@ -259,6 +261,28 @@ TEST(RuleEditorDialogTest, ScheduleDaysAndTimes) {
     e.dialog.confirmButton()->click();
     ASSERT_EQ(e.saved.size(), 1);
     EXPECT_EQ(e.saved.first().schedule.weekdays, QSet<qint64>{1});
+}
+
+// A time set to the minute is saved to the minute and shown again as set, in 24- and 12-hour locales.
+TEST(RuleEditorDialogTest, AScheduleSavedAtHalfPastFiveReadsBackSo) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        Editor e(ruleOf(Rule::Kind::schedule), false);
+        e.dialog.startPicker()->setTime(QTime(17, 30));
+        e.dialog.endPicker()->setTime(QTime(23, 45));
+        e.dialog.confirmButton()->click();
+        ASSERT_EQ(e.saved.size(), 1);
+        EXPECT_EQ(e.saved.first().schedule.start, (TimeOfDay{17, 30}));
+        EXPECT_EQ(e.saved.first().schedule.end, (TimeOfDay{23, 45}));
+        Editor again(e.saved.first(), false);
+        EXPECT_EQ(again.dialog.startPicker()->time(), QTime(17, 30));
+        EXPECT_EQ(again.dialog.startPicker()->text(),
+                  locale.toString(QTime(17, 30), clockTimeFormat(locale)));
+        EXPECT_EQ(again.dialog.endPicker()->time(), QTime(23, 45));
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(WeekdayPickerTest, CirclesBeginWithTheCalendarsFirstDayAndToggleThroughTheBinding) {

@@ -117,6 +117,13 @@ TEST(SafetySettingsPane, eachControlWritesTheStoreAndShowsItBack) {
     EXPECT_FALSE(pane.batteryGuardSwitch()->isChecked());
     EXPECT_FALSE(pane.belowRow()->isEnabled());
     EXPECT_FALSE(pane.thresholdSlider()->isEnabled());
+    // Its words dim with the slider: "Below" and the percentage are drawn in a fainter ink.
+    const QList<PaneLabel*> words = pane.belowRow()->findChildren<PaneLabel*>();
+    EXPECT_GE(words.size(), 2);
+    for (PaneLabel* label : words)
+        EXPECT_LT(label->palette().color(QPalette::Disabled, QPalette::WindowText).alphaF(),
+                  label->palette().color(QPalette::Active, QPalette::WindowText).alphaF())
+            << label->text().toStdString();
     EXPECT_TRUE(pane.batteryGuardSwitch()->isEnabled());
     EXPECT_TRUE(pane.lowPowerSwitch()->isEnabled());
     EXPECT_TRUE(pane.warnSwitch()->isEnabled());

@@ -110,7 +110,6 @@ TEST(SettingsWindow, aCtrlClickThatEmptiesTheSidebarShowsGeneral) {
 
 TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
-    QFile::remove(SettingsWindow::frameStorePath());
     Fixture f;
     QPoint movedTo;
     {
@@ -140,7 +139,8 @@ TEST(SettingsWindow, closingHidesAndKeepsThePaneTheSizeAndTheFrame) {
         ASSERT_TRUE(test::waitUntil([&] { return w.window().pos() == movedTo; }, 2000));
         w.window().close();
     }
-    ASSERT_TRUE(QFile::exists(SettingsWindow::frameStorePath()));
+    // The frame is kept in the settings file, as every other setting.
+    ASSERT_FALSE(f.reread().value(SettingsStore::settingsWindowFrameKey).isEmpty());
     // The next launch puts the window where it was left.
     Window next(f);
     next.controller.show();

@@ -370,7 +370,8 @@ TEST_F(AppDelegateWaylandTest, TheSettingsWindowOpensFromTheMenuAndComesBackAsIt
     // The compositor's close: the window goes and is kept, with its frame, for the next show.
     runTool(QStringLiteral("swaymsg"), {QStringLiteral("[title=\"Vellmora Settings\"] kill")});
     ASSERT_TRUE(test::waitUntil([&] { return !window(title); })) << describe();
-    EXPECT_TRUE(QFile::exists(settingsDir() + QStringLiteral("/window-state.ini")));
+    EXPECT_TRUE(test::waitUntil(
+        [] { return readSettings().value(QStringLiteral("vellmora_settingsWindowFrame")).isObject(); }));
 
     chooseMenuEntry(QStringLiteral("Settings\u2026"));
     ASSERT_TRUE(test::waitUntil([&] { return window(title) && window(title)->focused; })) << describe();

@@ -276,7 +276,8 @@ TEST_F(AutomationServiceBusTest, VellmoractlReportsUsageAndRefusals) {
 }
 
 TEST_F(AutomationServiceBusTest, CallsFromAnotherUserAreRefused) {
-    if (::getuid() != 0) GTEST_SKIP() << "calling as another user needs root";
+    // Calling as another user needs root, as CI runs; elsewhere this fails rather than pass unseen.
+    ASSERT_EQ(::getuid(), 0u) << "calling as another user needs root";
     // Let the other user reach the private bus's socket.
     const QString socketDir =
         QFileInfo(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").section(u'=', 1).section(u',', 0, 0))

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "Tray/PopoverView.h"
 #include "PopoverFixture.h"
 #include "TestSupport.h"
+#include "Tray/PopoverView.h"
 
 #include <QAbstractButton>
 #include <QProcess>
 #include <QSpinBox>
+#include <QTimeEdit>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -66,5 +67,34 @@ TEST(PopoverTyping, aTypedLengthCountsWhenReturnOrTheMainButtonComesFirst) {
         test::spin(200);
         ASSERT_TRUE(f.power->manualSession());
         EXPECT_EQ(f.power->manualSession()->end, end);
+    }
+}
+
+// One click anywhere in the until field, and the digits typed are the time, hour first.
+TEST(PopoverTyping, digitsTypedAfterOneClickInTheUntilFieldAreTheTime) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
+    const struct {
+        double at; // where along the field the click lands
+        const char* typed;
+        QTime time;
+    } cases[] = {{0.15, "2130", QTime(21, 30)}, {0.5, "0500", QTime(5, 0)}, {0.3, "1945", QTime(19, 45)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        popover::Fixture f;
+        f.model->select(f.model->untilChoice());
+        PopoverView view(*f.model);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(
+            test::waitUntil([&] { return view.windowHandle()->isExposed() && view.isActiveWindow(); }, 3000));
+        test::spin(300); // the row slides in
+        QTimeEdit* field = view.untilField();
+        const QPoint at = field->mapToGlobal(QPoint(int(field->width() * c.at), field->height() / 2));
+        ASSERT_EQ(xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}), 0);
+        ASSERT_EQ(xdotool({"click", "1"}), 0);
+        ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }, 3000));
+        ASSERT_EQ(xdotool({"type", "--delay", "30", c.typed}), 0);
+        EXPECT_TRUE(test::waitUntil([&] { return field->time() == c.time; }, 2000))
+            << field->time().toString().toStdString();
     }
 }
