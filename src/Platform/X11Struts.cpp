@@ -89,7 +89,7 @@ std::optional<QRect> X11Struts::availableArea(const QRect& monitor) {
     const uint32_t plain = internAtom(connection, "_NET_WM_STRUT");
     const QList<uint32_t> windows = cardinals(connection, root, clientList, XCB_ATOM_WINDOW, 4096);
     std::optional<QRect> area;
-    if (clientList != XCB_ATOM_NONE && !windows.isEmpty()) {
+    if (clientList != XCB_ATOM_NONE) {
         QRect free = monitor;
         for (uint32_t window : windows) {
             QList<uint32_t> s = cardinals(connection, window, partial, XCB_ATOM_CARDINAL, 12);

@@ -204,6 +204,8 @@ bool AppDelegate::hasVisibleWindows() {
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
         const Qt::WindowType type = w->windowType();
-        return w->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+        // The old-style tray icon is a window the window manager never sees; it is not one of ours.
+        const bool trayIcon = w->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+        return w->isVisible() && !trayIcon && (type == Qt::Window || type == Qt::Dialog);
     });
 }

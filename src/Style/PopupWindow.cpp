@@ -13,11 +13,7 @@
 #include <QWindow>
 #include <algorithm>
 
-namespace {
-
-// The screen less what the panels on it reserve. Qt takes one work area for the whole X11 desktop, so
-// a panel on another monitor is missing from it; the panels' own struts say where each one is.
-QRect availableArea(const QScreen& screen) {
+QRect PopupWindow::availableArea(const QScreen& screen) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return screen.availableGeometry();
     const QRect monitor = screen.geometry();
     const double scale = screen.devicePixelRatio();
@@ -29,8 +25,6 @@ QRect availableArea(const QScreen& screen) {
                         area->size() / scale);
     return logical.intersected(screen.availableGeometry());
 }
-
-} // namespace
 
 PopupWindow::PopupWindow(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -83,8 +77,17 @@ QPoint PopupWindow::panelPoint(const QPoint& point, const QRect& screen, const Q
     const QRect area = available.isValid() ? available : screen;
     const int x = std::clamp(point.x(), area.left(), area.right());
     const int y = std::clamp(point.y(), area.top(), area.bottom());
+    // The side a panel reserves, wherever the point is; else the edge nearest the point.
+    Edge edge = panelEdge(point, screen, available);
+    const std::pair<int, Edge> reserved[] = {{area.top() - screen.top(), Edge::top},
+                                             {screen.bottom() - area.bottom(), Edge::bottom},
+                                             {area.left() - screen.left(), Edge::left},
+                                             {screen.right() - area.right(), Edge::right}};
+    const auto widest = std::max_element(std::begin(reserved), std::end(reserved),
+                                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (area.contains(point) && widest->first > 0) edge = widest->second;
     // On the panel: just past the area it reserves, or the screen's own edge when it reserves none.
-    switch (panelEdge(point, screen, available)) {
+    switch (edge) {
     case Edge::top:
         return {x, std::max(screen.top(), area.top() - 1)};
     case Edge::bottom:

@@ -19,8 +19,12 @@ class PopupWindow : public QWidget {
     // The edge beyond the available area the anchor lies in; for an anchor inside it (a panel that
     // reserves no space), the screen edge nearest to it.
     static Edge panelEdge(const QPoint& anchor, const QRect& screen, const QRect& available);
-    // The point on that panel nearest to a point: where an item of it is, when nothing better is known.
+    // The point on a panel nearest to a point: where an item of it is, when nothing better is known. The
+    // panel is the one that reserves space, else the screen edge nearest the point.
     static QPoint panelPoint(const QPoint& point, const QRect& screen, const QRect& available);
+    // The screen less what its own panels reserve (on X11 from their struts, which Qt's one work area
+    // for the whole desktop misses on a second monitor).
+    static QRect availableArea(const QScreen& screen);
 
     // Shows the window gap points from the item (global coordinates: its frame, or a point) on the side
     // away from its panel, centred along the panel, clamped to the available area of the item's screen;

@@ -2,13 +2,13 @@
 #include "Tray/TrayController.h"
 
 #include "Base/Log.h"
-#include "Tray/PopoverWindow.h"
 #include "Platform/GraphicalSession.h"
 #include "Platform/IconLookup.h"
 #include "Platform/Identity.h"
 #include "Platform/MemoryRelief.h"
 #include "Platform/StatusNotifierItem.h"
 #include "Platform/X11TrayManager.h"
+#include "Tray/PopoverWindow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -35,6 +35,8 @@ TrayController::TrayController(QDBusConnection bus, QObject* parent)
             [this](int x, int y) { clicked(false, QRect(x, y, 1, 1), "ContextMenu"); });
     connect(item, &StatusNotifierItem::hostingChanged, this, [this](StatusNotifierItem::Hosting hosting) {
         if (legacy) legacy->setVisible(hosting != StatusNotifierItem::Hosting::hosted); // one icon only
+        // A panel that went away after the grace leaves the tray icon to stand in.
+        if (graceOver) considerLegacyTrayIcon();
         updatePresence();
     });
     // Only an X11 desktop can hold the old-style tray icon; its tray may come and go.
@@ -151,7 +153,8 @@ QRect TrayController::anchor() const {
     if (panelPresence.showsNoItem() && screen)
         return QRect(screen->availableGeometry().center(), QSize(1, 1));
     const QPoint point =
-        screen ? PopupWindow::panelPoint(pointer, screen->geometry(), screen->availableGeometry()) : pointer;
+        screen ? PopupWindow::panelPoint(pointer, screen->geometry(), PopupWindow::availableArea(*screen))
+               : pointer;
     return QRect(point, QSize(1, 1));
 }
 

@@ -304,3 +304,59 @@ TEST(OnboardingViewTest, ThePanelOwlWakesAfterAMomentOrAtOnceUnderReduceMotion) 
         EXPECT_FALSE(strip->task().isRunning());
     }
 }
+
+// The last page tells how to reach Vellmora where no panel shows the owl, and page 3 promises the
+// shortcut only where it works; a page on screen follows when the answer comes.
+TEST(OnboardingViewTest, ThePagesSayHowToReachVellmoraOnThisDesktop) {
+    const Shortcut keys(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const PanelPresence stockGnome{PanelPresence::Host::none, false, false, true};
+    const PanelPresence xfce{PanelPresence::Host::shown, false, false, false};
+    struct Case {
+        const char* desktop;
+        bool shortcutWorks;
+        PanelPresence panel;
+        const char* launchMessage;
+        bool launchHint;
+        const char* readyTitle;
+        bool readyHint;
+    } cases[] = {
+        {"Xfce on X11", true, xfce,
+         "Start Vellmora when you log in, and toggle it from anywhere with the keyboard.", true,
+         "Find it in the panel", false},
+        {"GNOME 43 on Wayland", false, stockGnome, "Start Vellmora when you log in.", false,
+         "Open it from the launcher", false},
+        {"GNOME on X11", true, stockGnome,
+         "Start Vellmora when you log in, and toggle it from anywhere with the keyboard.", true,
+         "Open it from the launcher", true},
+    };
+    for (const Case& c : cases) {
+        Walkthrough w(keys);
+        w.view.setReach(c.shortcutWorks, c.panel);
+        w.state.next();
+        w.state.next();
+        w.view.finishTransition();
+        EXPECT_EQ(w.page()->message(), QString::fromUtf8(c.launchMessage)) << c.desktop;
+        EXPECT_EQ(w.page()->findChild<QWidget*>(QStringLiteral("shortcutHint")) != nullptr, c.launchHint)
+            << c.desktop;
+        w.state.next();
+        w.view.finishTransition();
+        EXPECT_EQ(w.page()->title(), QString::fromUtf8(c.readyTitle)) << c.desktop;
+        EXPECT_EQ(w.page()->findChild<QWidget*>(QStringLiteral("shortcutHint")) != nullptr, c.readyHint)
+            << c.desktop;
+        if (c.panel.showsNoItem()) {
+            EXPECT_EQ(w.page()->message().contains(QStringLiteral("AppIndicator extension")), c.panel.isGnome)
+                << c.desktop;
+        }
+    }
+
+    // The panel answers while the last page is open: it is built anew.
+    Walkthrough w(keys);
+    for (int i = 0; i < 3; ++i)
+        w.state.next();
+    w.view.finishTransition();
+    EXPECT_EQ(w.page()->title(), QStringLiteral("Find it in the panel"));
+    w.view.setReach(true, stockGnome);
+    ASSERT_NE(w.page(), nullptr);
+    EXPECT_EQ(w.page()->title(), QStringLiteral("Open it from the launcher"));
+    EXPECT_TRUE(w.page()->isVisible());
+}

@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -260,6 +261,35 @@ TEST_F(StatusNotifierItemBusTest, OnlyOneItemPerConnection) {
     const auto refused = second.publish();
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "cannot export the item at /StatusNotifierItem");
+}
+
+// What the panel does with the item: nothing without a watcher, nothing while the watcher has no host
+// (a panel that draws items), shown once one registers, nothing again when the watcher goes.
+TEST_F(StatusNotifierItemBusTest, KnowsWhetherAPanelShowsTheItem) {
+    using Hosting = StatusNotifierItem::Hosting;
+    StatusNotifierItem item;
+    QList<Hosting> changes;
+    QObject::connect(&item, &StatusNotifierItem::hostingChanged, &item, [&](Hosting h) { changes << h; });
+    EXPECT_EQ(item.hosting(), Hosting::unknown) << "before it asked";
+    ASSERT_TRUE(item.publish());
+    EXPECT_EQ(item.hosting(), Hosting::none) << "no watcher on the bus";
+
+    auto watcher = std::make_unique<test::MockService>(
+        test::templatePath(QStringLiteral("status_notifier_watcher")), test::Bus::Session, watcherName,
+        QJsonObject{{QStringLiteral("IsStatusNotifierHostRegistered"), false}});
+    ASSERT_TRUE(watcher->isRunning());
+    ASSERT_TRUE(test::waitUntil([&] { return item.isRegistered(); }));
+    test::spin(200);
+    EXPECT_EQ(item.hosting(), Hosting::none) << "a watcher without a host shows nothing";
+
+    watcher->setProperty(watcherPath, watcherName, QStringLiteral("IsStatusNotifierHostRegistered"), true);
+    watcher->emitSignal(watcherPath, watcherName, QStringLiteral("StatusNotifierHostRegistered"), QString(),
+                        {});
+    ASSERT_TRUE(test::waitUntil([&] { return item.hosting() == Hosting::hosted; }));
+
+    watcher->stop();
+    ASSERT_TRUE(test::waitUntil([&] { return item.hosting() == Hosting::none; }));
+    EXPECT_EQ(changes, (QList<Hosting>{Hosting::none, Hosting::hosted, Hosting::none}));
 }
 
 #include "StatusNotifierItemBusTest.moc"

@@ -221,3 +221,40 @@ TEST(GeneralSettingsPane, theRecordButtonHoldsTheShortcutsCaps) {
     EXPECT_TRUE(recorder->recordButton()->rect().contains(inButton))
         << inButton.right() << " in " << recorder->recordButton()->width();
 }
+
+// The panel icon section says what this desktop's panel does with the item, as the model hears it.
+TEST(GeneralSettingsPane, thePanelIconSectionSaysWhatThePanelShows) {
+    Fixture f;
+    FakeLoginItem login;
+    GeneralSettingsPane pane(*f.model, login.access());
+    using Host = PanelPresence::Host;
+    const QString otherButton = QStringLiteral("A click with the other mouse button does the other action.");
+    const QString noLabel =
+        QStringLiteral(" This panel shows no text beside the icon; its tooltip has the remaining time.");
+    const QString noIcon =
+        QStringLiteral("The panel on this desktop shows no icon for Vellmora. Open Vellmora "
+                       "from the app launcher instead; right-click it there to keep your "
+                       "computer awake or to stop.");
+    struct Case {
+        const char* desktop;
+        PanelPresence presence;
+        QString footer;
+    } cases[] = {
+        {"not yet known", {}, otherButton},
+        {"Xfce, LXQt, KDE: no label", {Host::shown, false, false, false}, otherButton + noLabel},
+        {"GNOME with the AppIndicator extension",
+         {Host::shown, true, true, true},
+         otherButton +
+             QStringLiteral(" This panel opens the menu on a click, so the left-click choice applies "
+                            "to a double click.")},
+        {"stock GNOME",
+         {Host::none, false, false, true},
+         noIcon + QStringLiteral(" The AppIndicator extension shows the owl in the top bar.")},
+        {"a bare window manager without a tray", {Host::none, false, false, false}, noIcon},
+    };
+    for (const Case& c : cases) {
+        f.model->setPanelPresence(c.presence);
+        ASSERT_NE(pane.panelIconSection()->footerLabel(), nullptr) << c.desktop;
+        EXPECT_EQ(pane.panelIconSection()->footerLabel()->text(), c.footer) << c.desktop;
+    }
+}

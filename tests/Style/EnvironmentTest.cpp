@@ -66,6 +66,31 @@ TEST(EnvironmentTest, PopupsOpenBesideTheirPanelAndStayOnTheScreen) {
     EXPECT_EQ(PopupWindow::panelPoint({300, 500}, screen, bottomPanel), QPoint(300, 770));
     EXPECT_EQ(PopupWindow::panelPoint({300, 500}, screen, screen), QPoint(300, 799));
     EXPECT_EQ(PopupWindow::panelPoint({30, 100}, screen, QRect(40, 0, 1240, 800)), QPoint(39, 100));
+    // A second launch with the pointer near the top: the panel is still the one that reserves space.
+    EXPECT_EQ(PopupWindow::panelPoint({300, 100}, screen, bottomPanel), QPoint(300, 770));
 }
 
 } // namespace
+
+// A tray icon whose frame is known (an XEmbed tray such as trayer, which reserves no space): the popup
+// opens beside the icon and never covers it, on whichever edge the tray is.
+TEST(EnvironmentTest, PopupsNeverCoverTheTrayIconTheyOpenFrom) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize size(320, 520);
+    struct Case {
+        const char* tray;
+        QRect icon;
+        QRect frame;
+    } cases[] = {
+        {"top right, no strut", {1230, 0, 24, 24}, {{960, 29}, size}},
+        {"bottom right, no strut", {1230, 776, 24, 24}, {{960, 251}, size}},
+        {"bottom middle, no strut", {628, 776, 24, 24}, {{479, 251}, size}},
+        {"left edge, no strut", {0, 388, 24, 24}, {{29, 139}, size}},
+    };
+    for (const Case& c : cases) {
+        const QRect frame = PopupWindow::placement(size, c.icon, screen, screen, 6);
+        EXPECT_EQ(frame, c.frame) << c.tray;
+        EXPECT_FALSE(frame.intersects(c.icon)) << c.tray;
+        EXPECT_TRUE(screen.contains(frame)) << c.tray;
+    }
+}
