@@ -77,6 +77,9 @@ QDateTime AppModel::defaultUntilTime(const QDateTime& date, const QTimeZone& zon
 
 void AppModel::startMonitoring() {
     isMonitoring = true;
+    hotkeyService.setOutcomeHandler([self = QPointer(this)](const QString& name, const HotkeyRegistering::Outcome& o) {
+        if (self && name == QStringLiteral("toggle")) self->shortcutOutcome(o);
+    });
     registerHotkey();
     systemSensors.start();
     assign(lowPowerMode, systemSensors.isLowPowerModeEnabled());
@@ -276,6 +279,9 @@ void AppModel::registerHotkey() {
         hotkeyService.unregister(QStringLiteral("toggle"));
         assign(shortcutInUse, false);
         assign(shortcutUnavailable, false);
+        assign(shortcutPending, false);
+        assign(shortcutRefused, false);
+        assign(desktopShortcut, QString());
         return;
     }
     const auto registered = hotkeyService.registerShortcut(*registeredShortcut, QStringLiteral("toggle"),
@@ -284,8 +290,21 @@ void AppModel::registerHotkey() {
                                                                self->toggle(PowerSession::Source::shortcut);
                                                                emit self->shortcutToggled();
                                                            });
+    if (!registered) {
+        assign(shortcutPending, false);
+        assign(shortcutRefused, false);
+        assign(desktopShortcut, QString());
+    }
     assign(shortcutInUse, failureKind(registered) == Error::Kind::inUse);
     assign(shortcutUnavailable, failureKind(registered) == Error::Kind::unavailable);
+}
+
+void AppModel::shortcutOutcome(const HotkeyRegistering::Outcome& outcome) {
+    using State = HotkeyRegistering::Outcome::State;
+    assign(shortcutPending, outcome.state == State::pending);
+    assign(shortcutRefused, outcome.state == State::refused);
+    assign(shortcutUnavailable, outcome.state == State::unavailable);
+    assign(desktopShortcut, outcome.state == State::bound ? outcome.desktopText : QString());
 }
 
 void AppModel::settingsDidChange() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Engine/HotkeyRegistering.h"
+
 #include "Base/Assign.h"
 #include "Engine/BatteryGuard.h"
 #include "Engine/DeadlineTimer.h"
@@ -20,7 +22,6 @@ class SettingsStore;
 class Sensors;
 class RulesEngine;
 class NotificationPosting;
-class HotkeyRegistering;
 struct SensorEvent;
 
 // The one application model: turns commands into sessions, keeps the display tickers, the ending
@@ -56,6 +57,17 @@ class AppModel : public QObject {
     bool isShortcutInUse() const { return shortcutInUse; }
     // The desktop lets no application register a global shortcut.
     bool isShortcutUnavailable() const { return shortcutUnavailable; }
+    // The desktop decides through its portal and has not answered yet.
+    bool isShortcutPending() const { return shortcutPending; }
+    // The desktop did not bind the shortcut (the user cancelled, or it refused).
+    bool isShortcutRefused() const { return shortcutRefused; }
+    // The desktop's own words for the keys it bound, where it says (its portal); empty otherwise.
+    const QString& desktopShortcutText() const { return desktopShortcut; }
+    // A shortcut is stored and pressing it toggles: grabbed, or bound by the desktop.
+    bool isShortcutAvailable() const {
+        return registeredShortcut && !shortcutInUse && !shortcutUnavailable && !shortcutPending &&
+               !shortcutRefused;
+    }
     bool isPopoverVisible() const { return popoverVisible; }
     // What the panel does with the status item; the shell tells the model as the panel answers.
     const PanelPresence& panelPresence() const { return presence; }
@@ -98,6 +110,7 @@ class AppModel : public QObject {
     void handleSensorEvent(const SensorEvent& event);
     void handleNotificationAction(NotificationAction action);
     void registerHotkey();
+    void shortcutOutcome(const HotkeyRegistering::Outcome& outcome);
     void settingsDidChange();
     void setNow(const QDateTime& date) { assign(currentDate, date); }
     std::optional<QDateTime> leadingEnd() const;
@@ -117,6 +130,9 @@ class AppModel : public QObject {
     BatteryGuard guard;
     bool shortcutInUse = false;
     bool shortcutUnavailable = false;
+    bool shortcutPending = false;
+    bool shortcutRefused = false;
+    QString desktopShortcut;
 
     std::optional<Shortcut> registeredShortcut;
     bool isMonitoring = false;

@@ -38,6 +38,9 @@ class OnboardingView : public QWidget {
     };
     PageTransition pageTransition() const;
 
+    // The shortcut the last page names, or none; a page built from now on shows it.
+    void setShortcut(std::optional<Shortcut> working) { shortcut = std::move(working); }
+
     // A new page for the step.
     QWidget* page(OnboardingState::Step step);
     QWidget* currentPage() const { return current; }

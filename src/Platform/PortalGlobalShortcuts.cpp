@@ -11,6 +11,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <algorithm>
 #include <memory>
 #include <xkbcommon/xkbcommon.h>
 
@@ -39,15 +40,32 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, PortalShortcut& s) {
     return arg;
 }
 
-// Tokens name request and session objects; unique in the process, as the portal keeps them per caller.
+// Requests are named by tokens unique in the process, as the portal keeps them per caller.
 QString newToken() {
     static uint next = 1;
-    return QStringLiteral("vellmora_%1_%2").arg(QCoreApplication::applicationPid()).arg(next++);
+    return QStringLiteral("vellmora_%1").arg(next++);
 }
+
+// The session's token names the desktop's component for our shortcuts (KDE names it after the token), so
+// it is the same on every launch.
+const QString sessionToken = QStringLiteral("vellmora");
 
 QString objectPathText(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<QDBusObjectPath>()) return v.value<QDBusObjectPath>().path();
     return v.toString();
+}
+
+// The shortcuts of an answer or a signal (a(sa{sv})), by id, with the desktop's text for each trigger.
+PortalGlobalShortcuts::Bound boundIn(const QVariant& value) {
+    PortalGlobalShortcuts::Bound bound;
+    QList<PortalShortcut> list;
+    if (value.canConvert<QDBusArgument>())
+        value.value<QDBusArgument>() >> list;
+    else if (value.canConvert<QList<PortalShortcut>>())
+        list = value.value<QList<PortalShortcut>>();
+    for (const PortalShortcut& s : list)
+        bound[s.id] = s.properties.value(QStringLiteral("trigger_description")).toString();
+    return bound;
 }
 
 // One keymap for naming keys: the stored key is a position, and a US layout names positions.
@@ -66,7 +84,8 @@ xkb_keymap* usKeymap() {
 
 Q_DECLARE_METATYPE(PortalShortcut)
 
-PortalGlobalShortcuts::PortalGlobalShortcuts(QDBusConnection connection) : bus(std::move(connection)) {
+PortalGlobalShortcuts::PortalGlobalShortcuts(QDBusConnection connection, QString id)
+    : bus(std::move(connection)), appId(std::move(id)) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     // Every request's answer, whatever its path: the portal names the path after our bus name and the
@@ -75,21 +94,66 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(QDBusConnection connection) : bus(s
                 SLOT(response(QDBusMessage)));
     bus.connect(service, desktopPath, interface, QStringLiteral("Activated"), this,
                 SLOT(activated(QDBusMessage)));
+    bus.connect(service, desktopPath, interface, QStringLiteral("ShortcutsChanged"), this,
+                SLOT(shortcutsChanged(QDBusMessage)));
+    registerApplication();
 }
 
 PortalGlobalShortcuts::~PortalGlobalShortcuts() {
     closeSession();
 }
 
-bool PortalGlobalShortcuts::isOffered(const QDBusConnection& bus) {
-    if (!bus.isConnected()) return false;
+void PortalGlobalShortcuts::askOffered(const QDBusConnection& bus, QObject* context,
+                                       std::function<void(bool)> answer) {
+    if (!bus.isConnected()) {
+        QMetaObject::invokeMethod(context, [answer] { answer(false); }, Qt::QueuedConnection);
+        return;
+    }
     // The bus starts the portal when nothing runs it yet, as at an early autostart.
     auto get = QDBusMessage::createMethodCall(
         service, desktopPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({interface, QStringLiteral("version")});
-    // The portal answers from its own table; a backend without the interface makes this an error.
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, 25000), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [answer](QDBusPendingCallWatcher* w) {
+                         w->deleteLater();
+                         // The portal answers from its own table; a backend without the interface makes
+                         // this an error.
+                         answer(!w->isError());
+                     });
+}
+
+void PortalGlobalShortcuts::registerApplication() {
+    if (!bus.isConnected()) {
+        offered = Availability::notOffered;
+        QMetaObject::invokeMethod(this, &PortalGlobalShortcuts::availabilityChanged, Qt::QueuedConnection);
+        return;
+    }
+    const auto ask = [this] {
+        askOffered(bus, this, [this](bool yes) {
+            offered = yes ? Availability::offered : Availability::notOffered;
+            emit availabilityChanged();
+            if (yes && !desired.isEmpty() && !creating && session.isEmpty()) startSession();
+        });
+    };
+    if (appId.isEmpty()) {
+        ask();
+        return;
+    }
+    // Before any other request of this connection, as the registry takes only a caller the portal has
+    // not identified yet; portals before 1.19 have no registry, which changes nothing.
+    auto message = QDBusMessage::createMethodCall(service, desktopPath,
+                                                  QStringLiteral("org.freedesktop.host.portal.Registry"),
+                                                  QStringLiteral("Register"));
+    message.setArguments({appId, QVariantMap()});
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, 25000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, ask](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (w->isError())
+            qCDebug(Log::hotkey, "The portal has no registry for %s: %s", qPrintable(appId),
+                    qPrintable(w->error().message()));
+        ask();
+    });
 }
 
 QString PortalGlobalShortcuts::trigger(quint32 evdevCode, Qt::KeyboardModifiers modifiers) {
@@ -109,21 +173,34 @@ QString PortalGlobalShortcuts::trigger(quint32 evdevCode, Qt::KeyboardModifiers 
 }
 
 void PortalGlobalShortcuts::bind(const QList<Binding>& bindings) {
+    if (bindings == desired && (creating || !session.isEmpty())) return;
     desired = bindings;
+    answered = false;
     closeSession();
-    // A session on its way takes the latest list when it arrives.
-    if (!desired.isEmpty() && !creating) createSession();
+    // A session on its way takes the latest list when it arrives; before the portal has answered whether
+    // it offers shortcuts, that answer starts it.
+    if (!desired.isEmpty() && !creating && offered == Availability::offered) startSession();
 }
 
-void PortalGlobalShortcuts::createSession() {
+QVariant PortalGlobalShortcuts::shortcutList() const {
+    QList<PortalShortcut> list;
+    for (const Binding& b : desired)
+        list << PortalShortcut{b.id,
+                               {{QStringLiteral("description"), b.description},
+                                {QStringLiteral("preferred_trigger"), b.trigger}}};
+    return QVariant::fromValue(list);
+}
+
+void PortalGlobalShortcuts::startSession() {
     creating = true;
-    const QString token = newToken();
-    const QVariantMap options{{QStringLiteral("session_handle_token"), token}};
+    // The shortcuts go along: KDE's portal registers them from here, and answers with what it bound.
+    const QVariantMap options{{QStringLiteral("session_handle_token"), sessionToken},
+                              {QStringLiteral("shortcuts"), shortcutList()}};
     call(QStringLiteral("CreateSession"), {options}, [this](uint code, const QVariantMap& results) {
         creating = false;
         if (code != 0) {
             qCInfo(Log::hotkey, "The desktop refused a global shortcuts session (%u)", code);
-            emit refused(desired);
+            settle({});
             return;
         }
         session = objectPathText(results.value(QStringLiteral("session_handle")));
@@ -131,31 +208,59 @@ void PortalGlobalShortcuts::createSession() {
             closeSession();
             return;
         }
-        bindShortcuts();
+        listShortcuts(true);
     });
 }
 
-void PortalGlobalShortcuts::bindShortcuts() {
-    QList<PortalShortcut> list;
-    for (const Binding& b : desired)
-        list << PortalShortcut{b.id,
-                               {{QStringLiteral("description"), b.description},
-                                {QStringLiteral("preferred_trigger"), b.trigger}}};
-    const QString boundSession = session;
-    const QList<Binding> asked = desired;
-    call(QStringLiteral("BindShortcuts"),
-         {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(list), QString(), QVariantMap()},
-         [this, boundSession, asked](uint code, const QVariantMap&) {
-             if (boundSession != session) return; // replaced meanwhile
-             if (code == 0) {
-                 for (const Binding& b : asked)
-                     qCDebug(Log::hotkey, "The desktop bound shortcut %s", qPrintable(b.trigger));
+void PortalGlobalShortcuts::listShortcuts(bool bindMissing) {
+    const QString listed = session;
+    call(QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(session)), QVariantMap()},
+         [this, listed, bindMissing](uint code, const QVariantMap& results) {
+             if (listed != session) return; // replaced meanwhile
+             const Bound now = code == 0 ? boundIn(results.value(QStringLiteral("shortcuts"))) : Bound();
+             // Bound already (an everyday launch): nothing to ask, so the desktop opens nothing. A trigger
+             // this process asked for before and that changed since is asked for again.
+             bool complete = true;
+             for (const Binding& b : desired) {
+                 const auto before = std::find_if(askedBefore.begin(), askedBefore.end(),
+                                                  [&](const Binding& a) { return a.id == b.id; });
+                 if (!now.count(b.id) || (before != askedBefore.end() && before->trigger != b.trigger))
+                     complete = false;
+             }
+             if (complete || !bindMissing) {
+                 settle(now);
                  return;
              }
-             for (const Binding& b : asked)
-                 qCInfo(Log::hotkey, "The desktop did not bind shortcut %s", qPrintable(b.trigger));
-             emit refused(asked);
+             bindShortcuts();
          });
+}
+
+void PortalGlobalShortcuts::bindShortcuts() {
+    const QString boundSession = session;
+    askedBefore = desired;
+    for (const Binding& b : desired)
+        qCDebug(Log::hotkey, "Asking the desktop to bind shortcut %s", qPrintable(b.trigger));
+    call(QStringLiteral("BindShortcuts"),
+         {QVariant::fromValue(QDBusObjectPath(session)), shortcutList(), QString(), QVariantMap()},
+         [this, boundSession](uint code, const QVariantMap&) {
+             if (boundSession != session) return; // replaced meanwhile
+             // What is bound decides, not the code: GNOME answers 2 also when it bound them.
+             if (code != 0) qCDebug(Log::hotkey, "The desktop answered the binding with %u", code);
+             listShortcuts(false);
+         });
+}
+
+void PortalGlobalShortcuts::settle(const Bound& now) {
+    boundNow = now;
+    answered = true;
+    for (const Binding& b : desired) {
+        if (boundNow.count(b.id))
+            qCDebug(Log::hotkey, "The desktop bound shortcut %s as %s", qPrintable(b.trigger),
+                    qPrintable(boundNow.at(b.id)));
+        else
+            qCInfo(Log::hotkey, "The desktop did not bind shortcut %s", qPrintable(b.trigger));
+    }
+    emit boundChanged();
 }
 
 void PortalGlobalShortcuts::closeSession() {
@@ -208,6 +313,12 @@ void PortalGlobalShortcuts::response(const QDBusMessage& message) {
     else
         results = raw.toMap();
     handler(code, results);
+}
+
+void PortalGlobalShortcuts::shortcutsChanged(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 2 || session.isEmpty() || objectPathText(args.at(0)) != session) return;
+    settle(boundIn(args.at(1)));
 }
 
 void PortalGlobalShortcuts::activated(const QDBusMessage& message) {

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
@@ -70,6 +71,22 @@ class AppPickerDialog::Row : public QAbstractButton {
         if (toolTip() != tip) setToolTip(tip);
     }
     void nextCheckState() override {} // the dialog decides, and rebuilds the rows
+    // The arrows move through the rows as Tab does; the focused row scrolls into view.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+            focusNextPrevChild(event->key() == Qt::Key_Down);
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QAbstractButton::focusInEvent(event);
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(this, 0, 0);
+                break;
+            }
+    }
 };
 
 AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, InstalledApps::Sources sources)
@@ -120,7 +137,7 @@ AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, Installe
 
     auto* bar = new QHBoxLayout();
     bar->setContentsMargins(0, 0, 0, 0);
-    auto* other = new QPushButton(tr("Other App\u2026"), this);
+    other = new QPushButton(tr("Other App\u2026"), this);
     other->setAutoDefault(false);
     connect(other, &QPushButton::clicked, this, [this] { chooseOtherApps(); });
     bar->addWidget(other);
@@ -209,6 +226,10 @@ void AppPickerDialog::rebuildList() {
     heading->subtitleLabel()->setText(subtitle(picked.size()));
     heading->titleBlock()->setAccessibleName(tr("Choose Apps, %1").arg(subtitle(picked.size())));
     const int scroll = list->verticalScrollBar() ? list->verticalScrollBar()->value() : 0;
+    // The keyboard stays on the row it chose with, which is built afresh.
+    QString focusedId;
+    for (QAbstractButton* row : rows)
+        if (row->hasFocus()) focusedId = static_cast<Row*>(row)->app.desktopId;
     // A row may be the sender of the click that got here: it goes once the click is over.
     for (QAbstractButton* row : rows) {
         row->hide();
@@ -223,8 +244,15 @@ void AppPickerDialog::rebuildList() {
             toggle(entry, contains(picked, entry.desktopId));
         });
         rowLayout->insertWidget(rowLayout->count() - 1, row);
+        // Tab goes from the search field through the rows, in their order, to "Other App…".
+        setTabOrder(rows.isEmpty() ? static_cast<QWidget*>(search) : rows.last(), row);
         rows.append(row);
+        if (app.desktopId == focusedId) {
+            row->show(); // a hidden row takes no focus
+            row->setFocus(Qt::OtherFocusReason);
+        }
     }
+    if (!rows.isEmpty()) setTabOrder(rows.last(), other);
     progress->setVisible(loading);
     empty->setVisible(!loading && visible.isEmpty());
     list->verticalScrollBar()->setValue(scroll);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "Engine/AppRef.h"
-#include "Settings/InstalledApps.h"
 #include "Settings/EditDialog.h"
+#include "Settings/InstalledApps.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +15,7 @@ class PanelHeader;
 class QAbstractButton;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -25,7 +26,7 @@ class AppPickerDialog : public EditDialog {
     Q_OBJECT
   public:
     explicit AppPickerDialog(QList<AppRef> chosen, QWidget* parent = nullptr,
-                            InstalledApps::Sources sources = InstalledApps::Sources::standard());
+                             InstalledApps::Sources sources = InstalledApps::Sources::standard());
 
     // The scanned apps, then the chosen ones the scan did not find, filtered by the query (names only,
     // case-insensitive, untrimmed).
@@ -74,6 +75,7 @@ class AppPickerDialog : public EditDialog {
 
     PanelHeader* heading = nullptr;
     QLineEdit* search = nullptr;
+    QPushButton* other = nullptr;
     QScrollArea* list = nullptr;
     QVBoxLayout* rowLayout = nullptr;
     QList<QAbstractButton*> rows;

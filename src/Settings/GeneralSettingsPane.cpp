@@ -200,15 +200,28 @@ void GeneralSettingsPane::readStore() {
     const bool taken = model.isShortcutInUse();
     // Not the desktop's refusal of this key: it lets no app have a shortcut, so another key will not help.
     const bool unavailable = model.isShortcutUnavailable();
-    inUse->setVisible(taken || unavailable);
-    static_cast<InUseLabel*>(inUse)->setText(unavailable ? tr("Not available") : tr("Shortcut in use"));
+    // The desktop's portal decides: it did not bind it, or has not answered yet.
+    const bool refused = model.isShortcutRefused();
+    inUse->setVisible(taken || unavailable || refused);
+    static_cast<InUseLabel*>(inUse)->setText(unavailable || refused ? tr("Not available")
+                                                                    : tr("Shortcut in use"));
     if (unavailable)
         shortcut->setFooter(tr("This desktop does not let apps set a global shortcut. Its own keyboard "
                                "settings can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
-    else
+    else if (refused)
+        shortcut->setFooter(tr("The desktop did not bind this shortcut. Its own keyboard settings can "
+                               "bind it, or run \"vellmoractl start\" or \"vellmoractl stop\"."));
+    else if (model.isShortcutPending())
+        shortcut->setFooter(tr("Waiting for the desktop to bind the shortcut."));
+    else if (taken)
         shortcut->setFooter(
-            taken ? tr("This shortcut is in use by the desktop or another app. Record a different one.")
-                  : tr("Toggles keep-awake from any app, using the default duration."));
+            tr("This shortcut is in use by the desktop or another app. Record a different one."));
+    else if (!model.desktopShortcutText().isEmpty())
+        shortcut->setFooter(
+            tr("The desktop runs it on %1: toggles keep-awake from any app, using the default duration.")
+                .arg(model.desktopShortcutText()));
+    else
+        shortcut->setFooter(tr("Toggles keep-awake from any app, using the default duration."));
     recorder->refresh();
 }
 

@@ -10,6 +10,7 @@
 #include "Engine/RulesEngine.h"
 #include "Engine/SettingsStore.h"
 #include "Engine/StatusTexts.h"
+#include "Onboarding/OnboardingView.h"
 #include "Onboarding/OnboardingWindow.h"
 #include "Platform/MemoryRelief.h"
 #include "Settings/RuleEditorDialog.h"
@@ -136,8 +137,15 @@ void AppDelegate::showOnboarding() {
     giveWindowsTheOwl();
     if (onboardingWindow_) return presentOnboarding();
     AppModel& model = this->model();
-    const std::optional<Shortcut> shortcut = Shortcut::fromRawValue(model.settings().shortcutRawValue());
-    onboardingWindow_ = std::make_unique<OnboardingWindow>(shortcut);
+    // The walkthrough names the shortcut only where pressing it toggles: a desktop that binds it through
+    // its portal may still be deciding, or refuse it.
+    const auto working = [&model] {
+        return model.isShortcutAvailable() ? Shortcut::fromRawValue(model.settings().shortcutRawValue())
+                                           : std::nullopt;
+    };
+    onboardingWindow_ = std::make_unique<OnboardingWindow>(working());
+    OnboardingView* view = onboardingWindow_->view();
+    connect(&model, &AppModel::stateChanged, view, [view, working] { view->setShortcut(working()); });
     connect(onboardingWindow_.get(), &OnboardingWindow::completed, this, [this, &model](bool launchAtLogin) {
         completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
         dropOnboarding();

@@ -3,6 +3,7 @@
 
 #include "Base/Log.h"
 #include "Platform/PhysicalKeyTable.h"
+#include "Platform/Identity.h"
 #include "Platform/PortalGlobalShortcuts.h"
 #include "Platform/X11KeyGrabber.h"
 
@@ -83,14 +84,44 @@ void HotkeyCenter::installHandler() {
     // Both are owned here, so each is its own connection's context.
     QObject::connect(handler.get(), &X11KeyGrabber::pressed, handler.get(),
                      [this](uint32_t id) { hotKeyPressed(id); });
-    // X grabs under Wayland would only see keys meant for X11 windows, so there the portal serves.
-    if (handler->isAvailable() || !PortalGlobalShortcuts::isOffered()) return;
-    portal = std::make_unique<PortalGlobalShortcuts>();
+    // X grabs under Wayland would only see keys meant for X11 windows, so there the portal serves; whether
+    // it offers shortcuts comes later, and with it what the desktop made of them.
+    if (handler->isAvailable()) return;
+    portal = std::make_unique<PortalGlobalShortcuts>(QDBusConnection::sessionBus(),
+                                                     QString::fromLatin1(Identity::desktopId));
     QObject::connect(portal.get(), &PortalGlobalShortcuts::shortcutActivated, portal.get(),
                      [this](const QString& name) {
                          const auto found = idByName.find(name);
                          if (found != idByName.end()) hotKeyPressed(found->second);
                      });
+    QObject::connect(portal.get(), &PortalGlobalShortcuts::availabilityChanged, portal.get(), [this] {
+        if (portal->availability() == PortalGlobalShortcuts::Availability::notOffered) reportNoShortcuts();
+        reportPortalOutcomes();
+    });
+    QObject::connect(portal.get(), &PortalGlobalShortcuts::boundChanged, portal.get(),
+                     [this] { reportPortalOutcomes(); });
+}
+
+void HotkeyCenter::reportNoShortcuts() {
+    if (reportedNoDisplay) return;
+    reportedNoDisplay = true;
+    qCInfo(Log::hotkey, "This desktop offers applications no global shortcuts: no X11 display and no "
+                        "shortcuts portal");
+}
+
+void HotkeyCenter::reportPortalOutcomes() {
+    if (!outcomeHandler || !portal) return;
+    for (const auto& [id, binding] : portalBindings) {
+        Outcome outcome;
+        const auto& bound = portal->bound();
+        if (portal->availability() == PortalGlobalShortcuts::Availability::notOffered)
+            outcome.state = Outcome::State::unavailable;
+        else if (const auto found = bound.find(binding.name); found != bound.end())
+            outcome = {Outcome::State::bound, found->second};
+        else if (portal->hasAnswered())
+            outcome.state = Outcome::State::refused;
+        outcomeHandler(binding.name, outcome);
+    }
 }
 
 Result<void> HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t id, const QString& name) {
@@ -100,21 +131,23 @@ Result<void> HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t
             qCInfo(Log::hotkey, "Shortcut %s has no name the desktop knows", qPrintable(shortcut.rawValue()));
             return Error{QStringLiteral("no name the desktop knows"), Error::Kind::inUse};
         }
+        if (portal->availability() == PortalGlobalShortcuts::Availability::notOffered) {
+            reportNoShortcuts();
+            return Error{QStringLiteral("no shortcuts portal"), Error::Kind::unavailable};
+        }
         portalBindings[id] = {name, trigger};
         bindPortal();
+        // The desktop answers later; until then the registration waits for it.
+        if (outcomeHandler) outcomeHandler(name, Outcome{});
         return {};
     }
     const quint32 keycode = shortcut.key + PhysicalKeyTable::xOffset;
     if (keycode > 255) return Error{QStringLiteral("no X key for it"), Error::Kind::inUse};
     auto grabbed = handler->grab(id, uint8_t(keycode), X11KeyGrabber::modifiers(shortcut.modifiers));
     if (grabbed) return grabbed;
-    if (grabbed.error().kind == Error::Kind::unavailable) {
-        if (!reportedNoDisplay) {
-            reportedNoDisplay = true;
-            qCInfo(Log::hotkey, "This desktop offers applications no global shortcuts: no X11 display and "
-                                "no shortcuts portal");
-        }
-    } else
+    if (grabbed.error().kind == Error::Kind::unavailable)
+        reportNoShortcuts();
+    else
         qCInfo(Log::hotkey, "Shortcut %s is taken", qPrintable(shortcut.rawValue()));
     return grabbed;
 }

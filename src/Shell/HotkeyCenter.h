@@ -35,6 +35,7 @@ class HotkeyCenter : public HotkeyRegistering {
     void unregister(const QString& name) override;
     void suspend() override;
     void resume() override;
+    void setOutcomeHandler(OutcomeHandler handler) override { outcomeHandler = std::move(handler); }
     void dispatch(uint32_t id);
 
     const std::map<uint32_t, Entry>& entries() const { return entryByID; }
@@ -54,6 +55,8 @@ class HotkeyCenter : public HotkeyRegistering {
     QString nameOf(uint32_t id) const;
     void unregisterFromSystem(uint32_t id);
     void hotKeyPressed(uint32_t id);
+    void reportPortalOutcomes();
+    void reportNoShortcuts();
 
     std::map<uint32_t, Entry> entryByID;
     std::map<QString, uint32_t> idByName;
@@ -63,4 +66,5 @@ class HotkeyCenter : public HotkeyRegistering {
     std::map<uint32_t, PortalBinding> portalBindings; // what the portal is asked to bind, by id
     bool suspended = false;
     bool reportedNoDisplay = false;
+    OutcomeHandler outcomeHandler;
 };

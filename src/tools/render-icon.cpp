@@ -5,8 +5,10 @@
 // SIZExSIZE/apps/org.vellmora.Vellmora.png and the two symbolic panel icons in symbolic/apps.
 #include "Platform/Identity.h"
 #include "Style/WakeOwl.h"
+#include "Style/WakeOwlShape.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -38,14 +40,45 @@ bool writeSvg(const QString& folder, const QString& name, double size,
     return p.end();
 }
 
-// The panel's themed owls: hosts that recolour symbolic icons paint them in the panel's own text
-// colour; the mid grey reads on dark and light panels where a host draws them as they are.
+// One SVG path's data for a painter path, in the path's own units.
+QString pathData(const QPainterPath& path) {
+    QString d;
+    auto point = [](double x, double y) { return QStringLiteral("%1,%2").arg(x, 0, 'g', 6).arg(y, 0, 'g', 6); };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo())
+            d += u'M' + point(e.x, e.y);
+        else if (e.isLineTo())
+            d += u'L' + point(e.x, e.y);
+        else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            d += u'C' + point(e.x, e.y) + u' ' + point(c2.x, c2.y) + u' ' + point(end.x, end.y);
+            i += 2;
+        }
+    }
+    return d + u'Z';
+}
+
+// The panel's themed owls. GTK hosts (Xfce, GNOME's extension) recolour a symbolic icon themselves;
+// Plasma fills what carries the ColorScheme-Text class with the panel's text colour by rewriting the
+// current-color-scheme style sheet; a host that does neither draws the mid grey, which reads on dark and
+// light panels alike.
 bool writeSymbolic(const QString& dir, bool isAwake) {
-    const QString name = WakeOwl::symbolicIconName(isAwake) + QStringLiteral(".svg");
-    return writeSvg(dir + QStringLiteral("/symbolic/apps"), name, symbolicSize, [isAwake](QPainter& p) {
-        WakeOwl::drawPanelGlyph(&p, QRectF(0, 0, symbolicSize, symbolicSize), isAwake,
-                                  QColor(0x80, 0x80, 0x80));
-    });
+    const QString folder = dir + QStringLiteral("/symbolic/apps");
+    if (!QDir().mkpath(folder)) return false;
+    const QPainterPath glyph = WakeOwlShape{isAwake ? 1.0 : 0.0}.path(QRectF(0, 0, symbolicSize, symbolicSize));
+    const QString size = QString::number(symbolicSize);
+    const QString svg =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
+                       "<title>%2</title>\n"
+                       "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:#808080; }</style>\n"
+                       "<path class=\"ColorScheme-Text\" style=\"fill:currentColor\" fill-rule=\"%3\" d=\"%4\"/>\n"
+                       "</svg>\n")
+            .arg(size, QString::fromLatin1(Identity::appName),
+                 glyph.fillRule() == Qt::OddEvenFill ? QStringLiteral("evenodd") : QStringLiteral("nonzero"),
+                 pathData(glyph));
+    QFile file(folder + u'/' + WakeOwl::symbolicIconName(isAwake) + QStringLiteral(".svg"));
+    return file.open(QIODevice::WriteOnly) && file.write(svg.toUtf8()) > 0;
 }
 
 bool writePng(const QString& dir, int size) {

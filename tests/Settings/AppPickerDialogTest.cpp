@@ -186,3 +186,35 @@ TEST(AppPickerDialogTest, ASearchWithoutMatchesShowsTheEmptyState) {
     EXPECT_EQ(p.dialog.emptyState()->titleLabel()->text(), "No apps found");
     EXPECT_EQ(p.dialog.emptyState()->messageLabel()->text(), "Try another name.");
 }
+
+// By keyboard alone: Tab runs from the search field through the rows to "Other App…", the arrows move
+// between rows, and Space chooses a row and leaves the keyboard on it.
+TEST(AppPickerDialogTest, TheRowsAreReachedAndChosenByKeyboard) {
+    Picker p({shared, gone});
+    p.showAndLoad();
+    p.dialog.activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return p.dialog.isActiveWindow(); }, 3000));
+    const QList<QAbstractButton*> rows = p.dialog.rowButtons();
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(p.dialog.searchField()->nextInFocusChain(), rows.first());
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->nextInFocusChain(), rows[i + 1]) << i;
+    const auto* next = qobject_cast<QPushButton*>(rows.last()->nextInFocusChain());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text(), QStringLiteral("Other App\u2026"));
+
+    rows.first()->setFocus(Qt::TabFocusReason);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(rows.first(), &down);
+    ASSERT_TRUE(rows[1]->hasFocus());
+    const QString name = rows[1]->text();
+    const bool wasChosen = rows[1]->isChecked();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(rows[1], &press);
+    QApplication::sendEvent(rows[1], &release);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return row(p.dialog, name) && row(p.dialog, name)->isChecked() != wasChosen; }));
+    EXPECT_TRUE(row(p.dialog, name)->hasFocus()) << "the keyboard stays on the row";
+    EXPECT_FALSE(p.dialog.searchField()->hasFocus());
+}

@@ -200,6 +200,41 @@ TEST(GeneralSettingsPane, aDesktopWithoutGlobalShortcutsIsSaidSoNotInUse) {
     EXPECT_LE(rowWidth(), inUseWidth);
 }
 
+// A desktop that binds the shortcut through its portal answers later; the pane says what it bound, in
+// the desktop's own words, and never a key it did not bind.
+TEST(GeneralSettingsPane, theDesktopsAnswerIsWhatThePaneSays) {
+    using State = HotkeyRegistering::Outcome::State;
+    struct Case {
+        const char* name;
+        HotkeyRegistering::Outcome outcome;
+        bool mark;
+        const char* footer;
+    };
+    const Case cases[] = {
+        {"not answered yet", {State::pending, {}}, false, "Waiting for the desktop to bind the shortcut."},
+        {"bound", {State::bound, QStringLiteral("Meta+Ctrl+Alt+W")}, false,
+         "The desktop runs it on Meta+Ctrl+Alt+W: toggles keep-awake from any app, using the default duration."},
+        {"refused", {State::refused, {}}, true,
+         "The desktop did not bind this shortcut. Its own keyboard settings can bind it, or run \"vellmoractl "
+         "start\" or \"vellmoractl stop\"."},
+    };
+    Fixture f;
+    FakeLoginItem login;
+    GeneralSettingsPane pane(*f.model, login.access());
+    pane.show();
+    ASSERT_TRUE(f.hotkeys.outcome);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.hotkeys.outcome(QStringLiteral("toggle"), c.outcome);
+        EXPECT_EQ(f.model->isShortcutAvailable(), c.outcome.state == State::bound);
+        EXPECT_EQ(pane.shortcutInUseLabel()->isVisible(), c.mark);
+        if (c.mark) {
+            EXPECT_EQ(pane.shortcutInUseLabel()->accessibleName(), QStringLiteral("Not available"));
+        }
+        EXPECT_EQ(pane.shortcutSection()->footerLabel()->text(), QString::fromUtf8(c.footer));
+    }
+}
+
 // The default shortcut's caps (Ctrl, Alt, Super and the key) fit inside the record button, in the
 // settings window's content as it opens.
 TEST(GeneralSettingsPane, theRecordButtonHoldsTheShortcutsCaps) {

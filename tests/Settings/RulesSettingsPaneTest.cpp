@@ -295,3 +295,24 @@ TEST(RulesSettingsPaneTest, TheListAnimationFollowsReduceMotion) {
     EXPECT_DOUBLE_EQ(spring.response, 0.32);
     EXPECT_DOUBLE_EQ(spring.dampingFraction, 0.86);
 }
+
+// A toggle or a deletion rebuilds the rows; the keyboard stays on the same control of the same rule, or
+// moves to the rule that took the deleted one's place.
+TEST(RulesSettingsPaneTest, TheKeyboardStaysOnItsRowThroughTogglesAndDeletions) {
+    Pane p;
+    p.f.settings->setRules(
+        {Rule(Rule::Kind::cpu), Rule(Rule::Kind::network), Rule(Rule::Kind::powerAdapter)});
+    p.pane.activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return p.pane.isActiveWindow(); }, 3000));
+    const QUuid second = p.pane.rows()[1]->rule().id;
+    p.pane.rows()[1]->enabledSwitch()->setFocus(Qt::TabFocusReason);
+    p.pane.rows()[1]->enabledSwitch()->click();
+    ASSERT_FALSE(p.f.settings->rules()[1].isEnabled);
+    EXPECT_EQ(p.pane.rows()[1]->rule().id, second);
+    EXPECT_TRUE(p.pane.rows()[1]->enabledSwitch()->hasFocus());
+
+    p.pane.rows()[1]->editButton()->setFocus(Qt::TabFocusReason);
+    p.pane.deleteRow(p.pane.rows()[1]->rule());
+    ASSERT_EQ(p.pane.rows().size(), 2);
+    EXPECT_TRUE(p.pane.rows()[1]->editButton()->hasFocus()) << "the next rule's Edit…";
+}

@@ -184,6 +184,9 @@ TEST_F(GnomeShellTest, PopoverClosesOnAClickOnTheDesktopOrTheTopBar) {
         const QPoint elsewhere = where == std::string("top bar") ? QPoint(640, 12)
                                  : frame.center().x() > 640      ? QPoint(frame.left() / 2, 500)
                                                                  : QPoint((frame.right() + 1280) / 2, 500);
+        // Over the popover, in two steps: a pointer device the shell has just made may lose its first move.
+        movePointer(frame.topLeft() + QPoint(20, 20));
+        test::spin(150);
         movePointer(frame.center());
         test::spin(300);
         click(elsewhere);

@@ -8,7 +8,10 @@
 #include <QDBusObjectPath>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 #include <linux/input-event-codes.h>
 
 using test::Bus;
@@ -67,8 +70,9 @@ TEST_F(HotkeyCenterPortalBusTest, BindsTheStoredShortcutAndActivationRunsItExcep
 
     center.resume();
     ASSERT_TRUE(test::waitUntil([&] { return oneBoundSession(portal); }));
+    // The same token every time, so the desktop keeps the keys under one component of ours.
     const QString second = sessions(portal).begin()->first;
-    EXPECT_NE(second, first);
+    EXPECT_EQ(second, first);
     activate(portal, second, QStringLiteral("toggle"));
     ASSERT_TRUE(test::waitUntil([&] { return runs == 2; }));
     EXPECT_EQ(runs, 2); // neither the other id nor the press while suspended ran it
@@ -94,10 +98,74 @@ TEST_F(HotkeyCenterPortalBusTest, TriggersNameModifiersAndTheKeyOfItsPosition) {
             << c.trigger;
 }
 
+using Outcome = HotkeyRegistering::Outcome;
+
+// The outcomes a centre reports, last one last.
+struct Outcomes {
+    std::vector<Outcome> seen;
+    explicit Outcomes(HotkeyCenter& center) {
+        center.setOutcomeHandler([this](const QString& name, const Outcome& o) {
+            if (name == QStringLiteral("toggle")) seen.push_back(o);
+        });
+    }
+    bool last(Outcome::State state) const { return !seen.empty() && seen.back().state == state; }
+};
+
 TEST_F(HotkeyCenterPortalBusTest, WithoutThePortalTheShortcutIsNotAvailable) {
     HotkeyCenter center;
+    Outcomes outcomes(center);
+    // Nothing waits for the bus: the answer comes after the registration returned.
+    ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [] {}));
+    ASSERT_TRUE(test::waitUntil([&] { return outcomes.last(Outcome::State::unavailable); }, 10000));
+    // Known by now, a new registration fails at once.
     EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [] {})),
               Error::Kind::unavailable);
+}
+
+TEST_F(HotkeyCenterPortalBusTest, WhatTheDesktopListsAsBoundDecidesNotItsAnswersCode) {
+    struct Case {
+        const char* name;
+        QJsonObject parameters;
+        Outcome expected;
+    };
+    const Case cases[] = {
+        {"binds and answers 0", {}, {Outcome::State::bound, QStringLiteral("CTRL+ALT+LOGO+w")}},
+        {"binds and answers 2, as GNOME 48", {{QStringLiteral("bind_code"), 2}},
+         {Outcome::State::bound, QStringLiteral("CTRL+ALT+LOGO+w")}},
+        {"the user cancels", {{QStringLiteral("refuse"), true}}, {Outcome::State::refused, QString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MockService portal(test::templatePath(QStringLiteral("global_shortcuts")), Bus::Session,
+                           QStringLiteral("org.freedesktop.portal.Desktop"), c.parameters);
+        ASSERT_TRUE(portal.isRunning());
+        HotkeyCenter center;
+        Outcomes outcomes(center);
+        ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [] {}));
+        ASSERT_TRUE(test::waitUntil([&] { return !outcomes.seen.empty() && !outcomes.last(Outcome::State::pending); },
+                                    10000));
+        EXPECT_EQ(outcomes.seen.back(), c.expected);
+        EXPECT_EQ(outcomes.seen.front().state, Outcome::State::pending);
+    }
+}
+
+TEST_F(HotkeyCenterPortalBusTest, ARelaunchFindsTheShortcutBoundAndAsksForNothingAnew) {
+    MockService portal(test::templatePath(QStringLiteral("global_shortcuts")), Bus::Session,
+                       QStringLiteral("org.freedesktop.portal.Desktop"));
+    ASSERT_TRUE(portal.isRunning());
+    const QString desktopPath = QStringLiteral("/org/freedesktop/portal/desktop");
+    for (int launch = 1; launch <= 2; ++launch) {
+        SCOPED_TRACE(launch);
+        HotkeyCenter center;
+        Outcomes outcomes(center);
+        ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [] {}));
+        ASSERT_TRUE(test::waitUntil([&] { return outcomes.last(Outcome::State::bound); }, 10000));
+        // The first launch binds; the second lists what is bound and leaves it.
+        EXPECT_EQ(portal.recordedCalls(desktopPath, QStringLiteral("BindShortcuts")).size(), 1u);
+        // Each session came with the shortcuts, as KDE binds them from there.
+        for (const auto& created : portal.recordedCalls(desktopPath, QStringLiteral("CreateSession")))
+            EXPECT_TRUE(qdbus_cast<QVariantMap>(created.args.value(0)).contains(QStringLiteral("shortcuts")));
+    }
 }
 
 } // namespace
@@ -113,7 +181,10 @@ TEST_F(HotkeyCenterPortalBusTest, APortalTheBusStartsOnDemandIsOffered) {
                "--template " +
                test::templatePath(QStringLiteral("global_shortcuts")).toUtf8() + "'\n");
     file.close();
-    const bool offered = PortalGlobalShortcuts::isOffered();
+    std::optional<bool> offered;
+    QObject context;
+    PortalGlobalShortcuts::askOffered(QDBusConnection::sessionBus(), &context, [&](bool yes) { offered = yes; });
+    test::waitUntil([&] { return offered.has_value(); }, 20000);
     file.remove(); // a later run starts without it
-    EXPECT_TRUE(offered);
+    EXPECT_EQ(offered, true);
 }

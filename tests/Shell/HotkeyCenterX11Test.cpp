@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <linux/input-event-codes.h>
 #include <memory>
 #include <vector>
@@ -201,7 +202,12 @@ TEST_F(HotkeyCenterX11Test, InAWaylandSessionTheXServerIsNotUsed) {
     qputenv("WAYLAND_DISPLAY", "wayland-0");
     test::LogCapture log;
     HotkeyCenter center;
-    // No shortcuts portal on this bus either: not available, which is not "taken".
+    std::optional<HotkeyRegistering::Outcome::State> last;
+    center.setOutcomeHandler([&](const QString&, const HotkeyRegistering::Outcome& o) { last = o.state; });
+    // No shortcuts portal on this bus either: not available, which is not "taken". The portal is asked
+    // without waiting, so that is the answer that follows the registration, and then a new one fails.
+    EXPECT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
+    ASSERT_TRUE(test::waitUntil([&] { return last == HotkeyRegistering::Outcome::State::unavailable; }, 10000));
     EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })),
               Error::Kind::unavailable);
     qunsetenv("WAYLAND_DISPLAY");

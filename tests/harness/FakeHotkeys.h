@@ -31,6 +31,8 @@ class FakeHotkeys : public HotkeyRegistering {
     }
     void suspend() override { suspended = true; }
     void resume() override { suspended = false; }
+    void setOutcomeHandler(OutcomeHandler handler) override { outcome = std::move(handler); }
+    OutcomeHandler outcome; // a test plays the desktop's answer through it
     QStringList take() { return std::exchange(calls, {}); }
 };
 

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+// The real vellmora in Debian's real Plasma panel under KWin Wayland: the idle owl takes the panel's own
+// text colour, on the first login's Breeze light panel and, launched after the user chose Breeze Dark, on
+// the dark one. (Plasma's tray draws an item's themed icon again only when the item announces a new one,
+// so an owl already showing keeps its colour through a switch until its next change.)
+// Screenshots are left beside the test as PlasmaPanelPlasmaTest-*.png.
+#include "Contrast.h"
+#include "KWinSession.h"
+#include "TestSupport.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+const QString program = QStringLiteral(VELLMORA_BINARY_DIR "/src/vellmora");
+
+QImage screenshot(const QString& name) {
+    const QImage shot = test::kwinScreenshot();
+    shot.save(QStringLiteral("PlasmaPanelPlasmaTest-%1.png").arg(name));
+    return shot;
+}
+
+QStringList registeredItems() {
+    auto msg = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    msg.setArguments(
+        {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems")});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(msg, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage) return {};
+    return reply.arguments().value(0).value<QDBusVariant>().variant().toStringList();
+}
+
+// The first panel's height as plasmashell's own script interface tells it; 0 without an answer.
+int panelHeight() {
+    auto msg = QDBusMessage::createMethodCall(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
+                                              QStringLiteral("org.kde.PlasmaShell"),
+                                              QStringLiteral("evaluateScript"));
+    msg.setArguments({QStringLiteral("var p = panels(); print(p.length ? p[0].height : 0)")});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(msg, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString().trimmed().toInt()
+                                                      : 0;
+}
+
+// The leftmost run of columns in which two screenshots differ within a region, past the slight shifts of
+// a translucent panel: the tray grows to the left by the new item, so its icon is the first change.
+QRect firstChange(const QImage& before, const QImage& after, const QRect& region) {
+    QRect box;
+    for (int x = region.left(); x <= region.right(); ++x) {
+        QRect column;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            if (test::contrast(before.pixel(x, y), after.pixel(x, y)) > 1.5) column |= QRect(x, y, 1, 1);
+        if (column.isNull()) {
+            if (!box.isNull()) break;
+            continue;
+        }
+        box |= column;
+    }
+    return box;
+}
+
+// The glyph's own colour: the most frequent of the pixels that stand apart from the ground.
+QRgb fillColour(const QImage& shot, const QRect& box, QRgb ground) {
+    std::map<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (test::contrast(shot.pixel(x, y), ground) > 1.3) ++counts[shot.pixel(x, y)];
+    QRgb best = ground;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, best = colour;
+    return best;
+}
+
+bool runs(const QString& tool, const QStringList& args) {
+    return test::runProgram(tool, args).exitCode == 0;
+}
+
+TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDark) {
+    ASSERT_TRUE(test::servicesRunning());
+    ASSERT_EQ(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE")) << "run under --plasma";
+    // The walkthrough has been seen, so no window of ours changes the panel's task list.
+    const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vellmora");
+    ASSERT_TRUE(QDir().mkpath(settings));
+    QFile file(settings + QStringLiteral("/defaults.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("vellmora_hasCompletedOnboarding"), true}}).toJson());
+    file.close();
+
+    // The first login's light panel is drawn and has settled once two screenshots a moment apart agree and show it.
+    QImage before;
+    QRect panel;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const QImage first = test::kwinScreenshot();
+            test::spin(500);
+            before = screenshot(QStringLiteral("0-panel"));
+            const int height = panelHeight();
+            panel = QRect(0, before.height() - height, before.width(), height);
+            // A new panel is black for its first frames, before it draws the Breeze light background.
+            return !before.isNull() && first == before && height >= 20 && height <= 80 &&
+                   qGray(before.pixel(panel.center())) > 0x80;
+        },
+        30000))
+        << "no panel at the bottom";
+    QRect owl;
+
+
+    struct Case {
+        const char* name;
+        QStringList colourScheme; // what the user applies before looking; none for the first login's look
+        QStringList desktopTheme;
+    };
+    const Case cases[] = {
+        {"light", {}, {}},
+        {"dark", {QStringLiteral("BreezeDark")}, {QStringLiteral("breeze-dark")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.colourScheme.isEmpty()) {
+            ASSERT_TRUE(runs(QStringLiteral("plasma-apply-colorscheme"), c.colourScheme));
+            ASSERT_TRUE(runs(QStringLiteral("plasma-apply-desktoptheme"), c.desktopTheme));
+        }
+        const QRgb ground = before.pixel(panel.center().x(), panel.center().y());
+        test::RunningProgram app(program, QProcessEnvironment::systemEnvironment());
+        ASSERT_TRUE(app.isRunning());
+        ASSERT_TRUE(test::waitUntil([] { return !registeredItems().isEmpty(); }, 10000))
+            << "the item never registered";
+        QImage shot;
+        QRgb fill = ground;
+        // The owl is in and drawn in its final colour once two screenshots agree.
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                const QImage first = test::kwinScreenshot();
+                test::spin(500);
+                shot = screenshot(QStringLiteral("1-owl-%1").arg(QLatin1String(c.name)));
+                const QRgb now = shot.pixel(panel.center().x(), panel.center().y());
+                if (first != shot || (!c.colourScheme.isEmpty() && now == ground)) return false;
+                // The item keeps its place when only the colours change.
+                if (c.colourScheme.isEmpty())
+                    owl = firstChange(before, shot, panel.adjusted(panel.width() / 2, 0, 0, 0));
+                fill = fillColour(shot, owl, now);
+                return owl.width() >= 10 && owl.height() >= 10 && fill != now;
+            },
+            20000))
+            << "no owl that stands out from the panel";
+        EXPECT_LE(owl.width(), 30);
+        const QRgb panelColour = shot.pixel(owl.left() - 3, owl.center().y());
+        const double ratio = test::contrast(fill, panelColour);
+        std::printf("%s panel #%06x, owl #%06x: %.2f:1 (owl %dx%d at %d,%d)\n", c.name, panelColour & 0xffffff,
+                    fill & 0xffffff, ratio, owl.width(), owl.height(), owl.x(), owl.y());
+        EXPECT_GE(ratio, 3.0);
+        before = shot;
+    }
+}
+
+} // namespace
