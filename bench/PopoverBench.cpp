@@ -2,8 +2,8 @@
 // The popover from nothing to its first frame: the view tree built on the model, laid out and painted
 // into an offscreen image (what the window shows first).
 #include "BenchMain.h"
-#include "Tray/PopoverView.h"
 #include "PopoverFixture.h"
+#include "Tray/PopoverView.h"
 
 #include <QApplication>
 #include <QImage>

@@ -15,8 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <ctime>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -52,8 +52,10 @@ void addProcess(const QString& proc, int pid) {
     const QString p = proc + QStringLiteral("/%1").arg(pid);
     QDir().mkpath(p);
     const int kind = pid % 4;
-    writeFile(p + QStringLiteral("/stat"), QByteArray::number(pid) + " (proc) S 1 1 1 0 -1 4194304 0 0 0 0 0 0 0 0 "
-                                           "20 0 1 0 " + QByteArray::number(100000 + pid) + " 1000 10\n");
+    writeFile(p + QStringLiteral("/stat"), QByteArray::number(pid) +
+                                               " (proc) S 1 1 1 0 -1 4194304 0 0 0 0 0 0 0 0 "
+                                               "20 0 1 0 " +
+                                               QByteArray::number(100000 + pid) + " 1000 10\n");
     writeFile(p + QStringLiteral("/cgroup"),
               kind == 0 ? QByteArray("0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
                                      "app-gnome-org.example.App") +
@@ -69,8 +71,8 @@ void addProcess(const QString& proc, int pid) {
     if (kind == 3) {
         QFile::link(QStringLiteral("/bin/sh"), p + QStringLiteral("/exe"));
         QFile::link(QStringLiteral("/"), p + QStringLiteral("/cwd"));
-        writeFile(p + QStringLiteral("/cmdline"), QByteArray("/bin/sh\0/usr/libexec/job") +
-                                                      QByteArray::number(pid % 7) + ".sh\0");
+        writeFile(p + QStringLiteral("/cmdline"),
+                  QByteArray("/bin/sh\0/usr/libexec/job") + QByteArray::number(pid % 7) + ".sh\0");
     }
 }
 
@@ -146,7 +148,8 @@ void rescanAsTheApplicationRunsIt(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["main_thread_us_mean"] = mainTotal / n;
     state.counters["main_thread_us_longest"] = mainLongest;
-    state.counters["core_percent_at_rescan_interval"] = cpuTotal / n / (SystemSensors::appRescanInterval * 1e6) * 100;
+    state.counters["core_percent_at_rescan_interval"] =
+        cpuTotal / n / (SystemSensors::appRescanInterval * 1e6) * 100;
     state.counters["apps"] = static_cast<double>(sensors.runningApps().size());
 }
 BENCHMARK(rescanAsTheApplicationRunsIt)->Arg(300)->Arg(3000)->UseRealTime();

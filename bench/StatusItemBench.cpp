@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // tests/harness/run-with-services -- build/bench/StatusItemBench
 #include "BenchMain.h"
-#include "Tray/StatusItemController.h"
 #include "PopoverFixture.h"
+#include "Tray/StatusItemController.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // From Toast::show() to the first paint of its view: panel placement, a fresh view, the first frame.
 // Runs on the offscreen platform unless DISPLAY is set (then on that X server, e.g. Xvfb).
 #include "BenchMain.h"
-#include "Style/ToastWindow.h"
 #include "Style/Toast.h"
 #include "Style/ToastView.h"
+#include "Style/ToastWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -124,7 +124,7 @@ std::optional<QString> sessionBusAddress(QString& why) {
               : QStringLiteral("DBUS_SESSION_BUS_ADDRESS is not set");
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString socket = runtimeDir + QStringLiteral("/bus");
-    struct stat info {};
+    struct stat info = {};
     if (runtimeDir.isEmpty() || ::stat(QFile::encodeName(socket).constData(), &info) != 0 ||
         !S_ISSOCK(info.st_mode)) {
         why += QStringLiteral(" and $XDG_RUNTIME_DIR/bus is missing");

@@ -70,16 +70,18 @@ QDateTime AppModel::defaultUntilTime(const QDateTime& date, const QTimeZone& zon
     const qint64 after = date.addSecs(3600).toMSecsSinceEpoch();
     for (qint64 t = (after / quarter + 1) * quarter; t <= after + 3 * 3600 * 1000; t += quarter) {
         const QTime local = QDateTime::fromMSecsSinceEpoch(t, zone).time();
-        if (local.minute() == 0 && local.second() == 0) return QDateTime::fromMSecsSinceEpoch(t, QTimeZone::utc());
+        if (local.minute() == 0 && local.second() == 0)
+            return QDateTime::fromMSecsSinceEpoch(t, QTimeZone::utc());
     }
     return date.addSecs(7200);
 }
 
 void AppModel::startMonitoring() {
     isMonitoring = true;
-    hotkeyService.setOutcomeHandler([self = QPointer(this)](const QString& name, const HotkeyRegistering::Outcome& o) {
-        if (self && name == QStringLiteral("toggle")) self->shortcutOutcome(o);
-    });
+    hotkeyService.setOutcomeHandler(
+        [self = QPointer(this)](const QString& name, const HotkeyRegistering::Outcome& o) {
+            if (self && name == QStringLiteral("toggle")) self->shortcutOutcome(o);
+        });
     registerHotkey();
     systemSensors.start();
     assign(lowPowerMode, systemSensors.isLowPowerModeEnabled());

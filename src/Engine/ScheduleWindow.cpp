@@ -47,8 +47,7 @@ QString ScheduleWindow::daysSummary(const QLocale& locale) const {
 }
 
 QString ScheduleWindow::summary(const QLocale& locale, const QTimeZone& zone) const {
-    const QString hours = start == end
-                              ? QCoreApplication::translate("ScheduleWindow", "all day")
-                              : start.formatted(locale, zone) + enDash + end.formatted(locale, zone);
+    const QString hours = start == end ? QCoreApplication::translate("ScheduleWindow", "all day")
+                                       : start.formatted(locale, zone) + enDash + end.formatted(locale, zone);
     return daysSummary(locale) + QStringLiteral(", ") + hours;
 }

@@ -111,9 +111,10 @@ void SystemSensors::scanApps(const std::optional<QString>& excludingUnit) const 
     if (!scanner) {
         auto* self = const_cast<SystemSensors*>(this);
         scanner = std::make_unique<ProcessAppsScanner>(env.procRoot, env.applicationDirs, env.uid);
-        connect(scanner.get(), &ProcessAppsScanner::scanned, self, [self](const ProcessAppsScanner::Result& r) {
-            self->appsScanned(r.changes, r.allInAppUnits, r.entries, r.morePending);
-        });
+        connect(scanner.get(), &ProcessAppsScanner::scanned, self,
+                [self](const ProcessAppsScanner::Result& r) {
+                    self->appsScanned(r.changes, r.allInAppUnits, r.entries, r.morePending);
+                });
         watchEntries();
     }
     scanner->requestScan(excludingUnit);
@@ -171,14 +172,16 @@ void SystemSensors::watchEntries() const {
         }
         // Not there yet (a first user entry makes ~/.local/share/applications): its parent tells.
         const QString parent = QFileInfo(dir).path();
-        if (QFileInfo(parent).isDir()) (void)entryFolders->addWatch(parent, IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+        if (QFileInfo(parent).isDir())
+            (void)entryFolders->addWatch(parent, IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
     }
 }
 
 void SystemSensors::watchEntryFolder(const QString& folder, int depth) const {
     // The entries are read a few sub-folders deep; so are they watched.
     constexpr int maximumDepth = 4;
-    constexpr uint32_t changes = IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_CLOSE_WRITE | IN_ATTRIB;
+    constexpr uint32_t changes =
+        IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_CLOSE_WRITE | IN_ATTRIB;
     if (const auto watched = entryFolders->addWatch(folder, changes); !watched) {
         qCDebug(Log::sensors, "%s", qPrintable(watched.error().message));
         return;

@@ -112,10 +112,10 @@ class SystemSensors final : public Sensors {
 
     Environment env;
     QSet<QString> apps;
-    mutable bool appsAsked = false;   // someone read the running apps: notices and rescans scan from then on
-    bool appsScanned_ = false;        // a scan's answer is in
+    mutable bool appsAsked = false; // someone read the running apps: notices and rescans scan from then on
+    bool appsScanned_ = false;      // a scan's answer is in
     bool lastScanAllInAppUnits = false;
-    bool noticePending = false;       // a notice waits for its scan before it is told
+    bool noticePending = false; // a notice waits for its scan before it is told
     bool changedSinceEvent = false;
     mutable std::optional<QString> frontmost;
     mutable bool frontmostStale = true;
@@ -132,7 +132,7 @@ class SystemSensors final : public Sensors {
     bool isStarted = false;
 
     mutable std::shared_ptr<const DesktopEntries> entries; // the frontmost app's, or the scanner's latest
-    mutable std::unique_ptr<ProcessApps> processes;         // the frontmost app's reader
+    mutable std::unique_ptr<ProcessApps> processes;        // the frontmost app's reader
     mutable std::unique_ptr<ProcessAppsScanner> scanner;
     mutable std::unique_ptr<InotifyWatcher> entryFolders;
     mutable std::unique_ptr<QTimer> entriesSettle;

@@ -79,7 +79,8 @@ void ClockSetWatcher::onReadable() {
     // After a cancellation or an expiry the timer is idle, and armed again from the clock as it now reads;
     // one that cannot be armed is closed rather than left to wake the process.
     if (const auto again = arm(); !again) {
-        qCWarning(Log::sensors, "Clock changes are no longer followed: %s", qPrintable(again.error().message));
+        qCWarning(Log::sensors, "Clock changes are no longer followed: %s",
+                  qPrintable(again.error().message));
         stop();
     }
     if (cancelled) emit clockSet();

@@ -11,7 +11,8 @@
 class QSocketNotifier;
 
 // A CLOCK_REALTIME timerfd armed far in the future with TFD_TIMER_CANCEL_ON_SET: its read fails with
-// ECANCELED whenever the wall clock is set (and after a resume, when the offset to the monotonic clock changed).
+// ECANCELED whenever the wall clock is set (and after a resume, when the offset to the monotonic clock
+// changed).
 class ClockSetWatcher : public QObject {
     Q_OBJECT
   public:

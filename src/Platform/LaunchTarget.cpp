@@ -6,11 +6,28 @@
 
 namespace {
 
-enum class Family { none, shell, python, perl, ruby, node, lua, php, gjs, tcl, java, flatpak, snap, env, busybox };
+enum class Family {
+    none,
+    shell,
+    python,
+    perl,
+    ruby,
+    node,
+    lua,
+    php,
+    gjs,
+    tcl,
+    java,
+    flatpak,
+    snap,
+    env,
+    busybox
+};
 
 Family familyOf(const QString& program) {
     static const std::pair<QRegularExpression, Family> names[] = {
-        {QRegularExpression(QStringLiteral("^(sh|bash|dash|zsh|ksh|mksh|fish|csh|tcsh|ash)$")), Family::shell},
+        {QRegularExpression(QStringLiteral("^(sh|bash|dash|zsh|ksh|mksh|fish|csh|tcsh|ash)$")),
+         Family::shell},
         {QRegularExpression(QStringLiteral("^python[0-9.]*$")), Family::python},
         {QRegularExpression(QStringLiteral("^perl[0-9.]*$")), Family::perl},
         {QRegularExpression(QStringLiteral("^ruby[0-9.]*$")), Family::ruby},
@@ -41,7 +58,7 @@ struct Grammar {
     QChar scriptValue = {};    // its value is the script (php -f)
     QStringList longCode = {};
     QStringList longValued = {}; // take the next argument unless written with '='
-    bool plusOptions = false; // the shells' "+o name"
+    bool plusOptions = false;    // the shells' "+o name"
 };
 
 const Grammar& grammarOf(Family family) {
@@ -59,22 +76,24 @@ const Grammar& grammarOf(Family family) {
     static const Grammar ruby{.code = QStringLiteral("e"),
                               .valued = QStringLiteral("IrCE"),
                               .attachedOnly = QStringLiteral("x0KWTF"),
-                              .longValued = {QStringLiteral("--encoding"), QStringLiteral("--external-encoding"),
+                              .longValued = {QStringLiteral("--encoding"),
+                                             QStringLiteral("--external-encoding"),
                                              QStringLiteral("--internal-encoding")}};
-    static const Grammar node{.code = QStringLiteral("ep"),
-                              .valued = QStringLiteral("rC"),
-                              .longCode = {QStringLiteral("--eval"), QStringLiteral("--print")},
-                              .longValued = {QStringLiteral("--require"), QStringLiteral("--import"),
-                                             QStringLiteral("--loader"), QStringLiteral("--experimental-loader"),
-                                             QStringLiteral("--conditions"), QStringLiteral("--input-type"),
-                                             QStringLiteral("--title")}};
+    static const Grammar node{
+        .code = QStringLiteral("ep"),
+        .valued = QStringLiteral("rC"),
+        .longCode = {QStringLiteral("--eval"), QStringLiteral("--print")},
+        .longValued = {QStringLiteral("--require"), QStringLiteral("--import"), QStringLiteral("--loader"),
+                       QStringLiteral("--experimental-loader"), QStringLiteral("--conditions"),
+                       QStringLiteral("--input-type"), QStringLiteral("--title")}};
     // lua -e runs its statement before the script, which still follows.
     static const Grammar lua{.valued = QStringLiteral("el")};
     static const Grammar php{
         .code = QStringLiteral("rBRE"), .valued = QStringLiteral("cdztS"), .scriptValue = QLatin1Char('f')};
     static const Grammar gjs{.code = QStringLiteral("c"),
                              .valued = QStringLiteral("I"),
-                             .longValued = {QStringLiteral("--include-path"), QStringLiteral("--coverage-prefix"),
+                             .longValued = {QStringLiteral("--include-path"),
+                                            QStringLiteral("--coverage-prefix"),
                                             QStringLiteral("--coverage-output")}};
     static const Grammar none;
     switch (family) {
@@ -129,7 +148,8 @@ std::optional<LaunchTarget> interpreted(const Grammar& g, const QStringList& arg
             if (g.longValued.contains(name) && !a.contains(QLatin1Char('='))) ++i;
             continue;
         }
-        const bool option = a.size() > 1 && (a[0] == QLatin1Char('-') || (g.plusOptions && a[0] == QLatin1Char('+')));
+        const bool option =
+            a.size() > 1 && (a[0] == QLatin1Char('-') || (g.plusOptions && a[0] == QLatin1Char('+')));
         if (!option) return named(LaunchTarget::Kind::script, a);
         for (qsizetype j = 1; j < a.size(); ++j) {
             const QChar c = a[j];
@@ -162,11 +182,13 @@ std::optional<LaunchTarget> tcl(const QStringList& args) {
 
 std::optional<LaunchTarget> java(const QStringList& args) {
     static const QStringList valued{
-        QStringLiteral("-cp"),          QStringLiteral("-classpath"),          QStringLiteral("--class-path"),
-        QStringLiteral("-p"),           QStringLiteral("--module-path"),       QStringLiteral("--upgrade-module-path"),
-        QStringLiteral("--add-modules"), QStringLiteral("--limit-modules"),    QStringLiteral("--add-reads"),
-        QStringLiteral("--add-exports"), QStringLiteral("--add-opens"),        QStringLiteral("--patch-module"),
-        QStringLiteral("--source"),     QStringLiteral("--enable-native-access")};
+        QStringLiteral("-cp"),           QStringLiteral("-classpath"),
+        QStringLiteral("--class-path"),  QStringLiteral("-p"),
+        QStringLiteral("--module-path"), QStringLiteral("--upgrade-module-path"),
+        QStringLiteral("--add-modules"), QStringLiteral("--limit-modules"),
+        QStringLiteral("--add-reads"),   QStringLiteral("--add-exports"),
+        QStringLiteral("--add-opens"),   QStringLiteral("--patch-module"),
+        QStringLiteral("--source"),      QStringLiteral("--enable-native-access")};
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("-jar")) return named(LaunchTarget::Kind::jar, args.value(i + 1));
@@ -199,19 +221,39 @@ std::optional<QStringList> afterRun(const QStringList& args, const QStringList& 
 }
 
 std::optional<LaunchTarget> flatpak(const QStringList& args) {
-    static const QStringList valued{
-        QStringLiteral("--installation"), QStringLiteral("--arch"),         QStringLiteral("--branch"),
-        QStringLiteral("--command"),      QStringLiteral("--cwd"),          QStringLiteral("--runtime"),
-        QStringLiteral("--runtime-version"), QStringLiteral("--commit"),    QStringLiteral("--runtime-commit"),
-        QStringLiteral("--filesystem"),   QStringLiteral("--nofilesystem"), QStringLiteral("--socket"),
-        QStringLiteral("--nosocket"),     QStringLiteral("--device"),       QStringLiteral("--nodevice"),
-        QStringLiteral("--share"),        QStringLiteral("--unshare"),      QStringLiteral("--allow"),
-        QStringLiteral("--disallow"),     QStringLiteral("--env"),          QStringLiteral("--unset-env"),
-        QStringLiteral("--own-name"),     QStringLiteral("--talk-name"),    QStringLiteral("--no-talk-name"),
-        QStringLiteral("--system-own-name"), QStringLiteral("--system-talk-name"),
-        QStringLiteral("--add-policy"),   QStringLiteral("--remove-policy"), QStringLiteral("--persist"),
-        QStringLiteral("--app-path"),     QStringLiteral("--usr-path"),     QStringLiteral("--parent-pid"),
-        QStringLiteral("--instance-id-fd")};
+    static const QStringList valued{QStringLiteral("--installation"),
+                                    QStringLiteral("--arch"),
+                                    QStringLiteral("--branch"),
+                                    QStringLiteral("--command"),
+                                    QStringLiteral("--cwd"),
+                                    QStringLiteral("--runtime"),
+                                    QStringLiteral("--runtime-version"),
+                                    QStringLiteral("--commit"),
+                                    QStringLiteral("--runtime-commit"),
+                                    QStringLiteral("--filesystem"),
+                                    QStringLiteral("--nofilesystem"),
+                                    QStringLiteral("--socket"),
+                                    QStringLiteral("--nosocket"),
+                                    QStringLiteral("--device"),
+                                    QStringLiteral("--nodevice"),
+                                    QStringLiteral("--share"),
+                                    QStringLiteral("--unshare"),
+                                    QStringLiteral("--allow"),
+                                    QStringLiteral("--disallow"),
+                                    QStringLiteral("--env"),
+                                    QStringLiteral("--unset-env"),
+                                    QStringLiteral("--own-name"),
+                                    QStringLiteral("--talk-name"),
+                                    QStringLiteral("--no-talk-name"),
+                                    QStringLiteral("--system-own-name"),
+                                    QStringLiteral("--system-talk-name"),
+                                    QStringLiteral("--add-policy"),
+                                    QStringLiteral("--remove-policy"),
+                                    QStringLiteral("--persist"),
+                                    QStringLiteral("--app-path"),
+                                    QStringLiteral("--usr-path"),
+                                    QStringLiteral("--parent-pid"),
+                                    QStringLiteral("--instance-id-fd")};
     const auto rest = afterRun(args, valued);
     if (!rest || rest->isEmpty()) return std::nullopt;
     // app/ID/ARCH/BRANCH or ID//BRANCH: the id names the application.
@@ -230,12 +272,13 @@ std::optional<LaunchTarget> env(const QStringList& args) {
     QStringList words = args;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString a = words[i];
-        if (a == QLatin1String("--")) return words.size() > i + 1 ? LaunchTarget::of(words[i + 1], words.mid(i + 2))
-                                                                : std::nullopt;
+        if (a == QLatin1String("--"))
+            return words.size() > i + 1 ? LaunchTarget::of(words[i + 1], words.mid(i + 2)) : std::nullopt;
         if (a == QLatin1String("-S") || a == QLatin1String("--split-string") ||
             a.startsWith(QLatin1String("--split-string="))) {
             // The string is split into the words of the command and what follows it.
-            const QString text = a.contains(QLatin1Char('=')) ? a.section(QLatin1Char('='), 1) : words.value(++i);
+            const QString text =
+                a.contains(QLatin1Char('=')) ? a.section(QLatin1Char('='), 1) : words.value(++i);
             const QStringList split = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             words = words.mid(0, i + 1) + split + words.mid(i + 1);
             continue;

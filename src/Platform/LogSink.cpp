@@ -44,7 +44,7 @@ const char* levelName(QtMsgType type) {
 }
 
 bool journalAvailable() {
-    struct stat st {};
+    struct stat st = {};
     return ::stat("/run/systemd/journal/socket", &st) == 0 && S_ISSOCK(st.st_mode);
 }
 

@@ -12,9 +12,8 @@ struct Key {
     const char* name;
 };
 
-#define K(position, key)                                                                                     \
-    { position, KEY_##key, "KEY_" #key }
 // clang-format off
+#define K(position, key) {position, KEY_##key, "KEY_" #key}
 constexpr Key keys[] = {
     // Letters
     K(0x00, A), K(0x0B, B), K(0x08, C), K(0x02, D), K(0x0E, E), K(0x03, F), K(0x05, G),

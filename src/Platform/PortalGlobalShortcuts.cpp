@@ -106,7 +106,8 @@ PortalGlobalShortcuts::~PortalGlobalShortcuts() {
 void PortalGlobalShortcuts::askOffered(const QDBusConnection& bus, QObject* context,
                                        std::function<void(bool)> answer) {
     if (!bus.isConnected()) {
-        QMetaObject::invokeMethod(context, [answer] { answer(false); }, Qt::QueuedConnection);
+        const auto refuse = [answer] { answer(false); };
+        QMetaObject::invokeMethod(context, refuse, Qt::QueuedConnection);
         return;
     }
     // The bus starts the portal when nothing runs it yet, as at an early autostart.

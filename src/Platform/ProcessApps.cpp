@@ -43,7 +43,8 @@ std::optional<Identity> identityOf(int procFd, const char* pid) {
     const std::string_view line(buffer, size_t(n));
     // The name may hold spaces and parentheses: it ends at the last ')'. The start time is field 22.
     const size_t open = line.find('('), close = line.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return std::nullopt;
     std::string_view rest = line.substr(close + 1);
     for (int field = 2; field < 22; ++field) {
         const size_t blank = rest.find(' ');
@@ -92,7 +93,7 @@ ProcessApps::Changes ProcessApps::scanChanges(const std::optional<QString>& excl
         while (const dirent* entry = ::readdir(dir)) {
             const char* name = entry->d_name;
             if (!isPid(name)) continue;
-            struct stat st {};
+            struct stat st = {};
             if (::fstatat(procFd, name, &st, 0) != 0) continue; // gone
             const int pid = atoi(name);
             auto old = known.find(pid);

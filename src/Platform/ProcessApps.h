@@ -48,9 +48,9 @@ class ProcessApps {
         QByteArray identity; // name and start time, from the stat line; empty when unknown
         std::optional<QString> id;
         std::optional<QString> unit;
-        ino_t inode = 0;       // of its /proc folder
-        bool settled = false;  // known for good: not read again while it runs
-        bool isOthers = false; // another user's: never an app of ours
+        ino_t inode = 0;        // of its /proc folder
+        bool settled = false;   // known for good: not read again while it runs
+        bool isOthers = false;  // another user's: never an app of ours
         quint64 generation = 0; // of the last scan that found it
     };
     Process read(const QString& dir, int pid) const;

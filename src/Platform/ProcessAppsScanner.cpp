@@ -33,7 +33,8 @@ class ProcessAppsScanner::Worker : public QObject {
     std::unique_ptr<ProcessApps> apps;
 };
 
-ProcessAppsScanner::ProcessAppsScanner(QString procRoot, QStringList applicationDirs, uid_t user, QObject* parent)
+ProcessAppsScanner::ProcessAppsScanner(QString procRoot, QStringList applicationDirs, uid_t user,
+                                       QObject* parent)
     : QObject(parent), thread(std::make_unique<QThread>()),
       worker(new Worker(std::move(procRoot), std::move(applicationDirs), user)) {
     thread->setObjectName(QStringLiteral("process-apps"));
@@ -63,12 +64,16 @@ void ProcessAppsScanner::post() {
     pending = false;
     const bool reindex = std::exchange(reindexPending, false);
     const std::optional<QString> excluded = exclusion;
-    QMetaObject::invokeMethod(worker, [this, excluded, reindex, w = worker] {
-        Result result = w->run(excluded, reindex);
-        // Back on the owner's thread; dropped with the scanner if it is gone by then.
-        QMetaObject::invokeMethod(this, [this, result = std::move(result)]() mutable { finished(std::move(result)); },
-                                  Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker,
+        [this, excluded, reindex, w = worker] {
+            Result result = w->run(excluded, reindex);
+            // Back on the owner's thread; dropped with the scanner if it is gone by then.
+            QMetaObject::invokeMethod(
+                this, [this, result = std::move(result)]() mutable { finished(std::move(result)); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void ProcessAppsScanner::finished(Result result) {

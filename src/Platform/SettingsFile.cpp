@@ -110,7 +110,7 @@ FileRead unusable(const QString& reason) {
 
 FileRead readFile(const QString& path, qint64 cap) {
     const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st = {};
     if (::lstat(name.constData(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? FileRead{} : unusable(errnoText(errno));
     if (::stat(name.constData(), &st) != 0) return unusable(errnoText(errno));
@@ -423,7 +423,7 @@ Result<bool> SettingsFile::replaceWith(const QByteArray& bytes) {
     QByteArray temp = target + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return Error{path + QStringLiteral(": ") + errnoText(errno)};
-    struct stat st {};
+    struct stat st = {};
     if (known && ::stat(target.constData(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
     const auto written = writeAll(fd, bytes);
     const bool statted = ::fstat(fd, &st) == 0;

@@ -28,7 +28,7 @@ void restoreDefaults() {
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     if (pipeEnds[0] >= 0 || ::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = forward;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);

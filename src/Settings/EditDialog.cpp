@@ -15,7 +15,7 @@ EditDialog::EditDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void EditDialog::addClosingButtons(QHBoxLayout* bar, const QString& confirmText,
-                                      std::function<void()> confirmed) {
+                                   std::function<void()> confirmed) {
     // A capsule too, and never a default button: Return belongs to the confirm button.
     cancel =
         new PrimaryActionButton(tr("Cancel"), {PrimaryActionButtonStyle::Prominence::neutral, true}, this);

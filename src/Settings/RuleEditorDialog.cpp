@@ -295,7 +295,8 @@ QWidget* RuleEditorDialog::scheduleSection(QWidget* parent) {
                                  ruleChanged();
                              });
     section->addRow(tr("Days"), days);
-    const auto timePicker = [this](const QString& label, TimeOfDay ScheduleWindow::*field) {
+    using Field = TimeOfDay ScheduleWindow::*;
+    const auto timePicker = [this](const QString& label, Field field) {
         auto* edit = new ClockField(toTime(working.schedule.*field));
         edit->setAccessibleName(label);
         connect(edit, &QTimeEdit::timeChanged, this, [this, field](const QTime& time) {

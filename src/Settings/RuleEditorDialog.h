@@ -3,8 +3,8 @@
 
 #include "Engine/Rule.h"
 #include "Settings/AppPickerDialog.h"
-#include "Settings/InstalledApps.h"
 #include "Settings/EditDialog.h"
+#include "Settings/InstalledApps.h"
 
 #include <QPointer>
 #include <functional>
@@ -29,8 +29,8 @@ class RuleEditorDialog : public EditDialog {
   public:
     // A new rule is not in the list yet, so it has no "Delete Rule".
     RuleEditorDialog(Rule rule, bool isNew, QWidget* parent = nullptr,
-                    InstalledApps::Sources sources = InstalledApps::Sources::standard(),
-                    bool tellsFrontmostApp = true);
+                     InstalledApps::Sources sources = InstalledApps::Sources::standard(),
+                     bool tellsFrontmostApp = true);
 
     const Rule& rule() const { return working; }
     bool isNew() const { return fresh; }

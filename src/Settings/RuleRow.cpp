@@ -128,7 +128,7 @@ void RuleRow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(tr("Delete"));
     if (QAction* chosen = menu.exec(event->globalPos())) {
         const QString text = chosen->text();
-        QMetaObject::invokeMethod(
-            this, [this, text] { runContextAction(text); }, Qt::QueuedConnection);
+        const auto run = [this, text] { runContextAction(text); };
+        QMetaObject::invokeMethod(this, run, Qt::QueuedConnection);
     }
 }

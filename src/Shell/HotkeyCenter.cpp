@@ -2,8 +2,8 @@
 #include "Shell/HotkeyCenter.h"
 
 #include "Base/Log.h"
-#include "Platform/PhysicalKeyTable.h"
 #include "Platform/Identity.h"
+#include "Platform/PhysicalKeyTable.h"
 #include "Platform/PortalGlobalShortcuts.h"
 #include "Platform/X11KeyGrabber.h"
 

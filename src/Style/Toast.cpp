@@ -3,8 +3,8 @@
 
 #include "Base/Log.h"
 #include "Platform/NotificationServer.h"
-#include "Style/ToastWindow.h"
 #include "Style/ToastView.h"
+#include "Style/ToastWindow.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

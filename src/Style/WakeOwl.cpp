@@ -93,7 +93,7 @@ bool WakeOwl::drawPanelGlyph(QPainter* painter, const QRectF& rect, bool isAwake
 }
 
 WakeOwl::GlyphImage WakeOwl::glyphImage(bool isAwake, const std::optional<QColor>& tint, double height,
-                                            double dpr) {
+                                        double dpr) {
     if (!(height > 0) || !(dpr > 0)) return {};
     const double width = std::ceil(height * owlAspect());
     QImage image(qCeil(width * dpr), qCeil(height * dpr), QImage::Format_ARGB32_Premultiplied);
@@ -156,7 +156,7 @@ void WakeOwl::paintApplicationIcon(QPainter& p, double size) {
     const double height = size * 0.62;
     const double width = height * owlAspect();
     drawPanelGlyph(&p, QRectF((size - width) / 2, (size - height) / 2, width, height), true,
-                     Theme::accent(Appearance::dark));
+                   Theme::accent(Appearance::dark));
     p.restore();
 }
 

@@ -30,7 +30,7 @@ class WakeOwl : public QWidget {
         bool isTemplate = false;
     };
     static GlyphImage glyphImage(bool isAwake, const std::optional<QColor>& tint, double height,
-                                     double devicePixelRatio = 1);
+                                 double devicePixelRatio = 1);
     // Draws the glyph fitted into rect with openness 1 or 0; false (and nothing drawn) without an
     // active painter.
     static bool drawPanelGlyph(QPainter* painter, const QRectF& rect, bool isAwake, const QColor& colour);

@@ -163,8 +163,8 @@ ActiveRulesList::~ActiveRulesList() = default;
 
 ActiveRulesList::Content ActiveRulesList::content(AppModel& model, int limit) {
     RulesEngine& engine = model.rules();
-    return content(
-        model.settings().rules(), [&engine](const Rule& r) { return engine.status(r); }, limit);
+    const auto status = [&engine](const Rule& r) { return engine.status(r); };
+    return content(model.settings().rules(), status, limit);
 }
 
 void ActiveRulesList::refreshFromModel() {

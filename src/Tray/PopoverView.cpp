@@ -94,8 +94,8 @@ class LowPowerCard : public QWidget {
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override {
         const QRectF box = textRect(QRectF(0, 0, w, 1000));
-        const QRectF used = QFontMetricsF(textFont(TextStyle::callout))
-                                .boundingRect(box, Qt::TextWordWrap, shownText());
+        const QRectF used =
+            QFontMetricsF(textFont(TextStyle::callout)).boundingRect(box, Qt::TextWordWrap, shownText());
         return static_cast<int>(std::ceil(std::max<double>(used.height(), leafSide) + 2 * padding));
     }
     QSize sizeHint() const override { return {contentWidth, heightForWidth(contentWidth)}; }

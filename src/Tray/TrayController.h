@@ -27,8 +27,7 @@ class X11TrayManager;
 class TrayController : public QObject {
     Q_OBJECT
   public:
-    explicit TrayController(QDBusConnection bus = QDBusConnection::sessionBus(),
-                               QObject* parent = nullptr);
+    explicit TrayController(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     ~TrayController() override;
 
     std::function<QWidget*()> popoverContent; // a fresh root view for each show

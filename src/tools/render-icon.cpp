@@ -43,7 +43,9 @@ bool writeSvg(const QString& folder, const QString& name, double size,
 // One SVG path's data for a painter path, in the path's own units.
 QString pathData(const QPainterPath& path) {
     QString d;
-    auto point = [](double x, double y) { return QStringLiteral("%1,%2").arg(x, 0, 'g', 6).arg(y, 0, 'g', 6); };
+    auto point = [](double x, double y) {
+        return QStringLiteral("%1,%2").arg(x, 0, 'g', 6).arg(y, 0, 'g', 6);
+    };
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (e.isMoveTo())
@@ -66,14 +68,17 @@ QString pathData(const QPainterPath& path) {
 bool writeSymbolic(const QString& dir, bool isAwake) {
     const QString folder = dir + QStringLiteral("/symbolic/apps");
     if (!QDir().mkpath(folder)) return false;
-    const QPainterPath glyph = WakeOwlShape{isAwake ? 1.0 : 0.0}.path(QRectF(0, 0, symbolicSize, symbolicSize));
+    const QPainterPath glyph =
+        WakeOwlShape{isAwake ? 1.0 : 0.0}.path(QRectF(0, 0, symbolicSize, symbolicSize));
     const QString size = QString::number(symbolicSize);
     const QString svg =
-        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
-                       "<title>%2</title>\n"
-                       "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:#808080; }</style>\n"
-                       "<path class=\"ColorScheme-Text\" style=\"fill:currentColor\" fill-rule=\"%3\" d=\"%4\"/>\n"
-                       "</svg>\n")
+        QStringLiteral(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
+            "<title>%2</title>\n"
+            "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:#808080; "
+            "}</style>\n"
+            "<path class=\"ColorScheme-Text\" style=\"fill:currentColor\" fill-rule=\"%3\" d=\"%4\"/>\n"
+            "</svg>\n")
             .arg(size, QString::fromLatin1(Identity::appName),
                  glyph.fillRule() == Qt::OddEvenFill ? QStringLiteral("evenodd") : QStringLiteral("nonzero"),
                  pathData(glyph));

@@ -287,7 +287,8 @@ TEST_F(AppModelTest, SchedulesFollowTheTimeZoneAfterAClockChange) {
     model->startMonitoring();
     EXPECT_TRUE(power.ruleSessions().empty());
     ASSERT_TRUE(rulesScheduler.at);
-    EXPECT_EQ(rulesScheduler.at->toUTC().toString(Qt::ISODate).toStdString(), "2026-03-02T08:00:00Z"); // 09:00 Berlin
+    EXPECT_EQ(rulesScheduler.at->toUTC().toString(Qt::ISODate).toStdString(),
+              "2026-03-02T08:00:00Z"); // 09:00 Berlin
 
     const QByteArray saved = qgetenv("TZ");
     qputenv("TZ", "Asia/Tokyo");

@@ -100,17 +100,15 @@ TEST_F(PowerInhibitorBusTest, LogindLockFollowsTheSessionsModeAndNameAndIsNeverM
         EXPECT_TRUE(arrived) << expected;
         EXPECT_TRUE(alwaysHeld) << expected;
     };
-    stepKeepsALock(
-        [&] {
-            stack.manager.setManualSession(std::nullopt);
-            stack.manager.setRuleActivations({{rule, "Rendering", PowerSession::Mode::system}});
-        },
-        {"sleep", "Vellmora", "Vellmora: Rendering", "block"});
-    stepKeepsALock(
-        [&] {
-            stack.manager.setRuleActivations({{rule, "Rendering", PowerSession::Mode::display}});
-        },
-        {"idle:sleep", "Vellmora", "Vellmora: Rendering", "block"});
+    const auto toTheRule = [&] {
+        stack.manager.setManualSession(std::nullopt);
+        stack.manager.setRuleActivations({{rule, "Rendering", PowerSession::Mode::system}});
+    };
+    stepKeepsALock(toTheRule, {"sleep", "Vellmora", "Vellmora: Rendering", "block"});
+    const auto toDisplayMode = [&] {
+        stack.manager.setRuleActivations({{rule, "Rendering", PowerSession::Mode::display}});
+    };
+    stepKeepsALock(toDisplayMode, {"idle:sleep", "Vellmora", "Vellmora: Rendering", "block"});
 
     stack.manager.setRuleActivations({});
     EXPECT_TRUE(listIs(*logind, {}));
@@ -375,7 +373,8 @@ TEST_F(PowerInhibitorBusTest, ARenameWhoseNewLockIsRefusedKeepsTheHeldLock) {
     ASSERT_TRUE(test::waitUntil(
         [&] { return logind->recordedCalls("/org/freedesktop/login1", "Inhibit").size() > refused; }));
     ASSERT_TRUE(test::waitUntil([&] { return stack.inhibitor.isSettled(); }));
-    EXPECT_EQ(logindInhibitors(*logind), (std::vector<Inhibitor>{{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
+    EXPECT_EQ(logindInhibitors(*logind),
+              (std::vector<Inhibitor>{{"sleep", "Vellmora", "Vellmora: Manual", "block"}}));
     EXPECT_FALSE(stack.manager.holdsNothing());
     EXPECT_TRUE(stack.inhibitor.isHoldingAnything());
 }

@@ -41,8 +41,8 @@ class RulesEngineTest : public ::testing::Test {
     RulesEngineTest() {
         auto s = std::make_unique<FakeScheduler>();
         scheduler = s.get();
-        engine = std::make_unique<RulesEngine>(
-            sensors, std::move(s), [this] { return clock; }, berlin);
+        const auto now = [this] { return clock; };
+        engine = std::make_unique<RulesEngine>(sensors, std::move(s), now, berlin);
         QObject::connect(engine.get(), &RulesEngine::evaluated, [this] { ++evaluatedCount; });
     }
 
@@ -411,5 +411,6 @@ TEST(RulesEngineCalendarTest, NextBoundaryAcrossDaylightSavingNights) {
 TEST_F(RulesEngineTest, ADaylightSavingNightArmsTheTimerAtTheNextExistingTime) {
     clock = local(2026, 3, 29, 1, 0);
     engine->update({scheduleRule({2, 30}, {6, 0})});
-    EXPECT_EQ(scheduler->at, QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc())); // 03:00 summer time
+    EXPECT_EQ(scheduler->at,
+              QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc())); // 03:00 summer time
 }

@@ -34,6 +34,6 @@ TEST(ShortcutX11Test, KeyNamesFollowTheCurrentLayout) {
     // Special keys keep their names whatever the layout; keys that type nothing fall back to the code.
     EXPECT_EQ(Shortcut::keyName(KEY_SPACE), "Space");
     EXPECT_EQ(Shortcut::keyName(KEY_NUMLOCK), "#69"); // Num Lock types nothing
-    EXPECT_EQ(Shortcut::keyName(KEY_POWER), "#116"); // not a key of ours
+    EXPECT_EQ(Shortcut::keyName(KEY_POWER), "#116");  // not a key of ours
     setLayout("us");
 }

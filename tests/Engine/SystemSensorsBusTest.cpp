@@ -251,7 +251,8 @@ TEST_F(SystemSensorsBusTest, TheInstalledEntriesAreReadWhenTheRunningAppsAreFirs
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Late\nExec=" + program.toUtf8() + " --late\n");
     entry.close();
-    EXPECT_TRUE(test::waitUntil([&] { return s.runningApps() == QSet<QString>{QStringLiteral("org.example.Late")}; }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return s.runningApps() == QSet<QString>{QStringLiteral("org.example.Late")}; }));
 }
 
 TEST_F(SystemSensorsBusTest, AllInitialValuesAndASecondStartDoNothing) {
@@ -264,7 +265,8 @@ TEST_F(SystemSensorsBusTest, AllInitialValuesAndASecondStartDoNothing) {
     EXPECT_EQ(s.powerState(), (PowerState{true, std::nullopt, false}));
     EXPECT_TRUE(events.empty());
     // The running apps are read on a worker when first asked for: their answer arrives as one change.
-    EXPECT_TRUE(test::waitUntil([&] { return s.runningApps().contains(QStringLiteral("org.example.Early")); }));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return s.runningApps().contains(QStringLiteral("org.example.Early")); }));
     s.start();
     EXPECT_EQ(events, std::vector<SensorEvent>{SensorEvent::runningAppsChanged()});
     EXPECT_EQ(log.count(QStringLiteral("sensors"), QStringLiteral("Sensors started")), 1);
@@ -353,7 +355,8 @@ TEST_F(SystemSensorsBusTest, AnAppInstalledWhileRunningHoldsItsRule) {
     ASSERT_TRUE(QDir().mkpath(apps));
     QFile entry(apps + QStringLiteral("/org.example.Installed.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nType=Application\nName=Installed Later\nExec=" + program.toUtf8() + " %U\n");
+    entry.write("[Desktop Entry]\nType=Application\nName=Installed Later\nExec=" + program.toUtf8() +
+                " %U\n");
     entry.close();
     QProcess app;
     app.start(program, {QStringLiteral("300")});
@@ -370,7 +373,8 @@ bool copyTree(const QString& from, const QString& to) {
     if (!QDir().mkpath(to)) return false;
     for (const QFileInfo& info : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString target = to + QLatin1Char('/') + info.fileName();
-        if (info.isDir() ? !copyTree(info.filePath(), target) : !QFile::copy(info.filePath(), target)) return false;
+        if (info.isDir() ? !copyTree(info.filePath(), target) : !QFile::copy(info.filePath(), target))
+            return false;
     }
     return true;
 }
@@ -402,7 +406,8 @@ TEST_F(SystemSensorsBusTest, ADisplayEventTestsTheScreensAgain) {
     env.uid = ::getuid();
     env.useX11 = false;
     object = std::make_unique<SystemSensors>(env);
-    QObject::connect(object.get(), &Sensors::sensorEvent, [this](const SensorEvent& e) { events.push_back(e); });
+    QObject::connect(object.get(), &Sensors::sensorEvent,
+                     [this](const SensorEvent& e) { events.push_back(e); });
     object->start();
     EXPECT_FALSE(object->hasExternalDisplay());
 

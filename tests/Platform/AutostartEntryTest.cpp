@@ -28,7 +28,7 @@ void writeFile(const QString& path, const QByteArray& contents) {
 }
 
 ino_t inode(const QString& path) {
-    struct stat info {};
+    struct stat info = {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 

@@ -15,7 +15,8 @@ namespace {
 std::optional<bool> offered() {
     std::optional<bool> answer;
     QObject context;
-    PortalGlobalShortcuts::askOffered(QDBusConnection::sessionBus(), &context, [&](bool yes) { answer = yes; });
+    PortalGlobalShortcuts::askOffered(QDBusConnection::sessionBus(), &context,
+                                      [&](bool yes) { answer = yes; });
     test::waitUntil([&] { return answer.has_value(); }, 10000);
     return answer;
 }

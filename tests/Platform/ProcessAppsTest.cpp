@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "Platform/ProcessApps.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/LaunchTarget.h"
-#include "Platform/ProcessApps.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +54,8 @@ TEST(LaunchTargetTest, WhatACommandLineRuns) {
         {{"perl", "-I", "/opt/lib", "-Mstrict", "/opt/t/tool.pl"}, LaunchTarget{K::script, "/opt/t/tool.pl"}},
         {{"perl", "-e", "print 1"}, std::nullopt},
         {{"ruby", "-r", "json", "/opt/r/app.rb"}, LaunchTarget{K::script, "/opt/r/app.rb"}},
-        {{"node", "--require", "ts-node/register", "/opt/n/main.js"}, LaunchTarget{K::script, "/opt/n/main.js"}},
+        {{"node", "--require", "ts-node/register", "/opt/n/main.js"},
+         LaunchTarget{K::script, "/opt/n/main.js"}},
         {{"node", "--eval", "1"}, std::nullopt},
         {{"php", "-d", "memory_limit=1G", "-f", "/opt/p/app.php"}, LaunchTarget{K::script, "/opt/p/app.php"}},
         {{"wish", "-name", "Tk", "/opt/t/app.tcl"}, LaunchTarget{K::script, "/opt/t/app.tcl"}},
@@ -65,7 +66,8 @@ TEST(LaunchTargetTest, WhatACommandLineRuns) {
          LaunchTarget{K::jar, "/opt/beta/beta.jar"}},
         {{"java", "-cp", "/opt/ledger/lib/*", "com.example.ledger.Main"},
          LaunchTarget{K::javaClass, "com.example.ledger.Main"}},
-        {{"java", "--module-path", "/opt/m", "-m", "org.m/org.m.Main"}, LaunchTarget{K::javaModule, "org.m/org.m.Main"}},
+        {{"java", "--module-path", "/opt/m", "-m", "org.m/org.m.Main"},
+         LaunchTarget{K::javaModule, "org.m/org.m.Main"}},
         {{"java", "-version"}, std::nullopt},
         // Flatpak and snap: the application's id.
         {{"/usr/bin/flatpak", "run", "--branch=stable", "--arch=x86_64", "--command=telegram-desktop",
@@ -79,7 +81,8 @@ TEST(LaunchTargetTest, WhatACommandLineRuns) {
         // env: past its options and assignments, what the program runs.
         {{"env", "-u", "DISPLAY", "LANG=de_DE.UTF-8", "fixture-viewer", "%F"},
          LaunchTarget{K::program, "fixture-viewer"}},
-        {{"env", "GDK_BACKEND=x11", "python3", "-m", "tasks.app"}, LaunchTarget{K::pythonModule, "tasks.app"}},
+        {{"env", "GDK_BACKEND=x11", "python3", "-m", "tasks.app"},
+         LaunchTarget{K::pythonModule, "tasks.app"}},
         {{"env", "-S", "python3 -E", sync}, LaunchTarget{K::script, sync}},
         {{"env", "A=1"}, std::nullopt},
         {{"busybox", "sh", "/opt/report/run.sh"}, LaunchTarget{K::script, "/opt/report/run.sh"}},
@@ -88,7 +91,8 @@ TEST(LaunchTargetTest, WhatACommandLineRuns) {
         const auto target = LaunchTarget::of(c.command.first(), c.command.mid(1));
         EXPECT_EQ(target, c.target) << qPrintable(c.command.join(' '));
     }
-    for (const char* launcher : {"java", "/usr/bin/flatpak", "snap", "env", "python3.11", "/usr/bin/dash", "/snap/bin/x"})
+    for (const char* launcher :
+         {"java", "/usr/bin/flatpak", "snap", "env", "python3.11", "/usr/bin/dash", "/snap/bin/x"})
         EXPECT_TRUE(LaunchTarget::isLauncher(QString::fromUtf8(launcher))) << launcher;
     for (const char* program : {"/usr/bin/gedit", "javac-helper", "shotwell", "pythonista-viewer"})
         EXPECT_FALSE(LaunchTarget::isLauncher(QString::fromUtf8(program))) << program;
@@ -181,12 +185,14 @@ void writeProcess(const QString& dir, const QByteArray& name, qint64 startTicks,
     ASSERT_TRUE(QDir().mkpath(dir));
     QFile stat(dir + QStringLiteral("/stat"));
     ASSERT_TRUE(stat.open(QIODevice::WriteOnly));
-    stat.write(QFileInfo(dir).fileName().toUtf8() + " (" + name + ") S 1 1 1 0 -1 4194304 0 0 0 0 0 0 0 0 20 0 1 0 " +
-               QByteArray::number(startTicks) + " 1000 10\n");
+    stat.write(QFileInfo(dir).fileName().toUtf8() + " (" + name +
+               ") S 1 1 1 0 -1 4194304 0 0 0 0 0 0 0 0 20 0 1 0 " + QByteArray::number(startTicks) +
+               " 1000 10\n");
     QFile cgroup(dir + QStringLiteral("/cgroup"));
     ASSERT_TRUE(cgroup.open(QIODevice::WriteOnly));
-    cgroup.write(unit.isEmpty() ? QByteArray("0::/user.slice/user-1000.slice/session-2.scope\n")
-                                : "0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + unit.toUtf8() + "\n");
+    cgroup.write(unit.isEmpty()
+                     ? QByteArray("0::/user.slice/user-1000.slice/session-2.scope\n")
+                     : "0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + unit.toUtf8() + "\n");
     if (!exe.isEmpty()) {
         ASSERT_TRUE(QFile::link(exe, dir + QStringLiteral("/exe")));
     }
@@ -251,7 +257,8 @@ TEST(ProcessAppsScanTest, AProcessYoungerThanASecondIsReadAgain) {
 TEST(ProcessAppsScanTest, OtherUsersProcessesDoNotCount) {
     QTemporaryDir proc;
     const DesktopEntries entries({});
-    writeProcess(proc.filePath(QStringLiteral("30")), "evince", 100, QStringLiteral("app-gnome-org.gnome.Evince-30.scope"));
+    writeProcess(proc.filePath(QStringLiteral("30")), "evince", 100,
+                 QStringLiteral("app-gnome-org.gnome.Evince-30.scope"));
     EXPECT_EQ(ProcessApps(proc.path(), &entries, ::getuid()).scan(), QSet<QString>{"org.gnome.Evince"});
     ProcessApps someoneElse(proc.path(), &entries, ::getuid() + 1);
     EXPECT_TRUE(someoneElse.scan().isEmpty());

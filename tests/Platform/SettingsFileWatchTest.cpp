@@ -15,14 +15,16 @@ TEST(SettingsFileWatchTest, AFileCreatedByHandInTheWatchedFolderIsReadIn) {
     const QString path = dir.filePath(QStringLiteral("vellmora/defaults.json"));
     SettingsFile store(path);
     QStringList changed;
-    QObject::connect(&store, &SettingsFile::externalChange, [&](const QStringList& keys) { changed += keys; });
+    QObject::connect(&store, &SettingsFile::externalChange,
+                     [&](const QStringList& keys) { changed += keys; });
     EXPECT_FALSE(store.object(QStringLiteral("vellmora_batteryThreshold")).isValid());
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"({"vellmora_batteryThreshold": 35, "vellmora_mode": "system"})");
     file.close();
-    EXPECT_TRUE(test::waitUntil([&] { return store.object(QStringLiteral("vellmora_batteryThreshold")) == 35; }));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return store.object(QStringLiteral("vellmora_batteryThreshold")) == 35; }));
     EXPECT_EQ(store.object(QStringLiteral("vellmora_mode")), QStringLiteral("system"));
     EXPECT_TRUE(changed.contains(QStringLiteral("vellmora_batteryThreshold")));
 }

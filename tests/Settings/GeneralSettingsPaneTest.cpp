@@ -212,10 +212,16 @@ TEST(GeneralSettingsPane, theDesktopsAnswerIsWhatThePaneSays) {
     };
     const Case cases[] = {
         {"not answered yet", {State::pending, {}}, false, "Waiting for the desktop to bind the shortcut."},
-        {"bound", {State::bound, QStringLiteral("Meta+Ctrl+Alt+W")}, false,
-         "The desktop runs it on Meta+Ctrl+Alt+W: toggles keep-awake from any app, using the default duration."},
-        {"refused", {State::refused, {}}, true,
-         "The desktop did not bind this shortcut. Its own keyboard settings can bind it, or run \"vellmoractl "
+        {"bound",
+         {State::bound, QStringLiteral("Meta+Ctrl+Alt+W")},
+         false,
+         "The desktop runs it on Meta+Ctrl+Alt+W: toggles keep-awake from any app, using the default "
+         "duration."},
+        {"refused",
+         {State::refused, {}},
+         true,
+         "The desktop did not bind this shortcut. Its own keyboard settings can bind it, or run "
+         "\"vellmoractl "
          "start\" or \"vellmoractl stop\"."},
     };
     Fixture f;

@@ -69,8 +69,8 @@ TEST(InstalledAppsTest, LoadingScansOffTheMainThreadAndDeliversOnIt) {
 
     // A receiver that has gone gets nothing.
     bool called = false;
-    InstalledApps::loadInstalledApps(
-        receiver.get(), [&](QList<AppRef>) { called = true; }, sources);
+    const auto done = [&](QList<AppRef>) { called = true; };
+    InstalledApps::loadInstalledApps(receiver.get(), done, sources);
     receiver.reset();
     test::spin(300);
     EXPECT_FALSE(called);

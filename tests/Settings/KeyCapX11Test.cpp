@@ -42,8 +42,8 @@ TEST(KeyCapX11Test, CapsAndWrittenFormOfShortcuts) {
 
     std::optional<Shortcut> value = cases[0].shortcut;
     test::FakeHotkeys hotkeys;
-    ShortcutRecorder recorder(
-        hotkeys, [&] { return value; }, [&](std::optional<Shortcut> v) { value = v; });
+    const auto read = [&] { return value; };
+    ShortcutRecorder recorder(hotkeys, read, [&](std::optional<Shortcut> v) { value = v; });
     EXPECT_EQ(recorder.recordButton()->accessibleName(),
               QStringLiteral("Shortcut Ctrl+Alt+Super+W. Click to change."));
 }

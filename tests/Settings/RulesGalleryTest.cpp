@@ -107,7 +107,7 @@ TEST(RulesGallery, TheEditorAndThePickerInLightAndDark) {
             expectGround(image, appearance, c.name);
         }
         AppPickerDialog picker({AppRef{"kde-okular", "Okular"}, AppRef{"org.gnome.Builder", "Builder"}},
-                              nullptr, sources);
+                               nullptr, sources);
         const QImage image = shoot(picker, appearance);
         save(image, "app-picker", appearance);
         EXPECT_EQ(image.size(), QSize(420, 500));

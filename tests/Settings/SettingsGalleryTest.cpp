@@ -94,16 +94,16 @@ std::unique_ptr<QWidget> controls() {
     const std::optional<Shortcut> none;
     const std::optional<Shortcut> set =
         Shortcut(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    section->addRow(QStringLiteral("No shortcut"), new ShortcutRecorder(
-                                                       hotkeys, [none] { return none; }, [](auto) {}));
-    section->addRow(QStringLiteral("Set"), new ShortcutRecorder(
-                                               hotkeys, [set] { return set; }, [](auto) {}));
+    const auto ignore = [](auto) {};
+    const auto readNone = [none] { return none; };
+    const auto readSet = [set] { return set; };
+    section->addRow(QStringLiteral("No shortcut"), new ShortcutRecorder(hotkeys, readNone, ignore));
+    section->addRow(QStringLiteral("Set"), new ShortcutRecorder(hotkeys, readSet, ignore));
     const std::optional<Shortcut> widest = Shortcut(KEY_F12, Qt::ControlModifier | Qt::AltModifier |
                                                                  Qt::ShiftModifier | Qt::MetaModifier); // F12
-    section->addRow(QStringLiteral("Widest"), new ShortcutRecorder(
-                                                  hotkeys, [widest] { return widest; }, [](auto) {}));
-    auto* recording = new ShortcutRecorder(
-        hotkeys, [set] { return set; }, [](auto) {});
+    const auto readWidest = [widest] { return widest; };
+    section->addRow(QStringLiteral("Widest"), new ShortcutRecorder(hotkeys, readWidest, ignore));
+    auto* recording = new ShortcutRecorder(hotkeys, readSet, ignore);
     section->addRow(QStringLiteral("Recording"), recording);
     recording->toggleRecording();
     column->addWidget(section);

@@ -52,11 +52,8 @@ TEST(AppModelBusTest, BatteryGuardEndsTheLockNotifiesAndBlocksRulesUntilACReturn
     model.startMonitoring();
     ASSERT_EQ(model.settings().batteryThreshold(), 20);
     // UPower answers without holding up the start; its reading then replaces the kernel's entries.
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            return model.sensors().powerState() == PowerState{true, 19, false};
-        },
-        3000));
+    const auto onUPowersReading = [&] { return model.sensors().powerState() == PowerState{true, 19, false}; };
+    ASSERT_TRUE(test::waitUntil(onUPowersReading, 3000));
     EXPECT_FALSE(model.rules().isBlocked());
 
     model.toggle(PowerSession::Source::manual);

@@ -22,8 +22,8 @@ const QString vellmoractl = QStringLiteral(VELLMORA_BINARY_DIR "/src/vellmoractl
 const QString pressKeys = QStringLiteral(VELLMORA_BINARY_DIR "/tests/kwin-press-keys");
 
 QString kdeBackend() {
-    for (const char* path : {"/usr/libexec/xdg-desktop-portal-kde",
-                             "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde"})
+    for (const char* path :
+         {"/usr/libexec/xdg-desktop-portal-kde", "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde"})
         if (QFile::exists(QString::fromLatin1(path))) return QString::fromLatin1(path);
     return {};
 }
@@ -61,7 +61,8 @@ TEST(GlobalShortcutKWinTest, TheDesktopBindsTheShortcutPressingItTogglesAndARela
     ASSERT_TRUE(QDir().mkpath(settings));
     QFile file(settings + QStringLiteral("/defaults.json"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("vellmora_hasCompletedOnboarding"), true}}).toJson());
+    file.write(
+        QJsonDocument(QJsonObject{{QStringLiteral("vellmora_hasCompletedOnboarding"), true}}).toJson());
     file.close();
 
     // Installed as the package installs it: the portal's host registry (1.19 and later) takes the

@@ -10,9 +10,9 @@
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <optional>
 #include <vector>
-#include <linux/input-event-codes.h>
 
 using test::Bus;
 using test::MockService;
@@ -130,7 +130,8 @@ TEST_F(HotkeyCenterPortalBusTest, WhatTheDesktopListsAsBoundDecidesNotItsAnswers
     };
     const Case cases[] = {
         {"binds and answers 0", {}, {Outcome::State::bound, QStringLiteral("CTRL+ALT+LOGO+w")}},
-        {"binds and answers 2, as GNOME 48", {{QStringLiteral("bind_code"), 2}},
+        {"binds and answers 2, as GNOME 48",
+         {{QStringLiteral("bind_code"), 2}},
          {Outcome::State::bound, QStringLiteral("CTRL+ALT+LOGO+w")}},
         {"the user cancels", {{QStringLiteral("refuse"), true}}, {Outcome::State::refused, QString()}},
     };
@@ -142,8 +143,8 @@ TEST_F(HotkeyCenterPortalBusTest, WhatTheDesktopListsAsBoundDecidesNotItsAnswers
         HotkeyCenter center;
         Outcomes outcomes(center);
         ASSERT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [] {}));
-        ASSERT_TRUE(test::waitUntil([&] { return !outcomes.seen.empty() && !outcomes.last(Outcome::State::pending); },
-                                    10000));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return !outcomes.seen.empty() && !outcomes.last(Outcome::State::pending); }, 10000));
         EXPECT_EQ(outcomes.seen.back(), c.expected);
         EXPECT_EQ(outcomes.seen.front().state, Outcome::State::pending);
     }
@@ -183,7 +184,8 @@ TEST_F(HotkeyCenterPortalBusTest, APortalTheBusStartsOnDemandIsOffered) {
     file.close();
     std::optional<bool> offered;
     QObject context;
-    PortalGlobalShortcuts::askOffered(QDBusConnection::sessionBus(), &context, [&](bool yes) { offered = yes; });
+    PortalGlobalShortcuts::askOffered(QDBusConnection::sessionBus(), &context,
+                                      [&](bool yes) { offered = yes; });
     test::waitUntil([&] { return offered.has_value(); }, 20000);
     file.remove(); // a later run starts without it
     EXPECT_EQ(offered, true);

@@ -8,9 +8,9 @@
 #include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <optional>
 #include <linux/input-event-codes.h>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -207,7 +207,8 @@ TEST_F(HotkeyCenterX11Test, InAWaylandSessionTheXServerIsNotUsed) {
     // No shortcuts portal on this bus either: not available, which is not "taken". The portal is asked
     // without waiting, so that is the answer that follows the registration, and then a new one fails.
     EXPECT_TRUE(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; }));
-    ASSERT_TRUE(test::waitUntil([&] { return last == HotkeyRegistering::Outcome::State::unavailable; }, 10000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return last == HotkeyRegistering::Outcome::State::unavailable; }, 10000));
     EXPECT_EQ(failureKind(center.registerShortcut(defaultShortcut, "toggle", [&] { ++runs; })),
               Error::Kind::unavailable);
     qunsetenv("WAYLAND_DISPLAY");

@@ -228,7 +228,8 @@ TEST_F(UserNotifierTest, EndingWarningIsDueFiveMinutesBeforeTheEndAndNamesTheEnd
     ASSERT_TRUE(waitForNotifies(*mock, 1));
     const auto call = notifyCalls(*mock).first();
     EXPECT_EQ(call.summary, "Vellmora stops in 5 minutes");
-    EXPECT_EQ(call.body, "Your computer can sleep again from " + test::usClock(14, 30) + "."); // the fixture's en_US
+    EXPECT_EQ(call.body,
+              "Your computer can sleep again from " + test::usClock(14, 30) + "."); // the fixture's en_US
     EXPECT_EQ(call.actions, endingButtons);
     EXPECT_EQ(call.hints.value("sound-name").toString(), "message-new-instant");
 }

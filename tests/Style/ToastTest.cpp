@@ -2,8 +2,8 @@
 #include "Style/Toast.h"
 
 #include "Style/Environment.h"
-#include "Style/ToastWindow.h"
 #include "Style/ToastView.h"
+#include "Style/ToastWindow.h"
 
 #include "TestSupport.h"
 

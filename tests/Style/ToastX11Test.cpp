@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "Style/ToastWindow.h"
 #include "Style/Toast.h"
 #include "Style/ToastView.h"
+#include "Style/ToastWindow.h"
 
 #include "TestSupport.h"
 

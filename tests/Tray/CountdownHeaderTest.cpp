@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Tray/CountdownHeader.h"
 #include "Blocks/CountdownRing.h"
-#include "Tray/PopoverView.h"
 #include "Style/Environment.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
+#include "Tray/PopoverView.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -90,7 +90,8 @@ TEST(CountdownHeader, ThirtyMinutesTenMinutesIn) {
 TEST(CountdownHeader, EndTimeFollowsTheLocaleClock) {
     const QDateTime end(QDate(2026, 3, 2), QTime(13, 5), QTimeZone::utc()); // 14:05 in Berlin
     EXPECT_EQ(CountdownHeader::endTimeText(end, QLocale(QLocale::German, QLocale::Germany)), "14:05");
-    EXPECT_EQ(CountdownHeader::endTimeText(end, QLocale(QLocale::English, QLocale::UnitedStates)), test::usClock(14, 5));
+    EXPECT_EQ(CountdownHeader::endTimeText(end, QLocale(QLocale::English, QLocale::UnitedStates)),
+              test::usClock(14, 5));
     EXPECT_EQ(CountdownHeader::endTimeText(end, QLocale::c()), "14:05");
 }
 

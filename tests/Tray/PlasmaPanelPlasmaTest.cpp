@@ -40,13 +40,14 @@ QStringList registeredItems() {
 
 // The first panel's height as plasmashell's own script interface tells it; 0 without an answer.
 int panelHeight() {
-    auto msg = QDBusMessage::createMethodCall(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
-                                              QStringLiteral("org.kde.PlasmaShell"),
-                                              QStringLiteral("evaluateScript"));
+    auto msg = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
+        QStringLiteral("org.kde.PlasmaShell"), QStringLiteral("evaluateScript"));
     msg.setArguments({QStringLiteral("var p = panels(); print(p.length ? p[0].height : 0)")});
     const QDBusMessage reply = QDBusConnection::sessionBus().call(msg, QDBus::Block, 5000);
-    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString().trimmed().toInt()
-                                                      : 0;
+    return reply.type() == QDBusMessage::ReplyMessage
+               ? reply.arguments().value(0).toString().trimmed().toInt()
+               : 0;
 }
 
 // The leftmost run of columns in which two screenshots differ within a region, past the slight shifts of
@@ -91,10 +92,12 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
     ASSERT_TRUE(QDir().mkpath(settings));
     QFile file(settings + QStringLiteral("/defaults.json"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("vellmora_hasCompletedOnboarding"), true}}).toJson());
+    file.write(
+        QJsonDocument(QJsonObject{{QStringLiteral("vellmora_hasCompletedOnboarding"), true}}).toJson());
     file.close();
 
-    // The first login's light panel is drawn and has settled once two screenshots a moment apart agree and show it.
+    // The first login's light panel is drawn and has settled once two screenshots a moment apart agree and
+    // show it.
     QImage before;
     QRect panel;
     ASSERT_TRUE(test::waitUntil(
@@ -111,7 +114,6 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
         30000))
         << "no panel at the bottom";
     QRect owl;
-
 
     struct Case {
         const char* name;
@@ -154,8 +156,9 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
         EXPECT_LE(owl.width(), 30);
         const QRgb panelColour = shot.pixel(owl.left() - 3, owl.center().y());
         const double ratio = test::contrast(fill, panelColour);
-        std::printf("%s panel #%06x, owl #%06x: %.2f:1 (owl %dx%d at %d,%d)\n", c.name, panelColour & 0xffffff,
-                    fill & 0xffffff, ratio, owl.width(), owl.height(), owl.x(), owl.y());
+        std::printf("%s panel #%06x, owl #%06x: %.2f:1 (owl %dx%d at %d,%d)\n", c.name,
+                    panelColour & 0xffffff, fill & 0xffffff, ratio, owl.width(), owl.height(), owl.x(),
+                    owl.y());
         EXPECT_GE(ratio, 3.0);
         before = shot;
     }

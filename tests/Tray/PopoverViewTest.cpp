@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Tray/PopoverView.h"
-#include "Tray/ActiveRulesList.h"
-#include "Tray/CountdownHeader.h"
-#include "Tray/DurationChips.h"
 #include "PopoverFixture.h"
 #include "Style/Environment.h"
 #include "Style/OptionTrack.h"
 #include "Style/Theme.h"
+#include "Tray/ActiveRulesList.h"
+#include "Tray/CountdownHeader.h"
+#include "Tray/DurationChips.h"
 
 #include <PillSlide.h>
 #include <QAbstractButton>
@@ -262,8 +262,8 @@ TEST(ActiveRulesListOnTheModel, UnknownBlockedAndPausedRules) {
     // A rule the engine has not been told of yet shows as off.
     QList<Rule> withNew = f.settings->rules();
     withNew.append(unknown);
-    const auto early = ActiveRulesList::content(
-        withNew, [&](const Rule& r) { return f.model->rules().status(r); }, 4);
+    const auto status = [&](const Rule& r) { return f.model->rules().status(r); };
+    const auto early = ActiveRulesList::content(withNew, status, 4);
     EXPECT_EQ(early.rows[1].status, RuleStatus::disabled);
 
     EXPECT_EQ(list.shownContent().rows[0].status, RuleStatus::active);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "Tray/TrayController.h"
-#include "Tray/StatusItemController.h"
 #include "Platform/DBusMenu.h"
 #include "Platform/StatusNotifierItem.h"
 #include "PopoverFixture.h"
 #include "TestSupport.h"
+#include "Tray/StatusItemController.h"
+#include "Tray/TrayController.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -182,7 +182,7 @@ TEST_F(StatusItemBusTest, AClickOnTheItemThatClosedThePopupDoesNotReopenIt) {
     controller.tray().showPopover();
     ASSERT_TRUE(controller.tray().isPopoverShown());
     controller.tray().closePopover(); // what a press outside the popup, on the item, does first
-    panel.click("ContextMenu");          // then the item reports the click
+    panel.click("ContextMenu");       // then the item reports the click
     EXPECT_FALSE(controller.tray().isPopoverShown());
     test::spin(350);
     panel.click("ContextMenu"); // a later click opens it again

@@ -21,10 +21,9 @@ namespace test {
 inline QImage kwinScreenshot() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return {};
-    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"),
-                                               QStringLiteral("/org/kde/KWin/ScreenShot2"),
-                                               QStringLiteral("org.kde.KWin.ScreenShot2"),
-                                               QStringLiteral("CaptureActiveScreen"));
+    auto call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+        QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureActiveScreen"));
     call.setArguments({QVariantMap{{QStringLiteral("native-resolution"), true}},
                        QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]))});
     QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 10000);

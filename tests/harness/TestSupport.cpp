@@ -45,7 +45,8 @@ void spin(int ms) {
 }
 
 QString usClock(int hour, int minute) {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(QTime(hour, minute), QLocale::ShortFormat);
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(QTime(hour, minute), QLocale::ShortFormat);
 }
 
 QString templatePath(const QString& name) {
