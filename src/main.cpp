@@ -6,19 +6,21 @@
 #include "Platform/AutomationBus.h"
 #include "Platform/GraphicalSession.h"
 #include "Platform/Identity.h"
+#include "Platform/KeyboardLayout.h"
 #include "Platform/LogSink.h"
 #include "Platform/TerminationSignals.h"
 #include "Shell/AppComposition.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/AppInfo.h"
-#include "Shell/AppModelKeepAwake.h"
 #include "Shell/AutomationService.h"
 #include "Shell/CommandLine.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -26,20 +28,32 @@ namespace {
 // second whatever its services do.
 constexpr int waitForTheOldOneMs = 5000;
 
+// Asks the instance that owns the name to reopen, serving this thread's event loop until it answers.
+bool reopenTheOther() {
+    QEventLoop loop;
+    std::optional<bool> answer;
+    AutomationBus::requestReopen(&loop, [&](bool answered) {
+        answer = answered;
+        loop.quit();
+    });
+    if (!answer) loop.exec();
+    return answer.value_or(false);
+}
+
 // Publishes the automation name unless another instance owns it; that one is asked to reopen. One that
 // does not answer may be quitting: once it has gone this launch takes its place. False: leave.
-bool becomeTheInstance(AutomationBus& automation) {
-    auto published = automation.publish();
+bool becomeTheInstance(AutomationBus& automation, AutomationService& service) {
+    auto published = automation.publish(&service);
     if (failureKind(published) == Error::Kind::inUse) {
-        if (AutomationBus::requestReopen()) return false;
+        if (reopenTheOther()) return false;
         if (!AutomationBus::waitUntilNameIsFree(waitForTheOldOneMs)) {
             qCWarning(Log::app,
                       "Another instance owns the name but neither answered the reopen request nor left");
             return false;
         }
-        published = automation.publish();
+        published = automation.publish(&service);
         if (failureKind(published) == Error::Kind::inUse) { // another launch was quicker: it reopens
-            AutomationBus::requestReopen();
+            reopenTheOther();
             return false;
         }
     }
@@ -73,25 +87,30 @@ int main(int argc, char** argv) {
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
 
+    AppComposition composition;
+    AutomationService service([&composition]() -> AppModel& { return composition.model(); });
     AutomationBus automation;
-    if (!becomeTheInstance(automation)) return 0;
+    if (!becomeTheInstance(automation, service)) return 0;
     // Without its bus the process can no longer be reached, nor hold the desktop's lock: stop and leave.
     QObject::connect(&automation, &AutomationBus::busLost, &app, [] {
         qCCritical(Log::app, "Lost the session bus; stopping every session and quitting");
         QCoreApplication::exit(1);
     });
-    AppComposition composition;
-    AppModelKeepAwake keepAwake([&composition]() -> AppModel& { return composition.model(); });
-    AutomationService service(automation, keepAwake);
+    // In a Wayland session the keys are named on the system's layout: ask for it before a window needs it.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        KeyboardLayout::readSystemLayout();
 
     AppDelegate delegate(composition);
-    keepAwake.performed = [&delegate] { delegate.confirmOutsideChange(); };
-    QObject::connect(&automation, &AutomationBus::reopenRequested, &delegate,
+    QObject::connect(&service, &AutomationService::performed, &delegate,
+                     [&delegate] { delegate.confirmOutsideChange(); });
+    QObject::connect(&service, &AutomationService::reopenRequested, &delegate,
                      [&delegate] { delegate.reopen(AppDelegate::hasVisibleWindows()); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.shutdown(); });
     // Once the stop has sent the locks back, a launch while this one quits takes over at once.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &automation,
-                     [&automation] { automation.withdraw(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &automation, [&automation, &service] {
+        service.refuseReopen();
+        automation.withdraw();
+    });
     // A test hosting the program wants only its bus name: the delegate stays unlaunched, so a quit
     // touches nothing.
     if (!AppInfo::isRunningTests()) QTimer::singleShot(0, &delegate, [&delegate] { delegate.start(); });

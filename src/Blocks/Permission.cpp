@@ -3,10 +3,6 @@
 
 QString rawValue(Permission permission) {
     switch (permission) {
-    case Permission::accessibility:
-        return QStringLiteral("accessibility");
-    case Permission::screenRecording:
-        return QStringLiteral("screenRecording");
     case Permission::notifications:
         return QStringLiteral("notifications");
     }
@@ -15,10 +11,6 @@ QString rawValue(Permission permission) {
 
 QString title(Permission permission) {
     switch (permission) {
-    case Permission::accessibility:
-        return QStringLiteral("Accessibility");
-    case Permission::screenRecording:
-        return QStringLiteral("Screen Recording");
     case Permission::notifications:
         return QStringLiteral("Notifications");
     }
@@ -27,12 +19,8 @@ QString title(Permission permission) {
 
 QString symbolName(Permission permission) {
     switch (permission) {
-    case Permission::accessibility:
-        return QStringLiteral("accessibility");
-    case Permission::screenRecording:
-        return QStringLiteral("rectangle.dashed.badge.record");
     case Permission::notifications:
-        return QStringLiteral("bell.badge");
+        return QStringLiteral("preferences-system-notifications-symbolic");
     }
     return {};
 }

@@ -7,8 +7,9 @@
 
 class QObject;
 
-// unavailable: no service that could grant it runs (no notification server), so nothing can be asked.
-enum class PermissionStatus { granted, denied, notDetermined, unavailable };
+// unavailable: no service that could grant it runs (no notification server). Nothing on a Linux desktop
+// asks the user first, so there is nothing to request and no refusal to undo in the settings.
+enum class PermissionStatus { granted, unavailable };
 
 // Asks the system about permissions. Answers may come later; they arrive on the main thread.
 class PermissionAuthority {
@@ -17,8 +18,6 @@ class PermissionAuthority {
     // context bounds the answer's life: no answer arrives once it is gone.
     virtual void currentStatus(Permission permission, QObject* context,
                                std::function<void(PermissionStatus)> done) = 0;
-    virtual void request(Permission permission, QObject* context, std::function<void()> done) = 0;
-    virtual void openSettings(Permission permission) = 0;
 
     // The one for this desktop.
     static PermissionAuthority& system();

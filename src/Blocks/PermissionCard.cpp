@@ -15,14 +15,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace {
-QString text(const char* key) {
-    return QCoreApplication::translate("PermissionCard", key);
-}
 constexpr int iconSide = 22;
 } // namespace
 
@@ -62,9 +58,9 @@ class PermissionCard::Badge : public QWidget {
     QColor (*colour)(Appearance) = nullptr;
 };
 
-PermissionCard::PermissionCard(Permission permission, const QString& message, bool isRequired,
-                               PermissionAuthority& authority, QWidget* parent)
-    : QWidget(parent), permission(permission), isRequired(isRequired), authority(authority) {
+PermissionCard::PermissionCard(Permission permission, const QString& message, PermissionAuthority& authority,
+                               QWidget* parent)
+    : QWidget(parent), permission(permission), authority(authority) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
@@ -88,27 +84,19 @@ PermissionCard::PermissionCard(Permission permission, const QString& message, bo
     auto* explanation = new PaneLabel(message, TextStyle::callout, true, this);
     explanation->setWrapping(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(explanation);
-    action = new QPushButton(this);
-    action->hide();
-    QObject::connect(action, &QPushButton::clicked, this, [this] {
-        if (shown) buttonTapped(*shown);
-    });
-    column->addWidget(action, 0, Qt::AlignLeft);
     row->addLayout(column, 1);
 
     poll.setInterval(pollInterval);
     QObject::connect(&poll, &QTimer::timeout, this, [this] { readStatus(); });
 }
 
-QString PermissionCard::badgeText(PermissionStatus status, bool isRequired) {
-    if (status == PermissionStatus::granted) return text("Allowed");
-    if (status == PermissionStatus::unavailable) return text("No notification service running");
-    return isRequired ? text("Required") : text("Not allowed");
-}
-
-QString PermissionCard::buttonText(std::optional<PermissionStatus> status) {
-    if (status == PermissionStatus::notDetermined) return text("Allow…");
-    if (status == PermissionStatus::denied) return text("Open Settings");
+QString PermissionCard::badgeText(PermissionStatus status) {
+    switch (status) {
+    case PermissionStatus::granted:
+        return tr("Allowed");
+    case PermissionStatus::unavailable:
+        return tr("No notification service running");
+    }
     return {};
 }
 
@@ -120,21 +108,6 @@ QString PermissionCard::shownBadgeText() const {
     return badgeView->isVisibleTo(this) ? badgeView->label() : QString();
 }
 
-void PermissionCard::buttonTapped(PermissionStatus status) {
-    if (status == PermissionStatus::notDetermined) {
-        const QPointer<PermissionCard> self(this);
-        authority.request(permission, this, [self] {
-            if (self) self->readStatus();
-        });
-        return;
-    }
-    if (permission == Permission::notifications) return authority.openSettings(permission);
-    const QPointer<PermissionCard> self(this);
-    authority.request(permission, this, [self] {
-        if (self) self->authority.openSettings(self->permission);
-    });
-}
-
 void PermissionCard::readStatus() {
     const QPointer<PermissionCard> self(this);
     authority.currentStatus(permission, this, [self](PermissionStatus status) {
@@ -144,16 +117,9 @@ void PermissionCard::readStatus() {
 
 void PermissionCard::setStatus(PermissionStatus status) {
     shown = status;
-    const bool granted = status == PermissionStatus::granted;
-    const bool required = isRequired && status != PermissionStatus::unavailable;
-    badgeView->set(badgeText(status, isRequired), granted    ? Theme::success
-                                                  : required ? Theme::danger
-                                                             : Theme::warning);
+    badgeView->set(badgeText(status), status == PermissionStatus::granted ? Theme::success : Theme::warning);
     badgeView->setAccessibleName(title(permission) + QStringLiteral(": ") + badgeView->label());
     badgeView->show();
-    const QString label = buttonText(status);
-    action->setText(label);
-    action->setVisible(!label.isEmpty());
 }
 
 void PermissionCard::showEvent(QShowEvent* event) {

@@ -10,30 +10,26 @@
 
 class PaneLabel;
 class QLabel;
-class QPushButton;
 
-// One permission on a card: what it is for, whether the system grants it, and a button that asks for
-// it or opens its settings. While on screen it asks the system once a second.
+// One permission on a card: what it is for and whether the system grants it. While on screen it asks
+// the system once a second.
 class PermissionCard : public QWidget {
     Q_OBJECT
   public:
-    PermissionCard(Permission permission, const QString& message, bool isRequired,
+    PermissionCard(Permission permission, const QString& message,
                    PermissionAuthority& authority = PermissionAuthority::system(), QWidget* parent = nullptr);
 
     static constexpr int pollInterval = 1000; // milliseconds
 
     std::optional<PermissionStatus> status() const { return shown; }
-    // The badge's text for a status; the button's text, empty for none.
-    static QString badgeText(PermissionStatus status, bool isRequired);
-    static QString buttonText(std::optional<PermissionStatus> status);
+    // The badge's text for a status.
+    static QString badgeText(PermissionStatus status);
 
-    void buttonTapped(PermissionStatus status);
     bool isPolling() const { return poll.isActive(); }
 
     QWidget* badge() const;
     // The badge's text while it is shown, else empty.
     QString shownBadgeText() const;
-    QPushButton* button() const { return action; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -46,11 +42,9 @@ class PermissionCard : public QWidget {
     void setStatus(PermissionStatus status);
 
     Permission permission;
-    bool isRequired;
     PermissionAuthority& authority;
     std::optional<PermissionStatus> shown;
     QTimer poll;
     QLabel* icon;
     Badge* badgeView;
-    QPushButton* action;
 };

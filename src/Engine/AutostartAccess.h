@@ -7,9 +7,7 @@
 enum class AutostartStatus {
     notRegistered,
     enabled,
-    // Never reported by the autostart entry; kept so every caller handles the full set of states.
-    requiresApproval,
-    notFound,
+    notFound, // the program the entry would start is not installed
 };
 
 // The login-item operations the windows use. The shell hands in the real ones; left as they are, they
@@ -17,6 +15,4 @@ enum class AutostartStatus {
 struct AutostartAccess {
     std::function<AutostartStatus()> status = [] { return AutostartStatus::notRegistered; };
     std::function<void(bool)> setLaunchAtLogin = [](bool) {};
-    // The autostart entry never waits for approval, so there is no settings page to open.
-    std::function<void()> openAutostartSettings = [] {};
 };

@@ -22,11 +22,12 @@ class PowerSourceMonitor final : public QObject {
 
     const PowerState& state() const { return current; }
 
-    // Takes the first reading (without changed()) and starts watching; once it watches, later calls do
-    // nothing.
+    // Takes the first reading (without changed()) from the kernel's entries and starts watching; UPower's
+    // answer follows with changed() when it says otherwise. Once it watches, later calls do nothing.
     void start();
     bool isStarted() const { return started; }
-    // Re-reads; emits changed() only when the state differs.
+    // Re-reads (UPower's last answer, else the kernel's entries); emits changed() only when the state
+    // differs.
     void refresh();
     PowerState readState();
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/Rule.h"
 
+#include "Base/Translation.h"
+
 #include "Engine/RuleKindDescriptor.h"
 
 #include <QCoreApplication>
@@ -11,9 +13,6 @@
 #include <algorithm>
 
 namespace {
-QString tr(const char* text) {
-    return QCoreApplication::translate("Rule", text);
-}
 
 // ---- reading -------------------------------------------------------------------------------------------
 
@@ -200,11 +199,11 @@ std::optional<Rule::Kind> Rule::kindFromRaw(const QString& raw) {
 }
 
 QString Rule::title(Kind kind) {
-    return tr(RuleKindDescriptor::of(kind).title);
+    return translated("Rule", RuleKindDescriptor::of(kind).title);
 }
 
 QString Rule::explanation(Kind kind) {
-    return tr(RuleKindDescriptor::of(kind).explanation);
+    return translated("Rule", RuleKindDescriptor::of(kind).explanation);
 }
 
 QString Rule::symbolName(Kind kind) {
@@ -214,8 +213,8 @@ QString Rule::symbolName(Kind kind) {
 QString Rule::title() const {
     const auto& descriptor = RuleKindDescriptor::of(kind);
     if (descriptor.section == RuleKindDescriptor::Section::apps)
-        return tr(descriptor.ruleTitle).arg(appsSummary());
-    return tr(descriptor.ruleTitle);
+        return translated("Rule", descriptor.ruleTitle).arg(appsSummary());
+    return translated("Rule", descriptor.ruleTitle);
 }
 
 QString Rule::title(const QString& firstName) const {
@@ -228,13 +227,14 @@ QString Rule::title(const QString& firstName) const {
 QString Rule::appsSummary() const {
     switch (apps.size()) {
     case 0:
-        return tr("an app");
+        return QCoreApplication::translate("Rule", "an app");
     case 1:
         return apps.first().name;
     case 2:
-        return tr("%1 or %2").arg(apps.at(0).name, apps.at(1).name);
+        return QCoreApplication::translate("Rule", "%1 or %2").arg(apps.at(0).name, apps.at(1).name);
     default:
-        return tr("%1 or %2 other apps").arg(apps.first().name, QString::number(apps.size() - 1));
+        return QCoreApplication::translate("Rule", "%1 or %2 other apps")
+            .arg(apps.first().name, QString::number(apps.size() - 1));
     }
 }
 
@@ -243,17 +243,17 @@ QString Rule::detail() const {
     const auto& descriptor = RuleKindDescriptor::of(kind);
     switch (descriptor.section) {
     case Section::apps: {
-        if (apps.isEmpty()) return tr("No apps chosen");
+        if (apps.isEmpty()) return QCoreApplication::translate("Rule", "No apps chosen");
         QStringList names;
         for (const AppRef& app : apps)
             names << app.name;
         return names.join(QStringLiteral(", "));
     }
     case Section::none:
-        return tr(descriptor.detail);
+        return translated("Rule", descriptor.detail);
     case Section::network:
     case Section::cpu:
-        return tr(descriptor.detail).arg(QString::number(*descriptor.threshold(*this)));
+        return translated("Rule", descriptor.detail).arg(QString::number(*descriptor.threshold(*this)));
     case Section::schedule:
         return schedule.summary();
     }

@@ -238,13 +238,22 @@ void SystemSensors::observeApplications() {
         if (!AppUnit::parse(unit)) return;
         refreshRunningApps(added ? std::nullopt : std::optional<QString>(unit));
     });
-    // Without a user manager the app units still show as folders of the app.slice cgroup.
-    const auto subscribed = units->start();
-    appUnitEvents = subscribed.hasValue();
-    if (!subscribed) {
-        qCDebug(Log::sensors, "No user manager: %s", qPrintable(subscribed.error().message));
-        observeCgroups();
-    }
+    // Without a user manager the app units still show as folders of the app.slice cgroup. Those are
+    // watched until the manager takes the subscription, so no launch goes unseen while it is asked.
+    connect(units.get(), &SystemdUserUnits::subscribed, this, [this] {
+        cgroups.reset();
+        appUnitEvents = true;
+        updateAppRescan();
+    });
+    connect(units.get(), &SystemdUserUnits::refused, this, [this](const QString& why) {
+        qCDebug(Log::sensors, "No user manager: %s", qPrintable(why));
+        if (!appUnitEvents)
+            qCInfo(Log::sensors, "No app unit events; running applications are read from /proc while a rule "
+                                 "needs them");
+    });
+    if (const auto asked = units->start(); !asked)
+        qCDebug(Log::sensors, "No user manager: %s", qPrintable(asked.error().message));
+    observeCgroups();
 }
 
 void SystemSensors::observeCgroups() {
@@ -265,9 +274,7 @@ void SystemSensors::observeCgroups() {
                 refreshRunningApps(mask & IN_DELETE ? std::optional<QString>(name) : std::nullopt);
             });
     if (const auto watched = cgroups->addWatch(env.appSliceDir, sliceEvents); !watched) {
-        qCInfo(Log::sensors,
-               "No app unit events; running applications are read from /proc while a rule needs them (%s)",
-               qPrintable(watched.error().message));
+        qCDebug(Log::sensors, "The app slice cannot be watched: %s", qPrintable(watched.error().message));
         return;
     }
     appUnitEvents = true;

@@ -44,20 +44,19 @@ QString clockTimeText(const QDateTime& instant, const QLocale& locale) {
 }
 
 QString durationPresetName(DurationPreset preset) {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("TimeTexts", text); };
     switch (preset) {
     case DurationPreset::minutes15:
-        return tr("15 minutes");
+        return QCoreApplication::translate("TimeTexts", "15 minutes");
     case DurationPreset::minutes30:
-        return tr("30 minutes");
+        return QCoreApplication::translate("TimeTexts", "30 minutes");
     case DurationPreset::hour1:
-        return tr("1 hour");
+        return QCoreApplication::translate("TimeTexts", "1 hour");
     case DurationPreset::hours2:
-        return tr("2 hours");
+        return QCoreApplication::translate("TimeTexts", "2 hours");
     case DurationPreset::hours4:
-        return tr("4 hours");
+        return QCoreApplication::translate("TimeTexts", "4 hours");
     case DurationPreset::indefinite:
-        return tr("Until stopped");
+        return QCoreApplication::translate("TimeTexts", "Until stopped");
     }
     return {};
 }

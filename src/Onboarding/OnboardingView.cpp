@@ -76,7 +76,8 @@ class SymbolImage : public QWidget {
 class BellImage : public SymbolImage {
   public:
     BellImage(OnboardingState& state, QWidget* parent = nullptr)
-        : SymbolImage(QStringLiteral("bell.badge.fill"), 64, parent), state(state), step(state.step()) {
+        : SymbolImage(QStringLiteral("preferences-system-notifications-symbolic"), 64, parent), state(state),
+          step(state.step()) {
         connect(&state, &OnboardingState::stateChanged, this, [this] {
             if (this->state.step() == step) return;
             step = this->state.step();
@@ -113,10 +114,6 @@ class PageArea : public QWidget {
     }
 };
 
-QString text(const char* source) {
-    return QString::fromUtf8(source);
-}
-
 } // namespace
 
 OnboardingView::OnboardingView(OnboardingState& state, std::optional<Shortcut> shortcut, QWidget* parent)
@@ -152,12 +149,12 @@ QWidget* OnboardingView::footer() {
     dots = new PageDots(int(OnboardingState::allSteps.size()), rawValue(state.step()), bar);
     row->addWidget(dots, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    back = new PrimaryActionButton(text("Back"), {PrimaryActionButtonStyle::Prominence::neutral, true}, bar);
+    back = new PrimaryActionButton(tr("Back"), {PrimaryActionButtonStyle::Prominence::neutral, true}, bar);
     back->setFocusPolicy(Qt::TabFocus);
     QObject::connect(back, &QAbstractButton::clicked, this, [this] { state.back(); });
     row->addWidget(back, 0, Qt::AlignVCenter);
     primary =
-        new PrimaryActionButton(text("Continue"), {PrimaryActionButtonStyle::Prominence::accent, true}, bar);
+        new PrimaryActionButton(tr("Continue"), {PrimaryActionButtonStyle::Prominence::accent, true}, bar);
     primary->setFocusPolicy(Qt::TabFocus);
     QObject::connect(primary, &QAbstractButton::clicked, this, [this] { state.next(); });
     row->addWidget(primary, 0, Qt::AlignVCenter);
@@ -168,7 +165,7 @@ void OnboardingView::updateFooter() {
     const Step step = state.step();
     dots->setCurrent(rawValue(step));
     back->setVisible(step != Step::welcome);
-    primary->setText(step == Step::ready ? text("Get Started") : text("Continue"));
+    primary->setText(step == Step::ready ? tr("Get Started") : tr("Continue"));
     primary->updateGeometry();
 }
 
@@ -179,34 +176,34 @@ QWidget* OnboardingView::page(Step step) {
         auto* list = new QVBoxLayout(rows);
         list->setContentsMargins(0, 0, 0, 0);
         list->setSpacing(10);
-        list->addWidget(featureRow(QStringLiteral("timer"), text("Timed sessions"),
-                                   text("15 minutes to 4 hours, until a time, or until you stop.")));
-        list->addWidget(featureRow(QStringLiteral("bolt.badge.automatic"), text("Rules"),
-                                   text("While an app runs, on power, during work hours…")));
-        list->addWidget(featureRow(QStringLiteral("battery.75percent"), text("Battery safe"),
-                                   text("Stops by itself when the battery runs low.")));
+        list->addWidget(featureRow(QStringLiteral("alarm-symbolic"), tr("Timed sessions"),
+                                   tr("15 minutes to 4 hours, until a time, or until you stop.")));
+        list->addWidget(featureRow(QStringLiteral("bolt-automatic"), tr("Rules"),
+                                   tr("While an app runs, on power, during work hours…")));
+        list->addWidget(featureRow(QStringLiteral("battery-level-70-symbolic"), tr("Battery safe"),
+                                   tr("Stops by itself when the battery runs low.")));
         return new OnboardingPage(
-            text("Welcome to Vellmora"),
-            text("Keep your computer awake for as long as you need, or automatically while "
-                 "something important is happening."),
+            tr("Welcome to Vellmora"),
+            tr("Keep your computer awake for as long as you need, or automatically while "
+               "something important is happening."),
             new WakeIllustration, rows);
     }
     case Step::notifications:
         return new OnboardingPage(
-            text("A heads-up before it ends"),
-            text("Vellmora can warn you 5 minutes before a timed session ends, with buttons to extend it or "
-                 "stop right away."),
+            tr("A heads-up before it ends"),
+            tr("Vellmora can warn you 5 minutes before a timed session ends, with buttons to extend it or "
+               "stop right away."),
             new BellImage(state),
             new PermissionCard(Permission::notifications,
-                               text("Optional. You can change this any time in Settings → Safety."), false,
+                               tr("Optional. You can change this any time in Settings → Safety."),
                                authority));
     case Step::launchAtLogin:
         return new OnboardingPage(
-            text("Always within reach"),
+            tr("Always within reach"),
             shortcut && shortcutWorks
-                ? text("Start Vellmora when you log in, and toggle it from anywhere with the keyboard.")
-                : text("Start Vellmora when you log in."),
-            new SymbolImage(QStringLiteral("power.circle.fill"), 64), launchCard());
+                ? tr("Start Vellmora when you log in, and toggle it from anywhere with the keyboard.")
+                : tr("Start Vellmora when you log in."),
+            new SymbolImage(QStringLiteral("system-shutdown-symbolic"), 64), launchCard());
     case Step::ready:
         return readyPage();
     }
@@ -217,15 +214,15 @@ QWidget* OnboardingView::readyPage() {
     if (!panel.showsNoItem())
         // A non-breaking hyphen: "Right-click" is never split across lines.
         return new OnboardingPage(
-            text("Find it in the panel"),
-            text("Click the owl to keep your computer awake; click again to let it sleep. "
-                 "Right‑click for the timer, rules and settings."),
+            tr("Find it in the panel"),
+            tr("Click the owl to keep your computer awake; click again to let it sleep. "
+               "Right‑click for the timer, rules and settings."),
             new PanelIllustration, nullptr);
-    QString detail = text("This desktop's panel shows no icon for Vellmora. Open Vellmora again from the "
-                          "app launcher for the timer, rules and settings; right‑click it there to keep "
-                          "your computer awake or to stop.");
-    if (panel.isGnome) detail += text(" The AppIndicator extension puts the owl in the top bar.");
-    return new OnboardingPage(text("Open it from the launcher"), detail, new WakeIllustration,
+    QString detail = tr("This desktop's panel shows no icon for Vellmora. Open Vellmora again from the "
+                        "app launcher for the timer, rules and settings; right‑click it there to keep "
+                        "your computer awake or to stop.");
+    if (panel.isGnome) detail += tr(" The AppIndicator extension puts the owl in the top bar.");
+    return new OnboardingPage(tr("Open it from the launcher"), detail, new WakeIllustration,
                               shortcut && shortcutWorks ? shortcutHint(*shortcut) : nullptr);
 }
 
@@ -278,7 +275,7 @@ QWidget* OnboardingView::launchCard() {
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
     auto* toggleRow = new QHBoxLayout;
-    const QString label = text("Launch Vellmora at login");
+    const QString label = tr("Launch Vellmora at login");
     toggleRow->addWidget(new PaneLabel(label, TextStyle::body, false, card));
     toggleRow->addStretch(1);
     auto* toggle = new SwitchToggle(label, SwitchToggle::Size::regular, card);
@@ -297,7 +294,7 @@ QWidget* OnboardingView::shortcutHint(const Shortcut& shortcut) {
     auto* row = new QHBoxLayout(hint);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new PaneLabel(text("Toggle from anywhere"), TextStyle::body, true, hint), 0,
+    row->addWidget(new PaneLabel(tr("Toggle from anywhere"), TextStyle::body, true, hint), 0,
                    Qt::AlignVCenter);
     row->addWidget(new KeyCapView(shortcut.displayKeys(), hint), 0, Qt::AlignVCenter);
     return hint;

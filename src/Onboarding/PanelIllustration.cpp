@@ -25,8 +25,9 @@ QString clockText() {
 
 // The tray icons beside the owl, in the order a panel's tray shows them.
 const QStringList& traySymbols() {
-    static const QStringList names{QStringLiteral("wifi"), QStringLiteral("speaker.wave.2"),
-                                   QStringLiteral("battery.75percent")};
+    static const QStringList names{QStringLiteral("network-wireless-symbolic"),
+                                   QStringLiteral("audio-volume-high-symbolic"),
+                                   QStringLiteral("battery-level-70-symbolic")};
     return names;
 }
 

@@ -16,3 +16,13 @@ inline Error busError(const QDBusMessage& reply) {
     return Error{name + QStringLiteral(": ") + reply.errorMessage(),
                  absent ? Error::Kind::unavailable : Error::Kind::failed};
 }
+
+// An argument as an error reply quotes it: whole up to 80 characters, else its first 80 and "…", so a
+// caller's huge argument is not sent back to it.
+inline QString busArgumentExcerpt(const QString& argument) {
+    constexpr qsizetype longest = 80;
+    if (argument.size() <= longest) return argument;
+    // Never half a character outside the basic plane.
+    const qsizetype cut = argument.at(longest - 1).isHighSurrogate() ? longest - 1 : longest;
+    return argument.left(cut) + QChar(0x2026);
+}

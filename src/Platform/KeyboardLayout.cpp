@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/KeyboardLayout.h"
 
+#include "Platform/AsyncBusCall.h"
+
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -45,22 +48,15 @@ xkb_context* context() {
     return shared;
 }
 
-// The first layout and variant the system is set to, asked of localed once: a Wayland compositor
-// keeps the layout in effect to itself, and takes the system's as its default.
-std::pair<QString, QString> systemLayout() {
-    static const std::pair<QString, QString> names = [] {
-        const auto read = [](const char* property) {
-            auto get = QDBusMessage::createMethodCall(
-                QStringLiteral("org.freedesktop.locale1"), QStringLiteral("/org/freedesktop/locale1"),
-                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-            get.setArguments({QStringLiteral("org.freedesktop.locale1"), QString::fromLatin1(property)});
-            const QDBusMessage reply = QDBusConnection::systemBus().call(get, QDBus::Block, 1000);
-            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return QString();
-            return reply.arguments().first().value<QDBusVariant>().variant().toString().section(u',', 0, 0);
-        };
-        return std::pair(read("X11Layout"), read("X11Variant"));
-    }();
-    return names;
+// The first layout and variant the system is set to, as localed said: a Wayland compositor keeps the
+// layout in effect to itself, and takes the system's as its default.
+struct SystemLayout {
+    enum class Stage { unasked, asking, answered } stage = Stage::unasked;
+    QString layout, variant;
+};
+SystemLayout& systemLayout() {
+    static SystemLayout shared;
+    return shared;
 }
 
 std::optional<QString> keyText(xkb_keymap* keymap, xkb_layout_index_t group, quint32 xKeycode) {
@@ -87,13 +83,40 @@ std::optional<QString> KeyboardLayout::character(quint32 xKeycode, const QString
     return keyText(keymap.get(), 0, xKeycode);
 }
 
+void KeyboardLayout::readSystemLayout() {
+    SystemLayout& system = systemLayout();
+    if (system.stage != SystemLayout::Stage::unasked || !QCoreApplication::instance()) return;
+    system.stage = SystemLayout::Stage::asking;
+    auto get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.locale1"), QStringLiteral("/org/freedesktop/locale1"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    get << QStringLiteral("org.freedesktop.locale1");
+    AsyncBusCall::send(QDBusConnection::systemBus(), get, 1000, QCoreApplication::instance(),
+                       [](const QDBusMessage& reply) {
+                           SystemLayout& answered = systemLayout();
+                           answered.stage = SystemLayout::Stage::answered;
+                           if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                               return;
+                           const auto values = qdbus_cast<QVariantMap>(reply.arguments().first());
+                           const auto first = [&](const char* name) {
+                               return values.value(QLatin1String(name)).toString().section(u',', 0, 0);
+                           };
+                           answered.layout = first("X11Layout");
+                           answered.variant = first("X11Variant");
+                       });
+}
+
+bool KeyboardLayout::hasSystemLayout() {
+    return systemLayout().stage == SystemLayout::Stage::answered;
+}
+
 std::optional<QString> KeyboardLayout::character(quint32 xKeycode) {
     xcb_connection_t* c = connection();
     if (!c) {
         // Without X only a Wayland session has a layout: the compositor's, which starts from the system's.
         if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return std::nullopt;
-        const auto [layout, variant] = systemLayout();
-        return character(xKeycode, layout, variant);
+        readSystemLayout();
+        return character(xKeycode, systemLayout().layout, systemLayout().variant);
     }
     if (!context()) return std::nullopt;
     if (!xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,

@@ -15,4 +15,9 @@ class KeyboardLayout {
     static std::optional<QString> character(quint32 xKeycode);
     // The same on a named xkb layout ("fr", "de" …; empty for the default) and variant.
     static std::optional<QString> character(quint32 xKeycode, const QString& layout, const QString& variant);
+    // Asks localed for the system's layout, once, without waiting for it: until it answers, and when it
+    // cannot, the default layout names the keys in a Wayland session. The first question there asks too.
+    static void readSystemLayout();
+    // Whether localed's answer, or its failure to give one, is in.
+    static bool hasSystemLayout();
 };

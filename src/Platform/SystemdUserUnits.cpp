@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/SystemdUserUnits.h"
 
+#include "Platform/AsyncBusCall.h"
 #include "Platform/BusError.h"
 
 #include <QDBusMessage>
@@ -20,11 +21,13 @@ Result<void> SystemdUserUnits::start() {
                 SLOT(unitNew(QString, QDBusObjectPath)));
     bus.connect(service, path, manager, QStringLiteral("UnitRemoved"), this,
                 SLOT(unitRemoved(QString, QDBusObjectPath)));
-    const auto reply =
-        bus.call(QDBusMessage::createMethodCall(service, path, manager, QStringLiteral("Subscribe")),
-                 QDBus::Block, 2000);
-    if (reply.type() == QDBusMessage::ReplyMessage) return {};
-    return busError(reply);
+    AsyncBusCall::send(bus,
+                       QDBusMessage::createMethodCall(service, path, manager, QStringLiteral("Subscribe")),
+                       2000, this, [this](const QDBusMessage& reply) {
+                           if (reply.type() == QDBusMessage::ReplyMessage) return emit subscribed();
+                           emit refused(busError(reply).message);
+                       });
+    return {};
 }
 
 void SystemdUserUnits::unitNew(const QString& unit, const QDBusObjectPath&) {

@@ -11,7 +11,8 @@
 
 class QDBusServiceWatcher;
 
-// UPower on the system bus: the daemon's OnBattery and its composite display device.
+// UPower on the system bus: the daemon's OnBattery and its composite display device, read without
+// waiting: a daemon that hangs never holds up the caller's thread.
 class UPowerClient : public QObject {
     Q_OBJECT
   public:
@@ -27,10 +28,12 @@ class UPowerClient : public QObject {
 
     explicit UPowerClient(QDBusConnection systemBus, QObject* parent = nullptr);
 
-    // Absent when UPower does not answer.
-    std::optional<Reading> read() const;
-    // Emits changed() on every PropertiesChanged of the daemon or the display device, and when the
-    // daemon appears or goes. Unavailable without a system bus.
+    // The last answer; absent until UPower first answers, and when its last read got no answer.
+    const std::optional<Reading>& read() const { return last; }
+    // Asks the daemon again; changed() follows when the answer (or the lack of one) is in.
+    void refresh();
+    // Reads at once, then again on every PropertiesChanged of the daemon or the display device and when
+    // the daemon appears or goes, each read ending in changed(). Unavailable without a system bus.
     Result<void> watch();
 
   private slots:
@@ -41,6 +44,11 @@ class UPowerClient : public QObject {
     void changed();
 
   private:
+    void answered(quint64 round, std::optional<Reading> reading);
+
     QDBusConnection bus;
     QDBusServiceWatcher* watcher = nullptr;
+    std::optional<Reading> last;
+    // Only the newest read counts: an older one may answer after it.
+    quint64 rounds = 0;
 };

@@ -16,9 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char* key) {
-    return QCoreApplication::translate("AboutSettingsPane", key);
-}
 constexpr int iconSide = 96;
 const QString productName = QStringLiteral("Vellmora");
 } // namespace
@@ -67,8 +64,8 @@ AboutSettingsPane::AboutSettingsPane(QWidget* parent) : QWidget(parent) {
     version->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(version, 0, Qt::AlignHCenter);
 
-    auto* description = new PaneLabel(text("Keeps your computer awake for a set time, or automatically while "
-                                           "something important is happening."),
+    auto* description = new PaneLabel(tr("Keeps your computer awake for a set time, or automatically while "
+                                         "something important is happening."),
                                       TextStyle::body, false, this);
     description->setWrapping(Qt::AlignHCenter | Qt::AlignTop);
     description->setFixedWidth(340);
@@ -77,34 +74,33 @@ AboutSettingsPane::AboutSettingsPane(QWidget* parent) : QWidget(parent) {
     column->addWidget(description, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto* button = new PrimaryActionButton(text("Reset All Settings…"),
+    auto* button = new PrimaryActionButton(tr("Reset All Settings…"),
                                            {PrimaryActionButtonStyle::Prominence::neutral, true}, this);
     QObject::connect(button, &QAbstractButton::clicked, this, [this] { askToReset(); });
     reset = button;
     column->addWidget(button, 0, Qt::AlignHCenter);
 
-    auto* footnote =
-        new PaneLabel(text("Resetting also removes your rules and restores the default shortcut."),
-                      TextStyle::footnote, true, this);
+    auto* footnote = new PaneLabel(tr("Resetting also removes your rules and restores the default shortcut."),
+                                   TextStyle::footnote, true, this);
     footnote->setContentsMargins(0, 6, 0, 0);
     column->addWidget(footnote, 0, Qt::AlignHCenter);
 }
 
 QString AboutSettingsPane::versionLine(const QString& version, const QString& build) {
-    return text("Version %1 (%2)").arg(version, build);
+    return tr("Version %1 (%2)").arg(version, build);
 }
 
 QString AboutSettingsPane::confirmationMessage() {
-    return text("%1 returns to its original settings and shows the welcome window again.").arg(productName);
+    return tr("%1 returns to its original settings and shows the welcome window again.").arg(productName);
 }
 
 void AboutSettingsPane::askToReset() {
     if (confirming) return;
     confirming = true;
-    dialog = new QMessageBox(QMessageBox::Warning, text("Reset all settings?"), text("Reset all settings?"),
+    dialog = new QMessageBox(QMessageBox::Warning, tr("Reset all settings?"), tr("Reset all settings?"),
                              QMessageBox::Cancel, this);
     dialog->setInformativeText(confirmationMessage());
-    confirmChoice = dialog->addButton(text("Reset All Settings"), QMessageBox::DestructiveRole);
+    confirmChoice = dialog->addButton(tr("Reset All Settings"), QMessageBox::DestructiveRole);
     dialog->setDefaultButton(QMessageBox::Cancel);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -54,7 +54,7 @@ QIcon AppIconView::lookUp(const QString& desktopId, const QStringList& applicati
 
 QIcon AppIconView::genericIcon() {
     QIcon generic = themeIcon(QStringLiteral("application-x-executable"));
-    return generic.isNull() ? Symbol::icon(QStringLiteral("macwindow")) : generic;
+    return generic.isNull() ? Symbol::icon(QStringLiteral("focus-windows-symbolic")) : generic;
 }
 
 void AppIconView::paintEvent(QPaintEvent*) {

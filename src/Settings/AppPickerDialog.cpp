@@ -58,7 +58,8 @@ class AppPickerDialog::Row : public QAbstractButton {
         AppIconView::icon(app.desktopId).paint(&p, icon, Qt::AlignCenter);
         const QRect check(width() - 8 - checkSide, (height() - checkSide) / 2, checkSide, checkSide);
         const bool chosen = isChecked();
-        const QString symbol = chosen ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
+        const QString symbol =
+            chosen ? QStringLiteral("emblem-ok-symbolic") : QStringLiteral("circle-outline");
         p.drawPixmap(check, Symbol::pixmap(symbol, checkSide, chosen ? Theme::accent(a) : Theme::secondary(a),
                                            devicePixelRatioF()));
         p.setFont(textFont(TextStyle::body));
@@ -234,8 +235,7 @@ QList<QAbstractButton*> AppPickerDialog::rowButtons() const {
 // the scan missed) adds or drops rows.
 void AppPickerDialog::rebuildList() {
     heading->subtitleLabel()->setText(subtitle(picked.size()));
-    heading->titleBlock()->setAccessibleName(tr("Choose Apps") + QStringLiteral(", ") +
-                                             subtitle(picked.size()));
+    heading->titleBlock()->setAccessibleName(tr("Choose Apps, %1").arg(subtitle(picked.size())));
     const QList<AppRef> listed = visibleApps(scanned, picked, QString());
     const bool same = listed.size() == rows.size() &&
                       std::equal(listed.begin(), listed.end(), rows.begin(), [](const AppRef& app, Row* row) {

@@ -20,17 +20,12 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <initializer_list>
 
 namespace {
-
-QString text(const char* key) {
-    return QCoreApplication::translate("GeneralSettingsPane", key);
-}
 
 SwitchToggle* makeSwitch(const QString& label, QWidget* parent) {
     auto* toggle = new SwitchToggle(label, SwitchToggle::Size::regular, parent);
@@ -46,7 +41,7 @@ class InUseLabel : public QWidget {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
         icon = new QLabel(this);
-        label = new QLabel(text("Shortcut in use"), this);
+        label = new QLabel(GeneralSettingsPane::tr("Shortcut in use"), this);
         label->setFont(textFont(TextStyle::callout));
         row->addWidget(icon);
         row->addWidget(label);
@@ -73,7 +68,7 @@ class InUseLabel : public QWidget {
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, orange);
         label->setPalette(pal);
-        icon->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 13, orange, 2));
+        icon->setPixmap(Symbol::pixmap(QStringLiteral("dialog-warning-symbolic"), 13, orange, 2));
     }
 
     QLabel* icon;
@@ -84,11 +79,9 @@ class InUseLabel : public QWidget {
 
 GeneralSettingsPane::GeneralSettingsPane(AppModel& model, AutostartAccess autostart, QWidget* parent)
     : QWidget(parent), model(model), autostart(std::move(autostart)) {
-    // The switch starts from the registration the status shows; approval pending counts as registered,
-    // so showing the pane never registers the item again.
-    const AutostartStatus status = this->autostart.status();
-    launchAtLoginValue = status == AutostartStatus::enabled || status == AutostartStatus::requiresApproval;
-    needsApprovalValue = status == AutostartStatus::requiresApproval;
+    // The switch starts from the registration the status shows, so showing the pane never registers the
+    // entry again.
+    launchAtLoginValue = this->autostart.status() == AutostartStatus::enabled;
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 6, 20, 12);
@@ -106,26 +99,16 @@ GeneralSettingsPane::GeneralSettingsPane(AppModel& model, AutostartAccess autost
 
 SettingsSection* GeneralSettingsPane::buildLoginSection() {
     login = new SettingsSection(std::nullopt, std::nullopt, this);
-    launchSwitch = makeSwitch(text("Launch at login"), this);
+    launchSwitch = makeSwitch(tr("Launch at login"), this);
     launchSwitch->setChecked(launchAtLoginValue);
     QObject::connect(launchSwitch, &QAbstractButton::toggled, this,
                      [this](bool on) { setLaunchAtLoginValue(on); });
-    login->addRow(text("Launch at login"), launchSwitch);
-    openLoginItems = new QPushButton(text("Open Startup Applications Settings…"), this);
-    QObject::connect(openLoginItems, &QPushButton::clicked, this, [this] {
-        if (autostart.openAutostartSettings) autostart.openAutostartSettings();
-    });
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(10, 6, 10, 6);
-    layout->addStretch(1);
-    layout->addWidget(openLoginItems);
-    login->addRow(row);
+    login->addRow(tr("Launch at login"), launchSwitch);
     return login;
 }
 
 SettingsSection* GeneralSettingsPane::buildShortcutSection() {
-    shortcut = new SettingsSection(text("Global shortcut"), std::nullopt, this);
+    shortcut = new SettingsSection(tr("Global shortcut"), std::nullopt, this);
     auto* content = new QWidget(this);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -137,73 +120,63 @@ SettingsSection* GeneralSettingsPane::buildShortcutSection() {
         model.hotkeys(), [&store] { return store.shortcut(); },
         [&store](std::optional<Shortcut> value) { store.setShortcut(value); }, content);
     row->addWidget(recorder);
-    shortcut->addRow(text("Toggle keep-awake"), content);
+    shortcut->addRow(tr("Toggle keep-awake"), content);
     return shortcut;
 }
 
 SettingsSection* GeneralSettingsPane::buildKeepAwakeSection() {
-    auto* section = new SettingsSection(text("Keep awake"), std::nullopt, this);
+    auto* section = new SettingsSection(tr("Keep awake"), std::nullopt, this);
     duration = new QComboBox(this);
     for (DurationPreset preset : allDurationPresets)
         duration->addItem(durationPresetName(preset), static_cast<int>(preset));
     bindSetting(duration, model.settings(), SettingsStore::defaultDurationKey);
-    section->addRow(text("Default duration"), duration);
+    section->addRow(tr("Default duration"), duration);
 
     mode = new QComboBox(this);
-    mode->addItem(text("Display on"), static_cast<int>(PowerSession::Mode::display));
-    mode->addItem(text("Display can sleep"), static_cast<int>(PowerSession::Mode::system));
+    mode->addItem(tr("Display on"), static_cast<int>(PowerSession::Mode::display));
+    mode->addItem(tr("Display can sleep"), static_cast<int>(PowerSession::Mode::system));
     bindSetting(mode, model.settings(), SettingsStore::modeKey);
-    section->addRow(text("Mode"), mode);
+    section->addRow(tr("Mode"), mode);
     return section;
 }
 
 SettingsSection* GeneralSettingsPane::buildPanelSection() {
-    auto* section = new SettingsSection(text("Panel icon"), panelIconFooter({}), this);
+    auto* section = new SettingsSection(tr("Panel icon"), panelIconFooter({}), this);
     panelIcon = section;
     leftClick = new QComboBox(this);
-    leftClick->addItem(text("Toggle keep-awake"), static_cast<int>(LeftClickAction::toggle));
-    leftClick->addItem(text("Open the popover"), static_cast<int>(LeftClickAction::popover));
+    leftClick->addItem(tr("Toggle keep-awake"), static_cast<int>(LeftClickAction::toggle));
+    leftClick->addItem(tr("Open the popover"), static_cast<int>(LeftClickAction::popover));
     bindSetting(leftClick, model.settings(), SettingsStore::leftClickActionKey);
-    section->addRow(text("Left click"), leftClick);
+    section->addRow(tr("Left click"), leftClick);
 
-    showTime = makeSwitch(text("Show remaining time next to the icon"), this);
+    showTime = makeSwitch(tr("Show remaining time next to the icon"), this);
     bindSetting(showTime, model.settings(), SettingsStore::showTimeInPanelKey);
-    section->addRow(text("Show remaining time next to the icon"), showTime);
-    tintIcon = makeSwitch(text("Tint the icon while keeping awake"), this);
+    section->addRow(tr("Show remaining time next to the icon"), showTime);
+    tintIcon = makeSwitch(tr("Tint the icon while keeping awake"), this);
     bindSetting(tintIcon, model.settings(), SettingsStore::tintIconWhenActiveKey);
-    section->addRow(text("Tint the icon while keeping awake"), tintIcon);
+    section->addRow(tr("Tint the icon while keeping awake"), tintIcon);
     return section;
 }
 
 QString GeneralSettingsPane::panelIconFooter(const PanelPresence& presence) {
     if (presence.showsNoItem()) {
         QString footer =
-            text("The panel on this desktop shows no icon for Vellmora. Open Vellmora from the app "
-                 "launcher instead; right-click it there to keep your computer awake or to stop.");
-        if (presence.isGnome) footer += text(" The AppIndicator extension shows the owl in the top bar.");
+            tr("The panel on this desktop shows no icon for Vellmora. Open Vellmora from the app "
+               "launcher instead; right-click it there to keep your computer awake or to stop.");
+        if (presence.isGnome) footer += tr(" The AppIndicator extension shows the owl in the top bar.");
         return footer;
     }
-    QString footer = text("A click with the other mouse button does the other action.");
+    QString footer = tr("A click with the other mouse button does the other action.");
     if (presence.clickOpensMenu)
-        footer += text(" This panel opens the menu on a click, so the left-click choice applies to a double "
-                       "click.");
+        footer += tr(" This panel opens the menu on a click, so the left-click choice applies to a double "
+                     "click.");
     if (presence.showsItem() && !presence.showsLabel)
-        footer += text(" This panel shows no text beside the icon; its tooltip has the remaining time.");
+        footer += tr(" This panel shows no text beside the icon; its tooltip has the remaining time.");
     return footer;
 }
 
-std::optional<QString> GeneralSettingsPane::autostartFooter() const {
-    if (!needsApprovalValue) return std::nullopt;
-    return text("The desktop is waiting for you to allow ") + QStringLiteral("Vellmora") +
-           text(" in its settings → Startup Applications.");
-}
-
 void GeneralSettingsPane::refreshLoginItemState() {
-    const AutostartStatus status = autostart.status();
-    needsApprovalValue = status == AutostartStatus::requiresApproval;
-    login->setFooter(autostartFooter());
-    openLoginItems->parentWidget()->setVisible(needsApprovalValue);
-    setLaunchAtLoginValue(status == AutostartStatus::enabled || status == AutostartStatus::requiresApproval);
+    setLaunchAtLoginValue(autostart.status() == AutostartStatus::enabled);
 }
 
 void GeneralSettingsPane::setLaunchAtLoginValue(bool value) {
@@ -217,9 +190,7 @@ void GeneralSettingsPane::setLaunchAtLoginValue(bool value) {
 }
 
 void GeneralSettingsPane::launchAtLoginChanged(bool value) {
-    const AutostartStatus status = autostart.status();
-    const bool registered = status == AutostartStatus::enabled || status == AutostartStatus::requiresApproval;
-    if (value == registered) return;
+    if (value == (autostart.status() == AutostartStatus::enabled)) return;
     autostart.setLaunchAtLogin(value);
     refreshLoginItemState();
 }
@@ -232,25 +203,25 @@ void GeneralSettingsPane::readStore() {
     // The desktop's portal decides: it did not bind it, or has not answered yet.
     const bool refused = model.isShortcutRefused();
     inUse->setVisible(taken || unavailable || refused);
-    static_cast<InUseLabel*>(inUse)->setText(unavailable || refused ? text("Not available")
-                                                                    : text("Shortcut in use"));
+    static_cast<InUseLabel*>(inUse)->setText(unavailable || refused ? tr("Not available")
+                                                                    : tr("Shortcut in use"));
     if (unavailable)
-        shortcut->setFooter(text("This desktop does not let apps set a global shortcut. Its own keyboard "
-                                 "settings can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
+        shortcut->setFooter(tr("This desktop does not let apps set a global shortcut. Its own keyboard "
+                               "settings can run \"vellmoractl start\" or \"vellmoractl stop\" instead."));
     else if (refused)
-        shortcut->setFooter(text("The desktop did not bind this shortcut. Its own keyboard settings can "
-                                 "bind it, or run \"vellmoractl start\" or \"vellmoractl stop\"."));
+        shortcut->setFooter(tr("The desktop did not bind this shortcut. Its own keyboard settings can "
+                               "bind it, or run \"vellmoractl start\" or \"vellmoractl stop\"."));
     else if (model.isShortcutPending())
-        shortcut->setFooter(text("Waiting for the desktop to bind the shortcut."));
+        shortcut->setFooter(tr("Waiting for the desktop to bind the shortcut."));
     else if (taken)
         shortcut->setFooter(
-            text("This shortcut is in use by the desktop or another app. Record a different one."));
+            tr("This shortcut is in use by the desktop or another app. Record a different one."));
     else if (!model.desktopShortcutText().isEmpty())
         shortcut->setFooter(
-            text("The desktop runs it on %1: toggles keep-awake from any app, using the default duration.")
+            tr("The desktop runs it on %1: toggles keep-awake from any app, using the default duration.")
                 .arg(model.desktopShortcutText()));
     else
-        shortcut->setFooter(text("Toggles keep-awake from any app, using the default duration."));
+        shortcut->setFooter(tr("Toggles keep-awake from any app, using the default duration."));
     recorder->refresh();
 }
 

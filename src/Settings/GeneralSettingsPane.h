@@ -12,7 +12,6 @@
 class AppModel;
 class QAbstractButton;
 class QComboBox;
-class QPushButton;
 class SettingsSection;
 class ShortcutRecorder;
 
@@ -25,11 +24,9 @@ class GeneralSettingsPane : public QWidget {
     explicit GeneralSettingsPane(AppModel& model, AutostartAccess autostart = {}, QWidget* parent = nullptr);
 
     void refreshLoginItemState();
-    std::optional<QString> autostartFooter() const;
     bool launchAtLogin() const { return launchAtLoginValue; }
 
     QAbstractButton* launchAtLoginSwitch() const { return launchSwitch; }
-    QPushButton* openLoginItemsButton() const { return openLoginItems; }
     SettingsSection* loginSection() const { return login; }
     SettingsSection* shortcutSection() const { return shortcut; }
     SettingsSection* panelIconSection() const { return panelIcon; }
@@ -59,12 +56,10 @@ class GeneralSettingsPane : public QWidget {
     AppModel& model;
     AutostartAccess autostart;
     bool launchAtLoginValue;
-    bool needsApprovalValue;
     SettingsSection* login = nullptr;
     SettingsSection* shortcut = nullptr;
     SettingsSection* panelIcon = nullptr;
     QAbstractButton* launchSwitch = nullptr;
-    QPushButton* openLoginItems = nullptr;
     QWidget* inUse = nullptr;
     ShortcutRecorder* recorder = nullptr;
     QComboBox* duration = nullptr;

@@ -208,7 +208,7 @@ QWidget* RuleEditorDialog::appsSection(QWidget* parent) {
         auto* minus = new QToolButton(row);
         minus->setAutoRaise(true);
         minus->setIcon(
-            QIcon(Symbol::pixmap(QStringLiteral("minus.circle.fill"), 16,
+            QIcon(Symbol::pixmap(QStringLiteral("circle-minus-filled"), 16,
                                  Theme::secondary(Environment::of(this).appearance), devicePixelRatioF())));
         minus->setIconSize(QSize(16, 16));
         minus->setAccessibleName(tr("Remove %1").arg(app.name));

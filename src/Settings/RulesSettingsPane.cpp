@@ -146,7 +146,7 @@ void RulesSettingsPane::rebuild() {
         this);
     if (rules.isEmpty()) {
         empty = new EmptyState(
-            QStringLiteral("bolt.badge.automatic"), tr("No rules yet"),
+            QStringLiteral("bolt-automatic"), tr("No rules yet"),
             tr("Add a rule to keep your computer awake automatically, for example while an app is "
                "running or while it is plugged in."));
         group->addRow(empty);
@@ -220,7 +220,8 @@ void RulesSettingsPane::restoreFocus(const FocusPlace& place) {
 void RulesSettingsPane::tintAddButton() {
     const Appearance a = Environment::of(this).appearance;
     const QColor label = Theme::labelColor(a);
-    addButton->setIcon(QIcon(Symbol::pixmap(QStringLiteral("plus"), 14, label, devicePixelRatioF())));
+    addButton->setIcon(
+        QIcon(Symbol::pixmap(QStringLiteral("list-add-symbolic"), 14, label, devicePixelRatioF())));
     // The theme's symbols are drawn for a light menu; in the dark they vanish unless tinted too.
     const QList<QAction*> actions = menu->actions();
     for (qsizetype i = 0; i < actions.size() && i < qsizetype(Rule::allKinds.size()); ++i)

@@ -14,11 +14,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace {
-QString text(const char* key) {
-    return QCoreApplication::translate("SafetySettingsPane", key);
-}
-} // namespace
+namespace {} // namespace
 
 SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthority& authority,
                                        QWidget* parent)
@@ -28,13 +24,13 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
     column->setSpacing(12);
 
     auto* battery =
-        new SettingsSection(text("Battery"),
-                            text("On battery below this level Vellmora ends every session, pauses the "
-                                 "rules and tells you. Plugging in lifts the guard."),
+        new SettingsSection(tr("Battery"),
+                            tr("On battery below this level Vellmora ends every session, pauses the "
+                               "rules and tells you. Plugging in lifts the guard."),
                             this);
-    guard = new SwitchToggle(text("Stop when the battery runs low"), SwitchToggle::Size::regular, this);
+    guard = new SwitchToggle(tr("Stop when the battery runs low"), SwitchToggle::Size::regular, this);
     bindSetting(guard, settings, SettingsStore::batteryGuardEnabledKey);
-    battery->addRow(text("Stop when the battery runs low"), guard);
+    battery->addRow(tr("Stop when the battery runs low"), guard);
 
     auto* controls = new QWidget(this);
     auto* row = new QHBoxLayout(controls);
@@ -46,7 +42,7 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
     slider->setPageStep(1);
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setFixedWidth(180);
-    slider->setAccessibleName(text("Battery threshold"));
+    slider->setAccessibleName(tr("Battery threshold"));
     QObject::connect(slider, &QSlider::valueChanged, this, [this](int notch) {
         this->settings.setBatteryThreshold(thresholdFromSlider(double(notch * step)));
     });
@@ -56,24 +52,24 @@ SafetySettingsPane::SafetySettingsPane(SettingsStore& settings, PermissionAuthor
     percent->setFixedWidth(40);
     percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(percent);
-    below = battery->addRow(text("Below"), controls);
+    below = battery->addRow(tr("Below"), controls);
 
-    lowPower = new SwitchToggle(text("Suggest stopping in Power Saver"), SwitchToggle::Size::regular, this);
+    lowPower = new SwitchToggle(tr("Suggest stopping in Power Saver"), SwitchToggle::Size::regular, this);
     bindSetting(lowPower, settings, SettingsStore::respectLowPowerModeKey);
-    battery->addRow(text("Suggest stopping in Power Saver"), lowPower);
+    battery->addRow(tr("Suggest stopping in Power Saver"), lowPower);
     column->addWidget(battery);
 
     auto* notifications = new SettingsSection(
-        text("Notifications"), text("Notifications are local; nothing leaves your computer."), this);
-    warn = new SwitchToggle(text("Warn 5 minutes before a timed session ends"), SwitchToggle::Size::regular,
-                            this);
+        tr("Notifications"), tr("Notifications are local; nothing leaves your computer."), this);
+    warn =
+        new SwitchToggle(tr("Warn 5 minutes before a timed session ends"), SwitchToggle::Size::regular, this);
     bindSetting(warn, settings, SettingsStore::warnBeforeEndKey);
-    notifications->addRow(text("Warn 5 minutes before a timed session ends"), warn);
+    notifications->addRow(tr("Warn 5 minutes before a timed session ends"), warn);
     card = new PermissionCard(
         Permission::notifications,
-        text("Lets Vellmora warn you before a session ends, with buttons to extend it or stop "
-             "now, and tell you when the battery guard steps in."),
-        false, authority, this);
+        tr("Lets Vellmora warn you before a session ends, with buttons to extend it or stop "
+           "now, and tell you when the battery guard steps in."),
+        authority, this);
     auto* cardRow = new QWidget(this);
     auto* cardLayout = new QVBoxLayout(cardRow);
     cardLayout->setContentsMargins(8, 8, 8, 8);

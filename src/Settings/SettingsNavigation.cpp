@@ -18,13 +18,13 @@ QString SettingsNavigation::title(SettingsPane pane) {
 QString SettingsNavigation::symbol(SettingsPane pane) {
     switch (pane) {
     case SettingsPane::general:
-        return QStringLiteral("gearshape.fill");
+        return QStringLiteral("emblem-system-symbolic");
     case SettingsPane::rules:
-        return QStringLiteral("bolt.fill");
+        return QStringLiteral("thunderbolt-symbolic");
     case SettingsPane::safety:
-        return QStringLiteral("shield.lefthalf.filled");
+        return QStringLiteral("security-high-symbolic");
     case SettingsPane::about:
-        return QStringLiteral("info.circle.fill");
+        return QStringLiteral("dialog-information-symbolic");
     }
     return {};
 }

@@ -14,11 +14,7 @@
 #include <QStackedLayout>
 #include <QToolButton>
 
-namespace {
-QString text(const char* key) {
-    return QCoreApplication::translate("ShortcutRecorder", key);
-}
-} // namespace
+namespace {} // namespace
 
 // What the record button shows: a text or the key caps, centred in at least 112 × 20.
 class ShortcutRecorder::RecordLabel : public QWidget {
@@ -53,8 +49,8 @@ ShortcutRecorder::ShortcutRecorder(HotkeyRegistering& hotkeys,
     clear = new QToolButton(this);
     clear->setAutoRaise(true);
     clear->setIconSize(QSize(14, 14));
-    clear->setAccessibleName(text("Clear shortcut"));
-    clear->setToolTip(text("Clear shortcut"));
+    clear->setAccessibleName(tr("Clear shortcut"));
+    clear->setToolTip(tr("Clear shortcut"));
     clear->setCursor(Qt::ArrowCursor);
     QObject::connect(clear, &QToolButton::clicked, this, [this] { clearShortcut(); });
     row->addWidget(clear);
@@ -85,9 +81,9 @@ void ShortcutRecorder::clearShortcut() {
 }
 
 QString ShortcutRecorder::spokenDescription(bool isRecording, const std::optional<Shortcut>& value) {
-    if (isRecording) return text("Recording. Press the new shortcut, or Escape to cancel.");
-    if (!value) return text("Record shortcut");
-    return text("Shortcut ") + KeyCapView::spokenLabel(value->displayKeys()) + text(". Click to change.");
+    if (isRecording) return tr("Recording. Press the new shortcut, or Escape to cancel.");
+    if (!value) return tr("Record shortcut");
+    return tr("Shortcut %1. Click to change.").arg(KeyCapView::spokenLabel(value->displayKeys()));
 }
 
 QString ShortcutRecorder::recordLabelText() const {
@@ -100,9 +96,9 @@ void ShortcutRecorder::refresh() {
     delete caps;
     caps = nullptr;
     if (recording) {
-        label->textLabel->setText(text("Type shortcut…"));
+        label->textLabel->setText(tr("Type shortcut…"));
     } else if (!value) {
-        label->textLabel->setText(text("Record Shortcut"));
+        label->textLabel->setText(tr("Record Shortcut"));
     } else {
         caps = new KeyCapView(value->displayKeys(), label);
         label->layout()->addWidget(caps);
@@ -118,7 +114,7 @@ void ShortcutRecorder::refresh() {
     label->layout()->invalidate();
     clear->setVisible(value.has_value() && !recording);
     const Appearance a = Environment::of(this).appearance;
-    clear->setIcon(QIcon(Symbol::pixmap(QStringLiteral("xmark.circle.fill"), 14, Theme::secondary(a), 2)));
+    clear->setIcon(QIcon(Symbol::pixmap(QStringLiteral("circle-cross-filled"), 14, Theme::secondary(a), 2)));
 }
 
 void ShortcutRecorder::hideEvent(QHideEvent* event) {

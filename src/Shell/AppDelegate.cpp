@@ -123,10 +123,6 @@ void AppDelegate::openSettings() {
     showSettings(std::nullopt);
 }
 
-void AppDelegate::openAbout() {
-    showSettings(SettingsPane::about);
-}
-
 void AppDelegate::showSettings(std::optional<SettingsPane> pane) {
     giveWindowsTheOwl();
     if (!settingsWindow_) {

@@ -36,9 +36,8 @@ class AppDelegate : public QObject {
     // where no panel shows the owl's state, once the panel has answered.
     void confirmOutsideChange();
 
-    // The settings window (Ctrl+, on every window of ours), and its About pane.
+    // The settings window (Ctrl+, on every window of ours).
     void openSettings();
-    void openAbout();
 
     // No pane: the pane last shown.
     void showSettings(std::optional<SettingsPane> pane);

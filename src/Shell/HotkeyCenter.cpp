@@ -7,6 +7,8 @@
 #include "Platform/PortalGlobalShortcuts.h"
 #include "Platform/X11KeyGrabber.h"
 
+#include <QCoreApplication>
+
 HotkeyCenter& HotkeyCenter::shared() {
     static HotkeyCenter center;
     return center;
@@ -153,7 +155,8 @@ Result<void> HotkeyCenter::registerWithSystem(const Shortcut& shortcut, uint32_t
 void HotkeyCenter::bindPortal() {
     QList<PortalGlobalShortcuts::Binding> bindings;
     for (const auto& [id, binding] : portalBindings)
-        bindings.push_back({binding.name, QObject::tr("Toggle keep-awake"), binding.trigger});
+        bindings.push_back({binding.name, QCoreApplication::translate("HotkeyCenter", "Toggle keep-awake"),
+                            binding.trigger});
     portal->bind(bindings);
 }
 

@@ -18,7 +18,6 @@ void setLaunchAtLogin(bool enabled) {
     if (!changed)
         qCCritical(Log::app, "Could not change the autostart entry: %s",
                    qUtf8Printable(changed.error().message));
-    // The autostart entry takes effect without anyone's approval, so there is no settings page to open.
 }
 
 AutostartStatus launchAtLoginStatus() {

@@ -12,45 +12,42 @@
 
 namespace {
 
+// A symbol is named by the first freedesktop icon name it is looked up by, the rest of its chain after
+// it; one with no chain has no freedesktop counterpart and is always drawn here.
 const QHash<QString, QStringList>& table() {
     static const QHash<QString, QStringList> names{
-        {"power", {"system-shutdown-symbolic", "system-shutdown"}},
-        {"power.circle.fill", {"system-shutdown-symbolic", "system-shutdown"}},
-        {"timer", {"alarm-symbolic", "preferences-system-time-symbolic"}},
-        {"gearshape", {"emblem-system-symbolic", "preferences-system-symbolic", "preferences-system"}},
-        {"gearshape.fill", {"emblem-system-symbolic", "preferences-system-symbolic", "preferences-system"}},
+        {"system-shutdown-symbolic", {"system-shutdown-symbolic", "system-shutdown"}},
+        {"alarm-symbolic", {"alarm-symbolic", "preferences-system-time-symbolic"}},
+        {"emblem-system-symbolic",
+         {"emblem-system-symbolic", "preferences-system-symbolic", "preferences-system"}},
         {"infinity", {}},
-        {"circle", {}},
-        {"leaf.fill", {"power-profile-power-saver-symbolic"}},
-        {"chevron.right", {"go-next-symbolic", "go-next"}},
-        {"exclamationmark.triangle.fill", {"dialog-warning-symbolic", "dialog-warning"}},
-        {"xmark.circle.fill", {}},
-        {"bolt.fill", {"thunderbolt-symbolic", "power-profile-performance-symbolic"}},
-        {"bolt.badge.automatic", {}},
-        {"plus", {"list-add-symbolic", "list-add"}},
-        {"minus.circle.fill", {}},
-        {"magnifyingglass", {"edit-find-symbolic", "system-search-symbolic", "edit-find"}},
-        {"checkmark.circle.fill", {"emblem-ok-symbolic", "object-select-symbolic", "emblem-default"}},
-        {"bell.badge", {"preferences-system-notifications-symbolic", "notification-symbolic"}},
-        {"bell.badge.fill", {"preferences-system-notifications-symbolic", "notification-symbolic"}},
-        {"wifi", {"network-wireless-symbolic", "network-wireless"}},
-        {"speaker.wave.2", {"audio-volume-high-symbolic", "audio-volume-high"}},
-        {"battery.75percent", {"battery-level-70-symbolic", "battery-good-symbolic", "battery-good"}},
-        {"app.badge.checkmark", {"application-x-executable-symbolic", "application-x-executable"}},
-        {"macwindow", {"focus-windows-symbolic", "window-new-symbolic", "window-new"}},
-        {"powerplug.fill", {"ac-adapter-symbolic", "ac-adapter"}},
-        {"display", {"video-display-symbolic", "video-display"}},
-        {"arrow.down.circle", {"folder-download-symbolic", "go-down-symbolic", "go-down"}},
-        {"cpu", {"cpu-symbolic"}}, // else the drawn chip: "computer" is a monitor, the display rule's look
-        {"calendar.badge.clock", {"x-office-calendar-symbolic", "alarm-symbolic", "x-office-calendar"}},
-        {"eye.fill", {"view-reveal-symbolic"}},
-        {"moon.zzz.fill", {"weather-clear-night-symbolic", "weather-clear-night"}},
-        {"questionmark.circle", {"dialog-question-symbolic", "help-browser-symbolic", "dialog-question"}},
-        {"shield.lefthalf.filled", {"security-high-symbolic", "security-high"}},
-        {"info.circle.fill", {"dialog-information-symbolic", "dialog-information"}},
-        {"accessibility",
-         {"preferences-desktop-accessibility-symbolic", "preferences-desktop-accessibility"}},
-        {"rectangle.dashed.badge.record", {"media-record-symbolic", "media-record"}},
+        {"circle-outline", {}},
+        {"power-profile-power-saver-symbolic", {"power-profile-power-saver-symbolic"}},
+        {"go-next-symbolic", {"go-next-symbolic", "go-next"}},
+        {"dialog-warning-symbolic", {"dialog-warning-symbolic", "dialog-warning"}},
+        {"circle-cross-filled", {}},
+        {"thunderbolt-symbolic", {"thunderbolt-symbolic", "power-profile-performance-symbolic"}},
+        {"bolt-automatic", {}},
+        {"list-add-symbolic", {"list-add-symbolic", "list-add"}},
+        {"circle-minus-filled", {}},
+        {"edit-find-symbolic", {"edit-find-symbolic", "system-search-symbolic", "edit-find"}},
+        {"emblem-ok-symbolic", {"emblem-ok-symbolic", "object-select-symbolic", "emblem-default"}},
+        {"preferences-system-notifications-symbolic",
+         {"preferences-system-notifications-symbolic", "notification-symbolic"}},
+        {"network-wireless-symbolic", {"network-wireless-symbolic", "network-wireless"}},
+        {"audio-volume-high-symbolic", {"audio-volume-high-symbolic", "audio-volume-high"}},
+        {"battery-level-70-symbolic", {"battery-level-70-symbolic", "battery-good-symbolic", "battery-good"}},
+        {"application-x-executable-symbolic",
+         {"application-x-executable-symbolic", "application-x-executable"}},
+        {"focus-windows-symbolic", {"focus-windows-symbolic", "window-new-symbolic", "window-new"}},
+        {"ac-adapter-symbolic", {"ac-adapter-symbolic", "ac-adapter"}},
+        {"video-display-symbolic", {"video-display-symbolic", "video-display"}},
+        {"folder-download-symbolic", {"folder-download-symbolic", "go-down-symbolic", "go-down"}},
+        {"cpu-symbolic",
+         {"cpu-symbolic"}}, // else the drawn chip: "computer" is a monitor, the display rule's look
+        {"x-office-calendar-symbolic", {"x-office-calendar-symbolic", "alarm-symbolic", "x-office-calendar"}},
+        {"security-high-symbolic", {"security-high-symbolic", "security-high"}},
+        {"dialog-information-symbolic", {"dialog-information-symbolic", "dialog-information"}},
     };
     return names;
 }
@@ -86,7 +83,7 @@ QPainterPath boltPath(double scale, QPointF origin) {
 
 const QHash<QString, Glyph>& glyphs() {
     static const QHash<QString, Glyph> drawn{
-        {"circle",
+        {"circle-outline",
          [](QPainter& p) {
              p.setPen(line(p));
              p.setBrush(Qt::NoBrush);
@@ -104,19 +101,19 @@ const QHash<QString, Glyph>& glyphs() {
              p.setBrush(Qt::NoBrush);
              p.drawPath(path);
          }},
-        {"plus",
+        {"list-add-symbolic",
          [](QPainter& p) {
              p.setPen(line(p));
              p.drawLine(QPointF(12, 5), QPointF(12, 19));
              p.drawLine(QPointF(5, 12), QPointF(19, 12));
          }},
-        {"chevron.right",
+        {"go-next-symbolic",
          [](QPainter& p) {
              p.setPen(line(p));
              p.setBrush(Qt::NoBrush);
              p.drawPolyline(QPolygonF{{QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}});
          }},
-        {"checkmark.circle.fill",
+        {"emblem-ok-symbolic",
          [](QPainter& p) {
              filledCircleWithMark(p, [](QPainterPath& m) {
                  m.moveTo(7.5, 12.5);
@@ -124,7 +121,7 @@ const QHash<QString, Glyph>& glyphs() {
                  m.lineTo(16.5, 8.8);
              });
          }},
-        {"xmark.circle.fill",
+        {"circle-cross-filled",
          [](QPainter& p) {
              filledCircleWithMark(p, [](QPainterPath& m) {
                  m.moveTo(8.5, 8.5);
@@ -133,22 +130,22 @@ const QHash<QString, Glyph>& glyphs() {
                  m.lineTo(8.5, 15.5);
              });
          }},
-        {"minus.circle.fill",
+        {"circle-minus-filled",
          [](QPainter& p) {
              filledCircleWithMark(p, [](QPainterPath& m) {
                  m.moveTo(7.5, 12);
                  m.lineTo(16.5, 12);
              });
          }},
-        {"power",
+        {"system-shutdown-symbolic",
          [](QPainter& p) {
              p.setPen(line(p));
              p.setBrush(Qt::NoBrush);
              p.drawArc(QRectF(4, 4.5, 16, 16), 120 * 16, 300 * 16);
              p.drawLine(QPointF(12, 3), QPointF(12, 11));
          }},
-        {"bolt.fill", [](QPainter& p) { p.fillPath(boltPath(1, {}), p.brush()); }},
-        {"cpu",
+        {"thunderbolt-symbolic", [](QPainter& p) { p.fillPath(boltPath(1, {}), p.brush()); }},
+        {"cpu-symbolic",
          [](QPainter& p) {
              p.setPen(line(p));
              p.setBrush(Qt::NoBrush);
@@ -161,7 +158,7 @@ const QHash<QString, Glyph>& glyphs() {
                  p.drawLine(QPointF(19, at), QPointF(21.5, at));
              }
          }},
-        {"bolt.badge.automatic",
+        {"bolt-automatic",
          [](QPainter& p) {
              p.fillPath(boltPath(0.85, {-1, 0}), p.brush());
              QPainterPath badge;
@@ -174,7 +171,7 @@ const QHash<QString, Glyph>& glyphs() {
              p.setCompositionMode(QPainter::CompositionMode_Clear);
              p.drawText(QRectF(12.5, 12.5, 11, 11), Qt::AlignCenter, QStringLiteral("A"));
          }},
-        {"leaf.fill",
+        {"power-profile-power-saver-symbolic",
          [](QPainter& p) {
              QPainterPath leaf;
              leaf.moveTo(5, 19);

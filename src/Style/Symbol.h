@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-// Symbols by the names the views use ("gearshape.fill", "bolt.badge.automatic" …). Each name maps to a
-// chain of freedesktop icon names looked up in the current theme; where the theme has none of them (or
-// the name has no freedesktop counterpart) a small glyph of our own, drawn in code, stands in.
+// Symbols by freedesktop icon names ("emblem-system-symbolic" …), or by a name of ours for the few with
+// no freedesktop counterpart ("bolt-automatic"). Each stands for a chain of icon names looked up in the
+// current theme; where the theme has none of them a small glyph of our own, drawn in code, stands in.
 namespace Symbol {
 
 // The freedesktop names tried for a symbol, best first; empty for names we always draw ourselves.

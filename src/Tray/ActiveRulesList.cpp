@@ -24,10 +24,6 @@
 
 namespace {
 
-QString text(const char* key) {
-    return QCoreApplication::translate("ActiveRulesList", key);
-}
-
 constexpr int rowSpacing = 8;
 
 // "Edit ›": a borderless text button in the callout font and the secondary style.
@@ -54,7 +50,7 @@ class ChevronButton : public CalloutButton {
         p.drawText(QRectF(r.left(), r.top(), w + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
         const int side = chevron;
         const QPixmap glyph =
-            Symbol::pixmap(QStringLiteral("chevron.right"), side, colour, devicePixelRatioF());
+            Symbol::pixmap(QStringLiteral("go-next-symbolic"), side, colour, devicePixelRatioF());
         p.drawPixmap(QPointF(r.left() + w + 3, r.center().y() - side / 2.0), glyph);
         paintFocus(p, 4);
     }
@@ -119,20 +115,20 @@ class RuleRowView : public QWidget {
 } // namespace
 
 QString ActiveRulesList::Content::buttonText() const {
-    return isEmpty() ? text("Set Up") : text("Edit");
+    return isEmpty() ? tr("Set Up") : tr("Edit");
 }
 
 QString ActiveRulesList::Content::buttonSpokenLabel() const {
-    return isEmpty() ? text("Set Up Rules") : text("Edit Rules");
+    return isEmpty() ? tr("Set Up Rules") : tr("Edit Rules");
 }
 
 std::optional<QString> ActiveRulesList::Content::moreText() const {
     if (moreCount <= 0) return std::nullopt;
-    return text("%1 more").arg(moreCount);
+    return tr("%1 more").arg(moreCount);
 }
 
 QString ActiveRulesList::emptySentence() {
-    return text("Keep your computer awake automatically, for example while an app is running.");
+    return tr("Keep your computer awake automatically, for example while an app is running.");
 }
 
 ActiveRulesList::Content ActiveRulesList::content(const QList<Rule>& rules,
@@ -177,8 +173,8 @@ void ActiveRulesList::refreshFromModel() {
 
 void ActiveRulesList::build() {
     // Laid out by hand: the section's height is its own height for width, rows and all.
-    heading = new PaneLabel(text("Rules"), textFont(TextStyle::subheadline, {QFont::DemiBold}), true, this);
-    heading->setAccessibleName(text("Rules"));
+    heading = new PaneLabel(tr("Rules"), textFont(TextStyle::subheadline, {QFont::DemiBold}), true, this);
+    heading->setAccessibleName(tr("Rules"));
     button = new ChevronButton(this);
     connect(button, &QAbstractButton::clicked, this, &ActiveRulesList::openRulesRequested);
 

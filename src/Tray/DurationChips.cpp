@@ -7,13 +7,7 @@
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
-namespace {
-
-QString text(const char* key) {
-    return QCoreApplication::translate("DurationChips", key);
-}
-
-} // namespace
+namespace {} // namespace
 
 DurationChips::Option DurationChips::Option::of(const DurationChoice& choice) {
     if (const auto* p = std::get_if<DurationChoice::Preset>(&choice.value)) return of(p->preset);
@@ -36,17 +30,17 @@ const QList<DurationChips::Option>& DurationChips::Option::all() {
 QString DurationChips::Option::label() const {
     switch (kind) {
     case Kind::until:
-        return text("Until\u2026");
+        return tr("Until\u2026");
     case Kind::custom:
-        return text("Custom\u2026");
+        return tr("Custom\u2026");
     case Kind::preset:
         break;
     }
     switch (preset) {
     case DurationPreset::minutes15:
-        return text("15 min");
+        return tr("15 min");
     case DurationPreset::minutes30:
-        return text("30 min");
+        return tr("30 min");
     case DurationPreset::indefinite:
         // The infinity sign stands for the symbol: the chip track draws text.
         return QStringLiteral("\u221E");
@@ -61,9 +55,9 @@ QString DurationChips::Option::label() const {
 QString DurationChips::Option::spokenName() const {
     switch (kind) {
     case Kind::until:
-        return text("Until a time of day");
+        return tr("Until a time of day");
     case Kind::custom:
-        return text("Custom length");
+        return tr("Custom length");
     case Kind::preset:
         break;
     }

@@ -43,10 +43,6 @@
 
 namespace {
 
-QString text(const char* key) {
-    return QCoreApplication::translate("PopoverView", key);
-}
-
 constexpr int contentWidth = PopoverView::width - 32;
 
 bool reducesMotion(const QWidget* w) {
@@ -113,8 +109,8 @@ class LowPowerCard : public QWidget {
         Surface::background(p, SurfaceStyle::card, shape, env);
         const QRectF box = textRect(QRectF(rect()));
         p.drawPixmap(QPointF(padding, height() / 2.0 - leafSide / 2.0),
-                     Symbol::pixmap(QStringLiteral("leaf.fill"), leafSide, Theme::accent(env.appearance),
-                                    devicePixelRatioF()));
+                     Symbol::pixmap(QStringLiteral("power-profile-power-saver-symbolic"), leafSide,
+                                    Theme::accent(env.appearance), devicePixelRatioF()));
         p.setFont(textFont(TextStyle::callout));
         p.setPen(Theme::labelColor(env.appearance));
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, shownText());
@@ -330,16 +326,16 @@ PopoverView::PopoverView(AppModel& model, QWidget* parent) : QWidget(parent), mo
 PopoverView::~PopoverView() = default;
 
 QString PopoverView::primaryTitle(bool isActive) {
-    return isActive ? text("Stop") : text("Keep Awake");
+    return isActive ? tr("Stop") : tr("Keep Awake");
 }
 
 QString PopoverView::primaryHint(bool isActive) {
-    return isActive ? text("Lets your computer sleep again")
-                    : text("Keeps your computer awake for the selected time");
+    return isActive ? tr("Lets your computer sleep again")
+                    : tr("Keeps your computer awake for the selected time");
 }
 
 QString PopoverView::lowPowerText() {
-    return text("Power Saver is on. Stop to save energy?");
+    return tr("Power Saver is on. Stop to save energy?");
 }
 
 int PopoverView::clampedCustomMinutes(int customMinutes) {
@@ -405,7 +401,7 @@ void PopoverView::build() {
     customContainer = new SlideIn(buildCustomRow(), group);
     groupLayout->addWidget(customContainer);
     modeTrack = new OptionTrack(group);
-    modeTrack->setAccessibleName(text("Mode"));
+    modeTrack->setAccessibleName(tr("Mode"));
     groupLayout->addWidget(modeTrack);
     choices = new GlassGroup(8, group, this);
     column->addWidget(choices);
@@ -424,11 +420,11 @@ QWidget* PopoverView::buildUntilRow() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 4, 0);
-    layout->addWidget(new PaneLabel(text("Keep awake until"), TextStyle::callout, false, row));
+    layout->addWidget(new PaneLabel(tr("Keep awake until"), TextStyle::callout, false, row));
     layout->addStretch(1);
     timeField = new ClockField(QTime(0, 0), row);
     timeField->setFont(textFont(TextStyle::callout, {std::nullopt, false, true}));
-    timeField->setAccessibleName(text("Until"));
+    timeField->setAccessibleName(tr("Until"));
     timeField->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     timeField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(timeField, &QTimeEdit::timeChanged, this, [this](QTime time) {
@@ -446,7 +442,7 @@ QWidget* PopoverView::buildCustomRow() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(12);
-    layout->addWidget(new PaneLabel(text("Length"), TextStyle::callout, false, row));
+    layout->addWidget(new PaneLabel(tr("Length"), TextStyle::callout, false, row));
     layout->addStretch(1);
     auto stepper = [row](int maximum, int step, const QString& unit) {
         auto* box = new StepperField(row);
@@ -457,10 +453,10 @@ QWidget* PopoverView::buildCustomRow() {
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return box;
     };
-    hours = stepper(23, 1, text("%1 h"));
-    hours->setAccessibleName(text("Hours"));
-    minutes = stepper(55, 5, text("%1 min"));
-    minutes->setAccessibleName(text("Minutes"));
+    hours = stepper(23, 1, tr("%1 h"));
+    hours->setAccessibleName(tr("Hours"));
+    minutes = stepper(55, 5, tr("%1 min"));
+    minutes->setAccessibleName(tr("Minutes"));
     connect(hours, &QSpinBox::valueChanged, this, [this](int h) {
         if (!refreshing) model.setCustomMinutes(withHours(model.customMinutes(), h));
     });
@@ -476,9 +472,9 @@ QWidget* PopoverView::buildFooter() {
     auto* footer = new QWidget(this);
     auto* layout = new QHBoxLayout(footer);
     layout->setContentsMargins(0, 0, 0, 0);
-    settings = new FooterButton(text("Settings\u2026"), QStringLiteral("gearshape"), footer);
+    settings = new FooterButton(tr("Settings\u2026"), QStringLiteral("emblem-system-symbolic"), footer);
     connect(settings, &QAbstractButton::clicked, this, [this] { openGeneralSettings(); });
-    quitter = new FooterButton(text("Quit"), QStringLiteral("power"), footer);
+    quitter = new FooterButton(tr("Quit"), QStringLiteral("system-shutdown-symbolic"), footer);
     connect(quitter, &QAbstractButton::clicked, this, [this] { quit(); });
     layout->addWidget(settings);
     layout->addStretch(1);

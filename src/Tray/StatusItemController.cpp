@@ -130,17 +130,14 @@ void StatusItemController::updateMenu(bool isActive) {
     // The popover first, then the keep-awake toggle: together with the left click, every host reaches
     // both whatever the left-click setting.
     bar->setMenu({
-        {QObject::tr("Open Vellmora"), false, true,
-         with([](StatusItemController& c) { c.bar->showPopover(); })},
-        {isActive ? QObject::tr("Stop") : QObject::tr("Keep Awake"), false, true,
-         with([](StatusItemController& c) {
+        {tr("Open Vellmora"), false, true, with([](StatusItemController& c) { c.bar->showPopover(); })},
+        {isActive ? tr("Stop") : tr("Keep Awake"), false, true, with([](StatusItemController& c) {
              c.bar->closePopover();
              c.model.toggle(PowerSession::Source::manual);
          })},
         {QString(), true, true, {}},
-        {QObject::tr("Settings\u2026"), false, true,
+        {tr("Settings\u2026"), false, true,
          with([](StatusItemController& c) { emit c.settingsWindowRequested(); })},
-        {QObject::tr("Quit Vellmora"), false, true,
-         with([](StatusItemController& c) { emit c.quitRequested(); })},
+        {tr("Quit Vellmora"), false, true, with([](StatusItemController& c) { emit c.quitRequested(); })},
     });
 }

@@ -38,8 +38,13 @@ TEST(RuleTest, NewRuleHasTheNewRuleValues) {
 TEST(RuleTest, KindsInTheirOrderWithRawValuesAndVocabulary) {
     const QStringList raws{"appsRunning", "appFrontmost", "powerAdapter", "externalDisplay",
                            "network",     "cpu",          "schedule"};
-    const QStringList symbols{"app.badge.checkmark", "macwindow", "powerplug.fill",      "display",
-                              "arrow.down.circle",   "cpu",       "calendar.badge.clock"};
+    const QStringList symbols{"application-x-executable-symbolic",
+                              "focus-windows-symbolic",
+                              "ac-adapter-symbolic",
+                              "video-display-symbolic",
+                              "folder-download-symbolic",
+                              "cpu-symbolic",
+                              "x-office-calendar-symbolic"};
     ASSERT_EQ(Rule::allKinds.size(), 7u);
     for (size_t i = 0; i < Rule::allKinds.size(); ++i) {
         EXPECT_EQ(Rule::rawValue(Rule::allKinds[i]), raws[i]);

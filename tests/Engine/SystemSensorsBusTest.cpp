@@ -86,7 +86,11 @@ TEST_F(SystemSensorsBusTest, UPowerGivesThePowerStateAndChangesOnlyWhenItDiffers
     const auto mock = upower(false);
     ASSERT_TRUE(mock->isRunning());
     auto& s = sensors();
+    // The kernel's entries serve until UPower's answer comes, which the start does not wait for.
+    EXPECT_EQ(s.powerState(), (PowerState{false, 92, false})); // power-laptop fixture
+    ASSERT_TRUE(waitFor(Kind::powerChanged));
     EXPECT_EQ(s.powerState(), (PowerState{true, 92, true}));
+    events.clear();
 
     mock->setProperty(upowerPath, QStringLiteral("org.freedesktop.UPower"), QStringLiteral("OnBattery"),
                       true);
@@ -123,6 +127,10 @@ TEST_F(SystemSensorsBusTest, PowerSaverProfileIsLowPowerMode) {
     ASSERT_TRUE(ppd.isRunning());
     auto& s = sensors();
     EXPECT_FALSE(s.isLowPowerModeEnabled());
+    // The first reading comes later, and is a notice too.
+    ASSERT_TRUE(waitFor(Kind::lowPowerModeChanged));
+    EXPECT_FALSE(s.isLowPowerModeEnabled());
+    events.clear();
 
     const QString path = QStringLiteral("/net/hadess/PowerProfiles");
     const QString iface = QStringLiteral("net.hadess.PowerProfiles");
@@ -147,7 +155,9 @@ TEST_F(SystemSensorsBusTest, TheCurrentPowerProfilesNameComesFirst) {
                             QStringLiteral("org.freedesktop.UPower.PowerProfiles"),
                             QJsonObject{{QStringLiteral("ActiveProfile"), QStringLiteral("power-saver")}});
     ASSERT_TRUE(older.isRunning() && newer.isRunning());
-    EXPECT_TRUE(sensors().isLowPowerModeEnabled());
+    auto& s = sensors();
+    ASSERT_TRUE(waitFor(Kind::lowPowerModeChanged));
+    EXPECT_TRUE(s.isLowPowerModeEnabled());
 }
 
 TEST_F(SystemSensorsBusTest, WakeAndTimeZoneChangesAreClockChanges) {

@@ -22,8 +22,6 @@ class NoNotificationServer : public PermissionAuthority {
     void currentStatus(Permission, QObject*, std::function<void(PermissionStatus)> done) override {
         done(PermissionStatus::unavailable);
     }
-    void request(Permission, QObject*, std::function<void()> done) override { done(); }
-    void openSettings(Permission) override {}
 };
 
 // Runs the page's pictures to their end and lets the last animations settle.

@@ -29,13 +29,11 @@ using Step = OnboardingState::Step;
 
 namespace {
 
-class NotAskedYet : public PermissionAuthority {
+class NoNotificationServer : public PermissionAuthority {
   public:
     void currentStatus(Permission, QObject*, std::function<void(PermissionStatus)> done) override {
-        done(PermissionStatus::notDetermined);
+        done(PermissionStatus::unavailable);
     }
-    void request(Permission, QObject*, std::function<void()> done) override { done(); }
-    void openSettings(Permission) override {}
 };
 
 // The views carry no meta-object of their own; they are found by their C++ type.
@@ -66,7 +64,7 @@ struct Walkthrough {
     }
     OnboardingPage* page() const { return dynamic_cast<OnboardingPage*>(view.currentPage()); }
 
-    NotAskedYet authority;
+    NoNotificationServer authority;
     OnboardingState state;
     OnboardingView view;
 };
@@ -284,7 +282,8 @@ TEST(OnboardingViewTest, TheWelcomePictureFillsOpensAndBlinksOnceEachTimeItIsSho
 TEST(OnboardingViewTest, ThePanelOwlWakesAfterAMomentOrAtOnceUnderReduceMotion) {
     // A panel's tray, the owl and the clock.
     EXPECT_EQ(PanelIllustration::itemNames(),
-              (QStringList{"wifi", "speaker.wave.2", "battery.75percent", "owl", "14:30"}));
+              (QStringList{"network-wireless-symbolic", "audio-volume-high-symbolic",
+                           "battery-level-70-symbolic", "owl", "14:30"}));
     for (const bool reduceMotion : {false, true}) {
         Walkthrough w({}, reduceMotion);
         for (int i = 0; i < 3; ++i)

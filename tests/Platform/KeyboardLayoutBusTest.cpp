@@ -17,6 +17,9 @@ TEST(KeyboardLayoutBusTest, WithoutXTheSystemLayoutNamesTheKeys) {
                         QStringLiteral("org.freedesktop.locale1"),
                         {{QStringLiteral("X11Layout"), QStringLiteral("fr,us")}});
     ASSERT_TRUE(localed.isRunning());
+    // Asked without waiting; until localed answers the default layout names the keys.
+    KeyboardLayout::readSystemLayout();
+    ASSERT_TRUE(test::waitUntil([] { return KeyboardLayout::hasSystemLayout(); }));
     // X keycodes: 25 is the W position, 24 the Q position.
     EXPECT_EQ(KeyboardLayout::character(25), QStringLiteral("z"));
     EXPECT_EQ(KeyboardLayout::character(24), QStringLiteral("a"));

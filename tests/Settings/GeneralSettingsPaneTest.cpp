@@ -31,8 +31,7 @@ struct FakeLoginItem {
                 [this](bool on) {
                     changes.push_back(on);
                     status = on ? AutostartStatus::enabled : AutostartStatus::notRegistered;
-                },
-                [] {}};
+                }};
     }
 };
 
@@ -124,27 +123,12 @@ TEST(GeneralSettingsPane, launchAtLoginFollowsTheLoginItem) {
         pane.show();
         EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
         EXPECT_EQ(pane.loginSection()->footerLabel(), nullptr);
-        EXPECT_FALSE(pane.openLoginItemsButton()->isVisible());
         pane.launchAtLoginSwitch()->click();
         EXPECT_EQ(login.changes, std::vector<bool>{false});
         EXPECT_FALSE(pane.launchAtLoginSwitch()->isChecked());
         pane.launchAtLoginSwitch()->click();
         EXPECT_EQ(login.changes, (std::vector<bool>{false, true}));
         EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
-    }
-    {
-        FakeLoginItem login{AutostartStatus::requiresApproval, {}};
-        GeneralSettingsPane pane(*f.model, login.access());
-        pane.show();
-        EXPECT_TRUE(pane.launchAtLoginSwitch()->isChecked());
-        ASSERT_NE(pane.loginSection()->footerLabel(), nullptr);
-        EXPECT_EQ(
-            pane.loginSection()->footerLabel()->text(),
-            QStringLiteral(
-                "The desktop is waiting for you to allow Vellmora in its settings → Startup Applications."));
-        EXPECT_TRUE(pane.openLoginItemsButton()->isVisible());
-        // Showing the pane while approval is pending registers nothing again.
-        EXPECT_TRUE(login.changes.empty());
     }
     {
         // A registration that fails: the switch falls back to the status.

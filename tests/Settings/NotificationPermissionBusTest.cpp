@@ -4,7 +4,6 @@
 #include "TestSupport.h"
 
 #include <QObject>
-#include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -31,21 +30,13 @@ TEST(NotificationPermission, grantedWhileAServerOwnsTheNameElseUnavailable) {
         EXPECT_EQ(askOnce(), PermissionStatus::granted);
 
         // The card follows the server while on screen.
-        PermissionCard card(Permission::notifications, QStringLiteral("Warns you."), false);
+        PermissionCard card(Permission::notifications, QStringLiteral("Warns you."));
         card.show();
         ASSERT_TRUE(test::waitUntil([&] { return card.status() == PermissionStatus::granted; }, 3000));
         EXPECT_EQ(card.shownBadgeText(), QStringLiteral("Allowed"));
-        EXPECT_FALSE(card.button()->isVisibleTo(&card));
         server.stop();
         EXPECT_TRUE(test::waitUntil([&] { return card.status() == PermissionStatus::unavailable; }, 3000));
-        // No button that could do nothing.
         EXPECT_EQ(card.shownBadgeText(), QStringLiteral("No notification service running"));
-        EXPECT_FALSE(card.button()->isVisibleTo(&card));
     }
-    // The request is answered at once and changes nothing.
-    QObject context;
-    bool answered = false;
-    PermissionAuthority::system().request(Permission::notifications, &context, [&] { answered = true; });
-    EXPECT_TRUE(answered);
     EXPECT_EQ(askOnce(), PermissionStatus::unavailable);
 }

@@ -50,7 +50,7 @@ TEST(SettingsSection, showsTitleAndWrapsTheWholeFooter) {
 }
 
 TEST(EmptyState, showsItsTextsVerbatimAndWrapsTheMessage) {
-    EmptyState state(QStringLiteral("bolt.badge.automatic"), QStringLiteral("No Rules Yet"), longText);
+    EmptyState state(QStringLiteral("bolt-automatic"), QStringLiteral("No Rules Yet"), longText);
     state.resize(280, state.heightForWidth(280) > 0 ? state.heightForWidth(280) : 400);
     state.show();
     state.resize(280, state.sizeHint().height());

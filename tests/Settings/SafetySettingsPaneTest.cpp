@@ -9,7 +9,6 @@
 #include "TestSupport.h"
 
 #include <QCheckBox>
-#include <QPushButton>
 #include <QSlider>
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@ using popover::Fixture;
 
 namespace {
 
-// The system's answers, counted; requests and settings pages recorded.
+// The system's answers, counted.
 class FakeAuthority : public PermissionAuthority {
   public:
     void currentStatus(Permission p, QObject*, std::function<void(PermissionStatus)> done) override {
@@ -25,19 +24,10 @@ class FakeAuthority : public PermissionAuthority {
         asked = p;
         done(status);
     }
-    void request(Permission, QObject*, std::function<void()> done) override {
-        ++requests;
-        if (grantOnRequest) status = PermissionStatus::granted;
-        done();
-    }
-    void openSettings(Permission p) override { opened.push_back(p); }
 
-    PermissionStatus status = PermissionStatus::notDetermined;
-    bool grantOnRequest = true;
+    PermissionStatus status = PermissionStatus::unavailable;
     int reads = 0;
-    int requests = 0;
     std::optional<Permission> asked;
-    std::vector<Permission> opened;
 };
 
 const QString message = QStringLiteral("Lets Vellmora warn you.");
@@ -46,7 +36,7 @@ const QString message = QStringLiteral("Lets Vellmora warn you.");
 
 TEST(PermissionCard, showsTheStatusItReadsAndPollsOnlyOnScreen) {
     FakeAuthority authority;
-    PermissionCard card(Permission::notifications, message, false, authority);
+    PermissionCard card(Permission::notifications, message, authority);
     EXPECT_EQ(card.status(), std::nullopt);
     EXPECT_EQ(authority.reads, 0);
     EXPECT_FALSE(card.isPolling());
@@ -55,16 +45,14 @@ TEST(PermissionCard, showsTheStatusItReadsAndPollsOnlyOnScreen) {
     // The first read at once, on coming on screen.
     EXPECT_EQ(authority.reads, 1);
     EXPECT_EQ(authority.asked, Permission::notifications);
-    EXPECT_EQ(card.status(), PermissionStatus::notDetermined);
-    EXPECT_EQ(card.shownBadgeText(), QStringLiteral("Not allowed"));
-    EXPECT_EQ(card.button()->text(), QStringLiteral("Allow…"));
+    EXPECT_EQ(card.status(), PermissionStatus::unavailable);
+    EXPECT_EQ(card.shownBadgeText(), QStringLiteral("No notification service running"));
     EXPECT_TRUE(card.isPolling());
 
     // A change in the system shows within about a second, without any action here.
     authority.status = PermissionStatus::granted;
     ASSERT_TRUE(test::waitUntil([&] { return card.status() == PermissionStatus::granted; }, 2500));
     EXPECT_EQ(card.shownBadgeText(), QStringLiteral("Allowed"));
-    EXPECT_FALSE(card.button()->isVisible());
 
     card.hide();
     EXPECT_FALSE(card.isPolling());
@@ -73,43 +61,11 @@ TEST(PermissionCard, showsTheStatusItReadsAndPollsOnlyOnScreen) {
     EXPECT_EQ(authority.reads, readsWhenHidden);
 }
 
-TEST(PermissionCard, buttonRequestsOrOpensTheSettings) {
-    struct Case {
-        const char* name;
-        Permission permission;
-        PermissionStatus status;
-        int requests;
-        bool opensSettings;
-        PermissionStatus after;
-    };
-    const Case cases[] = {
-        {"notifications not asked", Permission::notifications, PermissionStatus::notDetermined, 1, false,
-         PermissionStatus::granted},
-        {"notifications denied", Permission::notifications, PermissionStatus::denied, 0, true,
-         PermissionStatus::denied},
-        {"accessibility denied", Permission::accessibility, PermissionStatus::denied, 1, true,
-         PermissionStatus::granted},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeAuthority authority;
-        authority.status = c.status;
-        PermissionCard card(c.permission, message, false, authority);
-        card.show();
-        EXPECT_EQ(card.button()->text(), PermissionCard::buttonText(c.status));
-        card.button()->click();
-        EXPECT_EQ(authority.requests, c.requests);
-        EXPECT_EQ(authority.opened.size(), c.opensSettings ? 1u : 0u);
-        // Only the not-asked branch reads the status at once; the others wait for the next poll.
-        EXPECT_EQ(card.status(), c.status == PermissionStatus::notDetermined ? c.after : c.status);
-    }
-    EXPECT_EQ(PermissionCard::badgeText(PermissionStatus::denied, true), QStringLiteral("Required"));
-    EXPECT_EQ(PermissionCard::buttonText(PermissionStatus::denied), QStringLiteral("Open Settings"));
-    EXPECT_EQ(PermissionCard::buttonText(PermissionStatus::granted), QString());
-    // Without a notification server there is nothing to ask for, even where the card requires it.
-    EXPECT_EQ(PermissionCard::badgeText(PermissionStatus::unavailable, true),
+TEST(PermissionCard, badgeNamesTheStatus) {
+    EXPECT_EQ(PermissionCard::badgeText(PermissionStatus::granted), QStringLiteral("Allowed"));
+    // Without a notification server there is nothing to ask for.
+    EXPECT_EQ(PermissionCard::badgeText(PermissionStatus::unavailable),
               QStringLiteral("No notification service running"));
-    EXPECT_EQ(PermissionCard::buttonText(PermissionStatus::unavailable), QString());
 }
 
 TEST(SafetySettingsPane, eachControlWritesTheStoreAndShowsItBack) {
@@ -174,7 +130,7 @@ TEST(SafetySettingsPane, eachControlWritesTheStoreAndShowsItBack) {
     f.settings->setBatteryThreshold(35);
     EXPECT_EQ(pane.thresholdLabel()->text(), QStringLiteral("35 %"));
     EXPECT_EQ(pane.thresholdSlider()->value() * SafetySettingsPane::step, 35);
-    EXPECT_EQ(pane.permissionCard()->status(), PermissionStatus::notDetermined);
+    EXPECT_EQ(pane.permissionCard()->status(), PermissionStatus::unavailable);
 }
 
 TEST(SafetySettingsPane, theSwitchesAreThePaintedSwitchAndTheSliderIsInTheAccent) {

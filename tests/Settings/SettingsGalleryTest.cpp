@@ -65,7 +65,7 @@ std::unique_ptr<QWidget> blocks() {
     section->addRow(QStringLiteral("Tint the icon while keeping awake"),
                     new SwitchToggle(QStringLiteral("Tint the icon while keeping awake")));
     column->addWidget(section);
-    column->addWidget(new EmptyState(QStringLiteral("bolt.badge.automatic"), QStringLiteral("No Rules"),
+    column->addWidget(new EmptyState(QStringLiteral("bolt-automatic"), QStringLiteral("No Rules"),
                                      QStringLiteral("A long message that wraps onto several centred lines, "
                                                     "shown in full and never cut off.")));
     column->addStretch(1);
@@ -79,8 +79,6 @@ class FixedAuthority : public PermissionAuthority {
     void currentStatus(Permission, QObject*, std::function<void(PermissionStatus)> done) override {
         done(status);
     }
-    void request(Permission, QObject*, std::function<void()> done) override { done(); }
-    void openSettings(Permission) override {}
     PermissionStatus status;
 };
 
@@ -110,9 +108,9 @@ std::unique_ptr<QWidget> controls() {
     recording->toggleRecording();
     column->addWidget(section);
     column->addWidget(
-        new PermissionCard(Permission::notifications, QStringLiteral("Allowed card."), false, granted));
+        new PermissionCard(Permission::notifications, QStringLiteral("Allowed card."), granted));
     column->addWidget(
-        new PermissionCard(Permission::notifications, QStringLiteral("No server card."), true, noServer));
+        new PermissionCard(Permission::notifications, QStringLiteral("No server card."), noServer));
     column->addStretch(1);
     return page;
 }

@@ -55,14 +55,9 @@ TEST(AppDelegateTest, TheWalkthroughsChoiceChangesTheLoginItemOnlyWhenItDiffers)
         std::vector<bool> calls;
     };
     const std::vector<Case> cases{
-        {true, AutostartStatus::enabled, {}},
-        {true, AutostartStatus::notRegistered, {true}},
-        {true, AutostartStatus::requiresApproval, {true}},
-        {true, AutostartStatus::notFound, {true}},
-        {false, AutostartStatus::enabled, {false}},
-        {false, AutostartStatus::notRegistered, {}},
-        {false, AutostartStatus::requiresApproval, {}},
-        {false, AutostartStatus::notFound, {}},
+        {true, AutostartStatus::enabled, {}},        {true, AutostartStatus::notRegistered, {true}},
+        {true, AutostartStatus::notFound, {true}},   {false, AutostartStatus::enabled, {false}},
+        {false, AutostartStatus::notRegistered, {}}, {false, AutostartStatus::notFound, {}},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;

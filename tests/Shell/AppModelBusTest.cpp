@@ -51,7 +51,9 @@ TEST(AppModelBusTest, BatteryGuardEndsTheLockNotifiesAndBlocksRulesUntilACReturn
     AppModel& model = composition.model();
     model.startMonitoring();
     ASSERT_EQ(model.settings().batteryThreshold(), 20);
-    ASSERT_EQ(model.sensors().powerState(), (PowerState{true, 19, false}));
+    // UPower answers without holding up the start; its reading then replaces the kernel's entries.
+    const auto onUPowersReading = [&] { return model.sensors().powerState() == PowerState{true, 19, false}; };
+    ASSERT_TRUE(test::waitUntil(onUPowersReading, 3000));
     EXPECT_FALSE(model.rules().isBlocked());
 
     model.toggle(PowerSession::Source::manual);

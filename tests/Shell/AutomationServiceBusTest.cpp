@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "RecordingKeepAwake.h"
+#include "Platform/AutomationBus.h"
+#include "PopoverFixture.h"
 #include "Shell/AutomationService.h"
 
 #include "TestSupport.h"
@@ -19,8 +20,6 @@ namespace {
 const QString busName = QStringLiteral("org.vellmora.Vellmora");
 const QString path = QStringLiteral("/org/vellmora/Vellmora");
 const QString interface = QStringLiteral("org.vellmora.Vellmora.KeepAwake");
-
-using RecordingModel = test::RecordingKeepAwake;
 
 // Another client of the session bus; asynchronous so this thread can serve the call meanwhile.
 QDBusMessage callFromScript(const QString& method, const QList<QVariant>& args = {},
@@ -86,11 +85,23 @@ class AutomationServiceBusTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(test::servicesRunning());
-        ASSERT_TRUE(bus.publish());
+        ASSERT_TRUE(bus.publish(&service));
     }
-    RecordingModel model;
+    // The manual session's length in seconds (none: until stopped) and mode; nothing when none is open.
+    struct Session {
+        std::optional<double> seconds;
+        PowerSession::Mode mode;
+    };
+    std::optional<Session> manual() const {
+        const auto& session = f.power->manualSession();
+        if (!session) return std::nullopt;
+        std::optional<double> seconds;
+        if (session->end) seconds = double(session->start.msecsTo(*session->end)) / 1000;
+        return Session{seconds, session->mode};
+    }
+    popover::Fixture f;
+    AutomationService service{[this]() -> AppModel& { return *f.model; }};
     AutomationBus bus;
-    AutomationService service{bus, model};
 };
 
 } // namespace
@@ -100,16 +111,16 @@ TEST_F(AutomationServiceBusTest, StartAnswersWithTheDialog) {
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(reply.arguments().value(0).toString(),
               QStringLiteral("Keeping your computer awake for 1 hour, 30 minutes."));
-    ASSERT_EQ(model.starts.size(), 1);
-    EXPECT_EQ(model.starts.at(0).seconds, 5400.0);
-    EXPECT_EQ(model.starts.at(0).mode, PowerSession::Mode::display);
+    ASSERT_TRUE(manual());
+    EXPECT_EQ(manual()->seconds, 5400.0);
+    EXPECT_EQ(manual()->mode, PowerSession::Mode::display);
 
     reply = callFromScript(QStringLiteral("Start"), {0.0, QStringLiteral("system")});
     EXPECT_EQ(reply.arguments().value(0).toString(),
               QStringLiteral("Keeping your computer awake until you stop it."));
-    ASSERT_EQ(model.starts.size(), 2);
-    EXPECT_EQ(model.starts.at(1).seconds, std::nullopt);
-    EXPECT_EQ(model.starts.at(1).mode, PowerSession::Mode::system);
+    ASSERT_TRUE(manual());
+    EXPECT_EQ(manual()->seconds, std::nullopt);
+    EXPECT_EQ(manual()->mode, PowerSession::Mode::system);
 }
 
 TEST_F(AutomationServiceBusTest, BadArgumentsStartNothing) {
@@ -136,7 +147,29 @@ TEST_F(AutomationServiceBusTest, BadArgumentsStartNothing) {
         callFromScript(QStringLiteral("Start"), {QStringLiteral("90"), QStringLiteral("display")}).type(),
         QDBusMessage::ErrorMessage);
     EXPECT_EQ(callFromScript(QStringLiteral("Start"), {90}).type(), QDBusMessage::ErrorMessage);
-    EXPECT_TRUE(model.starts.isEmpty());
+    EXPECT_FALSE(f.power->isActive());
+}
+
+TEST_F(AutomationServiceBusTest, RefusalsQuoteALongArgumentOnlyInPart) {
+    const QString huge(10 * 1024 * 1024, u'x');
+    const struct {
+        QString mode;
+        QString quoted;
+    } cases[] = {
+        {QString(80, u'y'), QString(80, u'y')},
+        {QString(81, u'y'), QString(80, u'y') + QChar(0x2026)},
+        {huge, QString(80, u'x') + QChar(0x2026)},
+        // A character beyond the basic plane is never cut in half.
+        {QString(79, u'z') + QStringLiteral("\U0001F989 owl"), QString(79, u'z') + QChar(0x2026)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode.size());
+        const QDBusMessage reply = callFromScript(QStringLiteral("Start"), {30.0, c.mode});
+        EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+        EXPECT_EQ(reply.errorMessage(),
+                  QStringLiteral("Unknown mode \"%1\"; use display or system").arg(c.quoted));
+    }
+    EXPECT_FALSE(f.power->isActive());
 }
 
 TEST_F(AutomationServiceBusTest, LongDurationsTheTimersCanHoldAreStartedAsNamed) {
@@ -145,8 +178,8 @@ TEST_F(AutomationServiceBusTest, LongDurationsTheTimersCanHoldAreStartedAsNamed)
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(reply.arguments().value(0).toString(),
               QStringLiteral("Keeping your computer awake for 1666666 hours, 40 minutes."));
-    ASSERT_EQ(model.starts.size(), 1);
-    EXPECT_EQ(model.starts.at(0).seconds, 6.0e9);
+    ASSERT_TRUE(manual());
+    EXPECT_EQ(manual()->seconds, 6.0e9);
     const QDBusMessage refused = callFromScript(QStringLiteral("Start"), {2.0e8, QStringLiteral("system")});
     EXPECT_TRUE(refused.errorMessage().startsWith("The duration is too long: at most "))
         << refused.errorMessage().toStdString();
@@ -160,19 +193,24 @@ TEST_F(AutomationServiceBusTest, StopAndIsKeepingAwake) {
     callFromScript(QStringLiteral("Start"), {15.0, QStringLiteral("display")});
     EXPECT_EQ(callFromScript(QStringLiteral("IsKeepingAwake")).arguments().value(0), QVariant(true));
 
+    // Stop also ends the sessions of the rules that hold, and pauses those rules.
+    f.settings->setRules({f.displayRule()});
+    ASSERT_EQ(f.power->ruleSessions().size(), 1u);
     EXPECT_EQ(callFromScript(QStringLiteral("Stop")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(model.stops, 1);
+    EXPECT_FALSE(f.power->isActive());
+    EXPECT_EQ(f.model->rules().status(f.settings->rules().front()), RuleStatus::paused);
     EXPECT_EQ(callFromScript(QStringLiteral("IsKeepingAwake")).arguments().value(0), QVariant(false));
     // Stopping when nothing runs succeeds too.
     EXPECT_EQ(callFromScript(QStringLiteral("Stop")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(model.stops, 2);
+    EXPECT_FALSE(f.power->isActive());
 }
 
 TEST_F(AutomationServiceBusTest, TheNameBelongsToOneInstance) {
     QDBusConnection other =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
+    AutomationService another{[this]() -> AppModel& { return *f.model; }};
     AutomationBus second(other);
-    EXPECT_EQ(failureKind(second.publish()), Error::Kind::inUse);
+    EXPECT_EQ(failureKind(second.publish(&another)), Error::Kind::inUse);
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
 }
 
@@ -191,22 +229,22 @@ TEST_F(AutomationServiceBusTest, VellmoractlRunsTheActions) {
     CtlRun run = vellmoractl({"start", "--minutes", "90"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Keeping your computer awake for 1 hour, 30 minutes.\n"));
-    ASSERT_EQ(model.starts.size(), 1);
-    EXPECT_EQ(model.starts.at(0).mode, PowerSession::Mode::display);
+    ASSERT_TRUE(manual());
+    EXPECT_EQ(manual()->mode, PowerSession::Mode::display);
 
     run = vellmoractl({"start", "--mode=system"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, QStringLiteral("Keeping your computer awake until you stop it.\n"));
-    ASSERT_EQ(model.starts.size(), 2);
-    EXPECT_EQ(model.starts.at(1).seconds, std::nullopt);
-    EXPECT_EQ(model.starts.at(1).mode, PowerSession::Mode::system);
+    ASSERT_TRUE(manual());
+    EXPECT_EQ(manual()->seconds, std::nullopt);
+    EXPECT_EQ(manual()->mode, PowerSession::Mode::system);
 
     run = vellmoractl({"status"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, QStringLiteral("true\n"));
     run = vellmoractl({"stop"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(model.stops, 1);
+    EXPECT_FALSE(f.power->isActive());
     EXPECT_EQ(vellmoractl({"status"}).out, QStringLiteral("false\n"));
 }
 
@@ -229,7 +267,7 @@ TEST_F(AutomationServiceBusTest, VellmoractlReportsUsageAndRefusals) {
     const CtlRun refused = vellmoractl({"start", "--minutes", "1e300"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")));
-    EXPECT_TRUE(model.starts.isEmpty());
+    EXPECT_FALSE(f.power->isActive());
 
     const CtlRun help = vellmoractl({"--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -254,7 +292,7 @@ TEST_F(AutomationServiceBusTest, CallsFromAnotherUserAreRefused) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")))
         << run.err.toStdString();
-    EXPECT_TRUE(model.starts.isEmpty());
+    EXPECT_FALSE(f.power->isActive());
 }
 
 TEST_F(AutomationServiceBusTest, VellmoractlWithoutABusOrAService) {

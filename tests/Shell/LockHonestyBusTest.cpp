@@ -3,8 +3,8 @@
 // the tooltip, the popover's subtitle and the automation's Start say.
 #include "Engine/AppModel.h"
 #include "Engine/PowerAssertionManager.h"
+#include "Platform/AutomationBus.h"
 #include "Shell/AppComposition.h"
-#include "Shell/AppModelKeepAwake.h"
 #include "Shell/AutomationService.h"
 #include "TestSupport.h"
 #include "Tray/CountdownHeader.h"
@@ -42,7 +42,7 @@ int logindLocks(const test::MockService& logind) {
 struct LockHonestyBusTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(test::servicesRunning());
-        ASSERT_TRUE(bus.publish());
+        ASSERT_TRUE(bus.publish(&service));
     }
     void TearDown() override {
         model.stop();
@@ -54,9 +54,8 @@ struct LockHonestyBusTest : ::testing::Test {
 
     AppComposition composition;
     AppModel& model = composition.model();
+    AutomationService service{[this]() -> AppModel& { return model; }};
     AutomationBus bus;
-    AppModelKeepAwake keepAwake{[this]() -> AppModel& { return model; }};
-    AutomationService service{bus, keepAwake};
     StatusItemController controller{model};
     CountdownHeader header{model};
 };
@@ -113,8 +112,7 @@ TEST_F(LockHonestyBusTest, AHungLogindNeverStopsTheMainThreadFromServing) {
 
     logind.thaw();
     ASSERT_TRUE(test::waitUntil([&] { return start.isFinished(); }));
-    EXPECT_EQ(answer(start), QCoreApplication::translate("StartKeepAwakeIntent",
-                                                         "Keeping your computer awake until you stop it."));
+    EXPECT_EQ(answer(start), QStringLiteral("Keeping your computer awake until you stop it."));
     EXPECT_EQ(logindLocks(logind), 1);
     QDBusPendingCall held = callFromScript("second", "IsKeepingAwake");
     ASSERT_TRUE(test::waitUntil([&] { return held.isFinished(); }));

@@ -29,7 +29,7 @@ TEST_F(SymbolTest, EveryNameIsMetByTheThemeOrByAGlyphOfOurOwn) {
     // hicolor holds none of these; they come from Adwaita behind it, or from our own glyphs.
     EXPECT_EQ(QIcon::themeName(), "hicolor");
     EXPECT_EQ(QIcon::fallbackThemeName(), "Adwaita");
-    EXPECT_GE(Symbol::knownNames().size(), 30);
+    EXPECT_GE(Symbol::knownNames().size(), 28);
     for (const QString& name : Symbol::knownNames()) {
         bool inTheme = false;
         for (const QString& themeName : Symbol::themeNames(name))
@@ -43,7 +43,7 @@ TEST_F(SymbolTest, EveryNameIsMetByTheThemeOrByAGlyphOfOurOwn) {
 
 TEST_F(SymbolTest, SymbolsTakeTheColourTheyAreGiven) {
     const QColor orange(0xF2, 0xA0, 0x0C);
-    const QImage image = Symbol::pixmap(QStringLiteral("gearshape.fill"), 24, orange).toImage();
+    const QImage image = Symbol::pixmap(QStringLiteral("emblem-system-symbolic"), 24, orange).toImage();
     bool found = false;
     for (int y = 0; y < image.height() && !found; ++y)
         for (int x = 0; x < image.width() && !found; ++x)
@@ -57,8 +57,8 @@ TEST_F(SymbolTest, SymbolsTakeTheColourTheyAreGiven) {
 TEST_F(SymbolTest, WithoutAThemeOurOwnGlyphsStandIn) {
     QIcon::setThemeName(QStringLiteral("no-such-theme"));
     QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
-    for (const char* name :
-         {"infinity", "circle", "plus", "chevron.right", "checkmark.circle.fill", "power"}) {
+    for (const char* name : {"infinity", "circle-outline", "list-add-symbolic", "go-next-symbolic",
+                             "emblem-ok-symbolic", "system-shutdown-symbolic"}) {
         EXPECT_TRUE(Symbol::hasDrawnGlyph(QString::fromLatin1(name)));
         EXPECT_GT(opaquePixels(Symbol::pixmap(QString::fromLatin1(name), 24, Qt::black)), 20) << name;
     }
@@ -69,7 +69,7 @@ TEST_F(SymbolTest, WithoutAThemeOurOwnGlyphsStandIn) {
 
 TEST_F(SymbolTest, TheClearAndRemoveMarksAreTheirSymbolsWhateverTheTheme) {
     // The themes' nearest names are other symbols (a backspace key, a bare dash): ours are drawn.
-    for (const char* name : {"xmark.circle.fill", "minus.circle.fill"}) {
+    for (const char* name : {"circle-cross-filled", "circle-minus-filled"}) {
         const QImage themed = Symbol::pixmap(QString::fromLatin1(name), 16, Qt::black, 2).toImage();
         QIcon::setThemeName(QStringLiteral("no-such-theme"));
         QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
