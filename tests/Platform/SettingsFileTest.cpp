@@ -302,7 +302,9 @@ TEST_F(SettingsFileTest, AFolderRemovedAndMadeAnewIsWatchedAgain) {
 
 namespace {
 // A hand editor in another thread: each edit reads the file, adds one key and saves, by rename or in place.
-void editInLoop(const QString& path, int edits, bool byRename, std::atomic<bool>& done) {
+// Between edits it waits (briefly) for a write of the program's, so the two race however slow the build.
+void editInLoop(const QString& path, int edits, bool byRename, const std::atomic<int>& programWrites,
+                std::atomic<bool>& done) {
     for (int i = 0; i < edits; ++i) {
         QJsonObject object;
         for (int tries = 0; tries < 1000; ++tries) { // a read in the middle of the program's write retries
@@ -328,7 +330,9 @@ void editInLoop(const QString& path, int edits, bool byRename, std::atomic<bool>
             out.close();
         }
         if (byRename) ::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData());
-        std::this_thread::sleep_for(std::chrono::microseconds(1500));
+        const int seen = programWrites;
+        for (int wait = 0; wait < 100 && programWrites == seen; ++wait)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     done = true;
 }
@@ -341,10 +345,12 @@ TEST_F(SettingsFileTest, NoHandEditIsLostToTheProgramsWrites) {
         writeFile("{}\n");
         SettingsFile store(path, SettingsFile::Limits{.settleMs = 300});
         std::atomic<bool> done = false;
-        std::thread editor(editInLoop, path, 200, byRename, std::ref(done));
+        std::atomic<int> programWrites = 0;
+        std::thread editor(editInLoop, path, 200, byRename, std::cref(programWrites), std::ref(done));
         int writes = 0;
         while (!done) {
             (void)store.setInteger("vellmora_count", ++writes);
+            programWrites = writes;
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::microseconds(700));
         }
