@@ -27,10 +27,6 @@
 
 namespace {
 
-QString text(const char* key) {
-    return QCoreApplication::translate("CountdownHeader", key);
-}
-
 constexpr double topPadding = 20;
 constexpr double bottomPadding = 16;
 constexpr double stackSpacing = 12;
@@ -407,7 +403,8 @@ CountdownHeader::Centre CountdownHeader::centre(const State& s, const QLocale& l
         c.showsCountdown = true;
         c.owlAwake = !s.holdsNothing; // no lock: the owl sleeps, whatever the clock says
         c.time = countdownText(remainingSeconds(*lead, s.now));
-        c.untilText = text("until %1").arg(endTimeText(*lead->end, locale));
+        c.untilText =
+            QCoreApplication::translate("CountdownHeader", "until %1").arg(endTimeText(*lead->end, locale));
         return c;
     }
     c.owlAwake = s.isActive && !s.holdsNothing;
@@ -429,11 +426,12 @@ QString CountdownHeader::title(const State& s) {
 
 QString CountdownHeader::subtitle(const State& s) {
     const PowerSession* lead = s.leading();
-    if (!lead) return text("No session or rule is active");
-    if (s.holdsNothing) return text("No power service answered");
+    if (!lead) return QCoreApplication::translate("CountdownHeader", "No session or rule is active");
+    if (s.holdsNothing) return QCoreApplication::translate("CountdownHeader", "No power service answered");
     if (lead->source == PowerSession::Source::rule) return lead->reason;
-    if (lead->mode == PowerSession::Mode::system) return text("The display can sleep");
-    return text("The display stays on");
+    if (lead->mode == PowerSession::Mode::system)
+        return QCoreApplication::translate("CountdownHeader", "The display can sleep");
+    return QCoreApplication::translate("CountdownHeader", "The display stays on");
 }
 
 QString CountdownHeader::noLockText() {
@@ -442,7 +440,8 @@ QString CountdownHeader::noLockText() {
 
 std::optional<QString> CountdownHeader::badge(const State& s) {
     if (s.sessions.size() < 2) return std::nullopt;
-    return text("+%1").arg(static_cast<qlonglong>(s.sessions.size() - 1));
+    return QCoreApplication::translate("CountdownHeader", "+%1")
+        .arg(static_cast<qlonglong>(s.sessions.size() - 1));
 }
 
 QString CountdownHeader::accessibilitySummary(const State& s) {
