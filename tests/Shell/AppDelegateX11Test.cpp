@@ -545,13 +545,14 @@ TEST_F(AppDelegateX11Test, SettingsCloseAndQuitAreShortcutsOfEveryWindow) {
     QString walkthrough;
     ASSERT_TRUE(test::waitUntil([&] { return !(walkthrough = visibleWindow(welcome)).isEmpty(); }));
     // The keys go again until they take: the application may still be taking the focus the window
-    // manager just gave.
-    const auto pressUntil = [](const QString& window, const QString& keys,
-                               const std::function<bool()>& done) {
+    // manager just gave. A key that closes its window waits longer before it goes again, so a slow build
+    // never sends the second press to the window that gets the focus next.
+    const auto pressUntil = [](const QString& window, const QString& keys, const std::function<bool()>& done,
+                               int settleMs = 500) {
         return test::waitUntil([&] {
             if (done()) return true;
             press(window, keys);
-            return test::waitUntil(done, 500);
+            return test::waitUntil(done, settleMs);
         });
     };
 
@@ -559,8 +560,8 @@ TEST_F(AppDelegateX11Test, SettingsCloseAndQuitAreShortcutsOfEveryWindow) {
         return !visibleWindow(settings).isEmpty();
     })) << app.stderrText().toStdString();
     const QString settingsWindow = visibleWindow(settings);
-    EXPECT_TRUE(
-        pressUntil(walkthrough, QStringLiteral("ctrl+w"), [&] { return visibleWindow(welcome).isEmpty(); }));
+    const auto walkthroughClosed = [&] { return visibleWindow(welcome).isEmpty(); };
+    EXPECT_TRUE(pressUntil(walkthrough, QStringLiteral("ctrl+w"), walkthroughClosed, 4000));
     EXPECT_FALSE(visibleWindow(settings).isEmpty()) << "Ctrl+W closes only its own window";
     EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Ambiguous shortcut")))
         << app.stderrText().toStdString();
