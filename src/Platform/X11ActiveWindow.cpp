@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/X11ActiveWindow.h"
 
+#include "Platform/X11Connection.h"
+
 #include <QSocketNotifier>
 #include <cstdlib>
 #include <cstring>
@@ -16,20 +18,10 @@ X11ActiveWindow::~X11ActiveWindow() {
 
 Result<void> X11ActiveWindow::start() {
     if (connection) return {};
-    const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
-    if (name.isEmpty()) return Error{QStringLiteral("no X11 display"), Error::Kind::unavailable};
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(name.constData(), &screenNumber);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c) xcb_disconnect(c);
-        return Error{QStringLiteral("cannot connect to the X11 display %1").arg(QString::fromLocal8Bit(name)),
-                     Error::Kind::unavailable};
-    }
-    connection = c;
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    root = it.data->root;
+    auto opened = X11Connection::open(display);
+    if (!opened) return opened.error();
+    connection = opened->connection;
+    root = opened->root;
     activeAtom = atom("_NET_ACTIVE_WINDOW");
     utf8Atom = atom("UTF8_STRING");
     gtkAtom = atom("_GTK_APPLICATION_ID");
@@ -44,12 +36,7 @@ Result<void> X11ActiveWindow::start() {
 }
 
 uint32_t X11ActiveWindow::atom(const char* name) {
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply) return XCB_ATOM_NONE;
-    const uint32_t value = reply->atom;
-    free(reply);
-    return value;
+    return X11Connection{connection, root}.atom(name);
 }
 
 std::optional<QByteArray> X11ActiveWindow::property(uint32_t window, uint32_t name, uint32_t type,

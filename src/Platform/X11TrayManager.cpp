@@ -1,23 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/X11TrayManager.h"
 
+#include "Platform/X11Connection.h"
+
 #include <QSocketNotifier>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
-
-namespace {
-
-uint32_t internAtom(xcb_connection_t* connection, const QByteArray& name) {
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData());
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply) return XCB_ATOM_NONE;
-    const uint32_t value = reply->atom;
-    free(reply);
-    return value;
-}
-
-} // namespace
 
 X11TrayManager::X11TrayManager(QByteArray displayName, QObject* parent)
     : QObject(parent), display(std::move(displayName)) {}
@@ -29,22 +18,12 @@ X11TrayManager::~X11TrayManager() {
 
 Result<void> X11TrayManager::start() {
     if (connection) return {};
-    const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
-    if (name.isEmpty()) return Error{QStringLiteral("no X11 display"), Error::Kind::unavailable};
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(name.constData(), &screenNumber);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c) xcb_disconnect(c);
-        return Error{QStringLiteral("cannot connect to the X11 display %1").arg(QString::fromLocal8Bit(name)),
-                     Error::Kind::unavailable};
-    }
-    connection = c;
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    root = it.data->root;
-    selection = internAtom(connection, "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber));
-    managerAtom = internAtom(connection, "MANAGER");
+    auto opened = X11Connection::open(display);
+    if (!opened) return opened.error();
+    connection = opened->connection;
+    root = opened->root;
+    selection = opened->atom("_NET_SYSTEM_TRAY_S" + QByteArray::number(opened->screen));
+    managerAtom = opened->atom("MANAGER");
     // MANAGER goes to the root window with the structure mask.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
