@@ -221,7 +221,9 @@ QWidget* OnboardingView::readyPage() {
     QString detail = tr("This desktop's panel shows no icon for Vellmora. Open Vellmora again from the "
                         "app launcher for the timer, rules and settings; right‑click it there to keep "
                         "your computer awake or to stop.");
-    if (panel.isGnome) detail += tr(" The AppIndicator extension puts the owl in the top bar.");
+    if (panel.isGnome)
+        detail = tr("%1 %2", "two sentences in a row")
+                     .arg(detail, tr("The AppIndicator extension puts the owl in the top bar."));
     return new OnboardingPage(tr("Open it from the launcher"), detail, new WakeIllustration,
                               shortcut && shortcutWorks ? shortcutHint(*shortcut) : nullptr);
 }

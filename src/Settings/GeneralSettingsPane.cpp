@@ -163,15 +163,21 @@ QString GeneralSettingsPane::panelIconFooter(const PanelPresence& presence) {
         QString footer =
             tr("The panel on this desktop shows no icon for Vellmora. Open Vellmora from the app "
                "launcher instead; right-click it there to keep your computer awake or to stop.");
-        if (presence.isGnome) footer += tr(" The AppIndicator extension shows the owl in the top bar.");
+        if (presence.isGnome)
+            footer = tr("%1 %2", "two sentences in a row")
+                         .arg(footer, tr("The AppIndicator extension shows the owl in the top bar."));
         return footer;
     }
     QString footer = tr("A click with the other mouse button does the other action.");
     if (presence.clickOpensMenu)
-        footer += tr(" This panel opens the menu on a click, so the left-click choice applies to a double "
-                     "click.");
+        footer = tr("%1 %2", "two sentences in a row")
+                     .arg(footer, tr("This panel opens the menu on a click, so the left-click choice applies "
+                                     "to a double click."));
     if (presence.showsItem() && !presence.showsLabel)
-        footer += tr(" This panel shows no text beside the icon; its tooltip has the remaining time.");
+        footer =
+            tr("%1 %2", "two sentences in a row")
+                .arg(footer, tr("This panel shows no text beside the icon; its tooltip has the remaining "
+                                "time."));
     return footer;
 }
 
