@@ -157,8 +157,8 @@ class CountdownHeader::CentreView : public QWidget {
   private:
     // The time's text on its line, a little wider each way for the glyphs' antialiased edges: it lies
     // inside the ring's inner circle, so the ring has nothing to redraw for it.
-    QRect timeLine() {
-        const CentreLayout& l = layoutFor(now.time);
+    QRect timeLine() { return timeLine(layoutFor(now.time)); }
+    static QRect timeLine(const CentreLayout& l) {
         return QRectF(l.timeText.left(), l.timeBox.top(), l.timeText.width(), l.timeBox.height())
             .toAlignedRect()
             .adjusted(-3, -1, 3, 1);
@@ -203,10 +203,13 @@ class CountdownHeader::CentreView : public QWidget {
 
     void paintCountdown(QPainter& p, const Centre& c, Appearance a) {
         const CentreLayout l = layoutFor(c.time);
-        // A new second repaints the time's line alone: the owl and the end time stay as they are.
+        // A new second repaints the time's line alone, a frame of the ring's head a part of its band:
+        // what lies outside the repainted part stays as it is.
         if (dirty.intersects(l.owl.toAlignedRect())) p.fillPath(owlOutline(l.owl), Theme::accent(a));
-        paintTime(p, l, c.time, Theme::labelColor(a));
-        if (!dirty.intersects(l.untilBox.toAlignedRect())) return;
+        if (dirty.intersects(timeLine(l))) paintTime(p, l, c.time, Theme::labelColor(a));
+        QRectF until(0, l.untilBox.top(), l.untilWidth, l.untilBox.height());
+        until.moveCenter(l.untilBox.center());
+        if (!dirty.intersects(until.toAlignedRect())) return;
         const QFontMetricsF untilMetrics(untilFont());
         p.setFont(untilFont());
         p.setPen(Theme::secondary(a));
@@ -518,7 +521,7 @@ void CountdownHeader::paintTexts(QPainter& p, const QRectF& area, const State& s
     p.restore();
 }
 
-void CountdownHeader::paintEvent(QPaintEvent*) {
+void CountdownHeader::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const Environment env = Environment::of(this);
@@ -526,7 +529,10 @@ void CountdownHeader::paintEvent(QPaintEvent*) {
     Surface::background(p, SurfaceStyle::header, shape, env);
     const double top = topPadding + ringSide + stackSpacing;
     const QRectF area(sidePadding, top, width() - 2 * sidePadding, textBlockHeight());
-    paintTexts(p, area, faded, 1 - titleFade);
-    paintTexts(p, area, current, titleFade);
+    // Under a frame of the ring the texts stay as they are.
+    if (event->rect().intersects(area.toAlignedRect())) {
+        paintTexts(p, area, faded, 1 - titleFade);
+        paintTexts(p, area, current, titleFade);
+    }
     Surface::overlay(p, SurfaceStyle::header, shape, env);
 }
