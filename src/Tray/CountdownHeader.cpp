@@ -18,12 +18,15 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLineF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -95,8 +98,10 @@ class CountdownHeader::CentreView : public QWidget {
         // A new second changes only the time's line.
         connect(tick, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             tickFade = v.toDouble();
+            if (!showsChangeSince(tickPainted)) return;
+            tickPainted = tickFade;
             if (previousTime.size() == now.time.size())
-                update(timeLine());
+                update(rollingPart());
             else
                 update();
         });
@@ -128,8 +133,14 @@ class CountdownHeader::CentreView : public QWidget {
             swap->animate(0.0, 1.0, reduce);
         } else if (next.showsCountdown && next.time != now.time) {
             previousTime = now.time;
-            tickFade = 0;
+            tickFade = tickPainted = 0;
             tickReduced = reduce;
+            const CentreLayout& old = layoutFor(previousTime);
+            const QRectF oldText = old.timeText;
+            const QFont oldFont = old.timeFont;
+            const CentreLayout& l = layoutFor(next.time);
+            rollKeepsColumns = !reduce && previousTime.size() == next.time.size() && oldFont == l.timeFont &&
+                               oldText == l.timeText;
             tick->animate(0.0, 1.0, reduce);
         }
         if (next.owlAwake != now.owlAwake) owl->animate(openness, next.owlAwake ? 1.0 : 0.0, reduce);
@@ -139,7 +150,7 @@ class CountdownHeader::CentreView : public QWidget {
         now = next;
         accent = isActive;
         if (onlyTheTime)
-            update(timeLine());
+            update(rollingPart());
         else
             update();
     }
@@ -162,6 +173,59 @@ class CountdownHeader::CentreView : public QWidget {
         return QRectF(l.timeText.left(), l.timeBox.top(), l.timeText.width(), l.timeBox.height())
             .toAlignedRect()
             .adjusted(-3, -1, 3, 1);
+    }
+
+    // Whether the roll, or its cross-fade, shows a change since the frame painted at progress painted:
+    // the digits' opacity follows the progress, and a step of 1/255 of it comes before half a device
+    // pixel of their travel at any size the time is drawn in. The spring's slow tail waits for its
+    // last frame.
+    bool showsChangeSince(double painted) const {
+        const double shown = std::clamp(tickFade, 0.0, 1.0); // an overshoot of the spring is drawn at 1
+        return tickFade == 1 || std::abs(shown - std::clamp(painted, 0.0, 1.0)) * 255 >= 1;
+    }
+
+    // What a roll changes: the columns of the characters that differ, where the two texts fill the line
+    // alike and no cross-fade runs over the ones that stay; the whole line otherwise.
+    QRect rollingPart() {
+        const CentreLayout& l = layoutFor(now.time);
+        if (!rollKeepsColumns || previousTime.size() != now.time.size()) return timeLine(l);
+        const std::vector<double>& x = columns(l, now.time);
+        QRectF part;
+        for (qsizetype i = 0; i < now.time.size(); ++i)
+            if (now.time[i] != previousTime[i])
+                part |=
+                    QRectF(l.timeText.left() + x[i], l.timeBox.top(), x[i + 1] - x[i], l.timeBox.height());
+        return part.toAlignedRect().adjusted(-3, -1, 3, 1);
+    }
+
+    // Where each character of the time starts on its line, and where the last one ends: measured once
+    // per text, not in every frame of the roll.
+    const std::vector<double>& columns(const CentreLayout& l, const QString& text) {
+        if (text != columnsText || l.timeFont != columnsFont) {
+            const QFontMetricsF m(l.timeFont);
+            columnStarts.clear();
+            for (qsizetype i = 0; i <= text.size(); ++i)
+                columnStarts.push_back(m.horizontalAdvance(text.left(i)));
+            columnsText = text;
+            columnsFont = l.timeFont;
+        }
+        return columnStarts;
+    }
+
+    // One character of the rolling time, shaped once per font.
+    const QStaticText& glyph(QChar c, const QFont& font) {
+        if (font != glyphFont) {
+            glyphs.clear();
+            glyphFont = font;
+        }
+        auto it = glyphs.find(c);
+        if (it == glyphs.end()) {
+            QStaticText text{QString(c)};
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(QTransform(), font);
+            it = glyphs.insert(c, text);
+        }
+        return *it;
     }
 
     // The layout changes with the time's text only, and the owl's outline with its place: both are
@@ -240,30 +304,36 @@ class CountdownHeader::CentreView : public QWidget {
             p.restore();
             return;
         }
-        const double baseline = box.top() + (box.height() - m.height()) / 2 + m.ascent();
+        const double top = box.top() + (box.height() - m.height()) / 2;
         const double t = std::clamp(tickFade, 0.0, 1.0);
         const DigitRoll roll = digitRoll(t, m.height());
+        const std::vector<double>& x = columns(l, text);
         p.save();
         p.setClipRect(box);
-        for (int i = 0; i < text.size(); ++i) {
-            const double x = l.timeText.left() + m.horizontalAdvance(text.left(i));
-            const QString now = text.mid(i, 1);
-            const QString old = previousTime.mid(i, 1);
-            if (now == old) {
-                p.drawText(QPointF(x, baseline), now);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QPointF at(l.timeText.left() + x[i], top);
+            const QStaticText& now = glyph(text[i], l.timeFont);
+            if (text[i] == previousTime[i]) {
+                if (dirty.intersects(QRectF(at, now.size()).toAlignedRect())) p.drawStaticText(at, now);
                 continue;
             }
             const double base = p.opacity();
             p.setOpacity(base * (1 - t));
-            p.drawText(QPointF(x, baseline + roll.outgoing), old);
+            p.drawStaticText(at + QPointF(0, roll.outgoing), glyph(previousTime[i], l.timeFont));
             p.setOpacity(base * t);
-            p.drawText(QPointF(x, baseline + roll.incoming), now);
+            p.drawStaticText(at + QPointF(0, roll.incoming), now);
             p.setOpacity(base);
         }
         p.restore();
     }
 
     QRect dirty;
+    std::vector<double> columnStarts;
+    QString columnsText;
+    QFont columnsFont;
+    QHash<QChar, QStaticText> glyphs;
+    QFont glyphFont;
+    bool rollKeepsColumns = false;
     CentreLayout laidOut;
     QString laidOutTime;
     QSize laidOutSize;
@@ -277,6 +347,7 @@ class CountdownHeader::CentreView : public QWidget {
     bool tickReduced = false;
     double swapFade = 1;
     double tickFade = 1;
+    double tickPainted = 1; // the roll's progress in the last frame asked for
     double openness = 0;
     Motion* swap;
     Motion* tick;

@@ -370,6 +370,35 @@ TEST(CountdownRing, RepaintsTheHeadsStretchAndTheWholeArcOnlyWhenItsColoursMoved
     }
 }
 
+// The digits that change roll in their own columns: a second that changes the last digit repaints
+// that digit's column of the ring's hollow, not the whole time.
+TEST(CountdownHeader, ANewSecondRepaintsTheColumnsOfTheDigitsThatChange) {
+    CountdownHeader header;
+    header.resize(288, header.sizeHint().height());
+    header.setState(state({manual(3600)}, 601)); // 59:59
+    header.show();
+    ASSERT_TRUE(test::waitUntil([&] { return header.isVisible(); }, 2000));
+    test::spin(300);
+    QWidget* centre = nullptr;
+    for (QWidget* child : header.findChildren<QWidget*>())
+        if (child != header.ring() && child->geometry() == header.ring()->geometry()) centre = child;
+    ASSERT_NE(centre, nullptr);
+    PaintProbe probe;
+    centre->installEventFilter(&probe);
+    header.setState(state({manual(3600)}, 602)); // 59:58
+    ASSERT_TRUE(test::waitUntil([&] { return !header.ring()->isSweeping(); }, 3000));
+    test::spin(600); // the digits' roll settles
+    const CountdownHeader::CentreLayout l = CountdownHeader::centreLayout("59:58", QRectF(centre->rect()));
+    const QFontMetricsF m(l.timeFont);
+    const double lastDigit = l.timeText.right() - m.horizontalAdvance("8");
+    // Frames of the ring's head repaint the band of the ring under it too; the time's text is what counts.
+    const QRect text = l.timeText.toAlignedRect().adjusted(-6, 0, 6, 0);
+    const QRect painted = (probe.painted & text).boundingRect();
+    EXPECT_FALSE(painted.isEmpty());
+    EXPECT_GE(painted.left(), lastDigit - 4) << painted.left();
+    EXPECT_LE(painted.right(), l.timeText.right() + 4) << painted.right();
+}
+
 TEST(CountdownRing, ArcStartsAtTopAndGrowsClockwise) {
     // A quarter arc: drawn in the top-right quadrant, nothing of it in the top-left one.
     QImage image(132, 132, QImage::Format_ARGB32_Premultiplied);
