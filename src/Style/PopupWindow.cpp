@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Style/PopupWindow.h"
 
+#include "Base/Log.h"
+#include "Platform/PlasmaShellSurface.h"
 #include "Platform/X11Struts.h"
 #include "Style/WindowShape.h"
 
@@ -139,6 +141,12 @@ void PopupWindow::showAt(const QRect& item, int gap) {
     adjustSize();
     fitRoom();
     place();
+    // Where the compositor maps the popup as a window of its own, KDE would list it as a task.
+    if (QGuiApplication::platformName() == QLatin1String("wayland") && !isVisible()) {
+        create();
+        if (const auto marked = PlasmaShellSurface::skipTaskbar(*windowHandle()); !marked)
+            qCDebug(Log::ui, "The popup may show as a task: %s", qPrintable(marked.error().message));
+    }
     show();
 }
 
