@@ -3,6 +3,7 @@
 
 #include "Onboarding/OnboardingView.h"
 #include "Style/ScreenFit.h"
+#include "Style/ScrollBarStyle.h"
 
 #include <QCloseEvent>
 #include <QScrollArea>
@@ -36,6 +37,7 @@ OnboardingWindow::OnboardingWindow(std::optional<Shortcut> shortcut)
     auto* area = new QScrollArea(win.get());
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBarStyle::useFor(*area);
     area->setWidget(content);
     layout->addWidget(area);
     win->setWindowTitle(QString::fromUtf8(windowTitle));
