@@ -64,31 +64,31 @@ TEST(ScrollBarStyle, IsThinWithoutArrowsAndItsThumbIsThePage) {
 }
 
 TEST(ScrollBarStyle, ClicksAndDragsReachWhatIsDrawn) {
+    // Each act returns the value it should leave.
     struct Case {
         const char* name;
         int startValue;
-        std::function<void(Pane&)> act;
-        std::function<int(Pane&)> expected;
+        std::function<int(Pane&)> act;
     };
     const Case cases[] = {
         {"a click below the thumb pages down", 0,
          [](Pane& p) {
              p.click({5, p.thumb().bottom() + 20});
-         },
-         [](Pane& p) { return p.bar().pageStep(); }},
+             return p.bar().pageStep();
+         }},
         {"a click above the thumb pages up", 900,
          [](Pane& p) {
              p.click({5, p.thumb().top() - 20});
-         },
-         [](Pane& p) { return 900 - p.bar().pageStep(); }},
+             return 900 - p.bar().pageStep();
+         }},
         {"the thumb dragged to the end scrolls to the end", 0,
          [](Pane& p) {
              const QPoint grip = p.thumb().center();
              p.mouse(QEvent::MouseButtonPress, grip);
              p.mouse(QEvent::MouseMove, grip + QPoint(0, p.bar().height()));
              p.mouse(QEvent::MouseButtonRelease, grip + QPoint(0, p.bar().height()));
-         },
-         [](Pane& p) { return p.bar().maximum(); }},
+             return p.bar().maximum();
+         }},
         {"the thumb dragged by half the free track scrolls half way", 0,
          [](Pane& p) {
              const int free = p.bar().height() - 2 * ScrollBarStyle::endInset - p.thumb().height();
@@ -96,14 +96,14 @@ TEST(ScrollBarStyle, ClicksAndDragsReachWhatIsDrawn) {
              p.mouse(QEvent::MouseButtonPress, grip);
              p.mouse(QEvent::MouseMove, grip + QPoint(0, free / 2));
              p.mouse(QEvent::MouseButtonRelease, grip + QPoint(0, free / 2));
-         },
-         [](Pane& p) { return p.bar().maximum() / 2; }},
+             return p.bar().maximum() / 2;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pane p;
         p.bar().setValue(c.startValue);
-        c.act(p);
-        EXPECT_NEAR(p.bar().value(), c.expected(p), p.bar().maximum() / 100 + 1);
+        const int expected = c.act(p);
+        EXPECT_NEAR(p.bar().value(), expected, p.bar().maximum() / 100 + 1);
     }
 }
