@@ -3,13 +3,11 @@
 
 #include "Base/Log.h"
 #include "Platform/PlasmaShellSurface.h"
-#include "Platform/X11Compositor.h"
 #include "Platform/X11Struts.h"
+#include "Style/WindowShape.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPainterPath>
-#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -139,7 +137,7 @@ void PopupWindow::showAt(const QRect& item, int gap) {
     anchored = true;
     anchorItem = item;
     anchorGap = gap;
-    shaped = cornerRadius > 0 && !X11Compositor::isRunning();
+    shaped = cornerRadius > 0 && WindowShape::isNeeded();
     adjustSize();
     fitRoom();
     place();
@@ -178,11 +176,7 @@ void PopupWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A new height keeps the side facing the panel where it was.
     if (anchored) place();
-    if (shaped) {
-        QPainterPath rounded;
-        rounded.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-        setMask(QRegion(rounded.toFillPolygon().toPolygon()));
-    }
+    if (shaped) WindowShape::cut(*this, {QRectF(rect()), cornerRadius});
 }
 
 void PopupWindow::keyPressEvent(QKeyEvent* event) {
