@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real vellmora in Debian's real Plasma panel under KWin Wayland: the idle owl takes the panel's own
-// text colour, on the first login's Breeze light panel and, launched after the user chose Breeze Dark, on
-// the dark one. (Plasma's tray draws an item's themed icon again only when the item announces a new one,
-// so an owl already showing keeps its colour through a switch until its next change.)
+// text colour, on the first login's Breeze light panel, through a switch to Breeze Dark while it shows
+// (Plasma draws a tray item's themed icon again only when the item announces it), and launched on the dark
+// panel.
 // Screenshots go to build/gallery/plasma-*.png.
 #include "Contrast.h"
 #include "KWinSession.h"
@@ -141,13 +141,16 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
 
     struct Case {
         const char* name;
-        QStringList colourScheme; // what the user applies before looking; none for the first login's look
+        QStringList colourScheme; // what the user applies before looking; none to keep the look
         QStringList desktopTheme;
+        bool launches; // the program starts after the look is chosen, rather than running through the switch
     };
     const Case cases[] = {
-        {"light", {}, {}},
-        {"dark", {QStringLiteral("BreezeDark")}, {QStringLiteral("breeze-dark")}},
+        {"light", {}, {}, true},
+        {"dark", {QStringLiteral("BreezeDark")}, {QStringLiteral("breeze-dark")}, false},
+        {"dark-launched", {}, {}, true},
     };
+    std::optional<test::RunningProgram> app;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.colourScheme.isEmpty()) {
@@ -155,10 +158,14 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
             ASSERT_TRUE(runs(QStringLiteral("plasma-apply-desktoptheme"), c.desktopTheme));
         }
         const QRgb ground = before.pixel(panel.center().x(), panel.center().y());
-        test::RunningProgram app(program, QProcessEnvironment::systemEnvironment());
-        ASSERT_TRUE(app.isRunning());
-        ASSERT_TRUE(test::waitUntil([] { return !registeredItems().isEmpty(); }, 10000))
-            << "the item never registered";
+        if (c.launches) {
+            app.reset();
+            ASSERT_TRUE(test::waitUntil([] { return registeredItems().isEmpty(); }, 10000));
+            app.emplace(program, QProcessEnvironment::systemEnvironment());
+            ASSERT_TRUE(app->isRunning());
+            ASSERT_TRUE(test::waitUntil([] { return !registeredItems().isEmpty(); }, 10000))
+                << "the item never registered";
+        }
         QImage shot;
         QRgb fill = ground;
         // The owl is in and drawn in its final colour once two screenshots agree.
@@ -169,9 +176,8 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
                 shot = screenshot(QStringLiteral("1-owl-%1").arg(QLatin1String(c.name)));
                 const QRgb now = shot.pixel(panel.center().x(), panel.center().y());
                 if (first != shot || (!c.colourScheme.isEmpty() && now == ground)) return false;
-                // The item keeps its place when only the colours change.
-                if (c.colourScheme.isEmpty())
-                    owl = firstChange(before, shot, panel.adjusted(panel.width() / 2, 0, 0, 0));
+                // The item keeps its place when only the colours change, and when it comes again.
+                if (owl.isNull()) owl = firstChange(before, shot, panel.adjusted(panel.width() / 2, 0, 0, 0));
                 fill = fillColour(shot, owl, now);
                 return owl.width() >= 10 && owl.height() >= 10 && fill != now;
             },
