@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What tests under run-with-services --kwin / --plasma ask of the real KWin: a screenshot of the screen
-// through its ScreenShot2 service, which writes the raw pixels into a pipe it is handed.
+// What tests under run-with-services --kwin / --plasma ask of the real KWin: a screenshot of the screen,
+// through its ScreenShot2 service, which writes the raw pixels into a pipe it is handed, or, where KWin
+// draws as a window on an X display of the harness, from that window.
 
+#include <QByteArray>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,13 +14,66 @@
 #include <QDBusUnixFileDescriptor>
 #include <QImage>
 #include <QVariantMap>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace test {
 
+// The largest mapped window on an X display: the one KWin draws its output in.
+inline QImage largestWindowPixels(const QByteArray& display) {
+    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    QImage image;
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return image;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_window_t best = 0;
+    int width = 0, height = 0;
+    if (auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            auto* attributes =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+            auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
+            if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                geometry->width * geometry->height > width * height) {
+                best = children[i];
+                width = geometry->width;
+                height = geometry->height;
+            }
+            free(attributes);
+            free(geometry);
+        }
+        free(tree);
+    }
+    if (best) {
+        auto* reply = xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, best, 0, 0, uint16_t(width), uint16_t(height), ~0u),
+            nullptr);
+        // 24 and 32 bit visuals both come as four bytes a pixel, blue first; the fourth byte is no alpha.
+        if (reply && xcb_get_image_data_length(reply) == width * height * 4) {
+            image = QImage(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32).copy();
+            for (int y = 0; y < height; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < width; ++x)
+                    line[x] |= 0xff000000u;
+            }
+        }
+        free(reply);
+    }
+    xcb_disconnect(c);
+    return image;
+}
+
 // The whole screen as KWin composes it; a null image when KWin does not answer.
 inline QImage kwinScreenshot() {
+    // KWin 6 without a GPU composites with QPainter, and offers no screenshot then.
+    const QByteArray display = qgetenv("VELLMORA_TEST_KWIN_X11_DISPLAY");
+    if (!display.isEmpty()) return largestWindowPixels(display);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return {};
     auto call = QDBusMessage::createMethodCall(
