@@ -3,7 +3,8 @@
 
 // What tests under run-with-services --kwin / --plasma ask of the real KWin: a screenshot of the screen,
 // through its ScreenShot2 service, which writes the raw pixels into a pipe it is handed, or, where KWin
-// draws as a window on an X display of the harness, from that window.
+// draws as a window on an X display of the harness, from that window; and closing the windows it shows,
+// through a script it runs.
 
 #include <QByteArray>
 #include <QDBusArgument>
@@ -13,6 +14,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QImage>
+#include <QTemporaryFile>
 #include <QVariantMap>
 #include <cstdlib>
 #include <fcntl.h>
@@ -108,6 +110,34 @@ inline QImage kwinScreenshot() {
     // A copy: the image would otherwise keep pointing into the buffer, also after an in-place conversion.
     const QImage view(reinterpret_cast<const uchar*>(data.constData()), width, height, stride, format);
     return view.copy().convertToFormat(QImage::Format_RGB32);
+}
+
+// Asks every window KWin shows to close (KWin 6 lists them in windowList, KWin 5 in clientList); false when
+// KWin did not take the script.
+inline bool kwinCloseWindows() {
+    QTemporaryFile script;
+    if (!script.open()) return false;
+    script.write("for (const w of (workspace.windowList ? workspace.windowList() : workspace.clientList()))\n"
+                 "    if (w.normalWindow || w.dialog) w.closeWindow();\n");
+    script.close();
+    const QString kwin = QStringLiteral("org.kde.KWin");
+    const QString plugin = QStringLiteral("vellmora-test-close-windows");
+    auto scripting = [&](const QString& method, const QVariantList& args) {
+        auto call = QDBusMessage::createMethodCall(kwin, QStringLiteral("/Scripting"),
+                                                   QStringLiteral("org.kde.kwin.Scripting"), method);
+        call.setArguments(args);
+        return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    };
+    scripting(QStringLiteral("unloadScript"), {plugin});
+    const QDBusMessage loaded = scripting(QStringLiteral("loadScript"), {script.fileName(), plugin});
+    if (loaded.type() != QDBusMessage::ReplyMessage || loaded.arguments().value(0).toInt() < 0) return false;
+    const QDBusMessage ran = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(
+            kwin, QStringLiteral("/Scripting/Script%1").arg(loaded.arguments().value(0).toInt()),
+            QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run")),
+        QDBus::Block, 5000);
+    scripting(QStringLiteral("unloadScript"), {plugin});
+    return ran.type() == QDBusMessage::ReplyMessage;
 }
 
 } // namespace test
