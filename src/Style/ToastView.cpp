@@ -7,6 +7,7 @@
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
 #include "Style/WakeOwlShape.h"
+#include "Style/WindowShape.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -29,6 +30,7 @@ ToastView::ToastView(const QString& message, bool isAwake, QWidget* parent)
     setAccessibleName(message);
     connect(motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         popScale = v.toDouble();
+        if (cutsWindow) cutWindow();
         update();
     });
 }
@@ -48,6 +50,26 @@ double ToastView::scale() const {
 
 QRectF ToastView::capsuleRect() const {
     return QRectF(rect()).adjusted(margin, margin, -margin, -margin);
+}
+
+QRectF ToastView::drawnCapsule() const {
+    const QRectF capsule = capsuleRect();
+    const double s = scale();
+    QRectF drawn(QPointF(), capsule.size() * s);
+    drawn.moveCenter(capsule.center());
+    return drawn;
+}
+
+void ToastView::cutWindowToCapsule() {
+    cutsWindow = true;
+    cutWindow();
+}
+
+void ToastView::cutWindow() {
+    const QPointF offset = mapTo(window(), QPoint());
+    // A shape has no soft edge: kept a point inside the capsule, it leaves out the edge's half-covered
+    // pixels, which would show dark on a display that does not blend them.
+    WindowShape::cut(*window(), SurfaceShape::capsule(drawnCapsule().translated(offset)).inset(1));
 }
 
 void ToastView::showEvent(QShowEvent*) {
