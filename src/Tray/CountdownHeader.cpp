@@ -26,6 +26,7 @@
 #include <QStaticText>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -100,6 +101,7 @@ class CountdownHeader::CentreView : public QWidget {
             tickFade = v.toDouble();
             if (!showsChangeSince(tickPainted)) return;
             tickPainted = tickFade;
+            if (framed) framed();
             if (previousTime.size() == now.time.size())
                 update(rollingPart());
             else
@@ -110,6 +112,9 @@ class CountdownHeader::CentreView : public QWidget {
             update();
         });
     }
+
+    // Called with each frame of the roll, before it is painted.
+    std::function<void()> framed;
 
     void setCentre(const Centre& next, bool isActive) {
         const bool reduce = Environment::of(this).reduceMotion;
@@ -387,6 +392,8 @@ void CountdownHeader::build() {
     ringView->setFixedSize(ringSide, ringSide);
     centreView = new CentreView(this);
     centreView->setFixedSize(ringSide, ringSide);
+    // The ring's sweep and the digits' roll run in the same second: one paint for the frames of both.
+    centreView->framed = [this] { ringView->shareFrame(); };
     titleMotion = new Motion(std::nullopt, this);
     connect(titleMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         titleFade = v.toDouble();
