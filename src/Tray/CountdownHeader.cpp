@@ -604,7 +604,7 @@ void CountdownHeader::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::Antialiasing);
     const Environment env = Environment::of(this);
     const SurfaceShape shape{QRectF(rect()), 16};
-    Surface::background(p, SurfaceStyle::header, shape, env);
+    Surface::background(p, SurfaceStyle::header, shape, env, event->rect());
     const double top = topPadding + ringSide + stackSpacing;
     const QRectF area(sidePadding, top, width() - 2 * sidePadding, textBlockHeight());
     // Under a frame of the ring the texts stay as they are.
