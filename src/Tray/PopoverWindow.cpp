@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Tray/PopoverWindow.h"
 
+#include "Style/ScrollArea.h"
+
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -11,9 +13,7 @@ PopoverWindow::PopoverWindow(QWidget* view) : content(view) {
     setCornerRadius(12); // the popover view's own corners
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area = newScrollArea(this);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setWidgetResizable(true);
     area->setAutoFillBackground(false);
