@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The settings file on the main thread: reading a hand edit of a file at the size cap, and a write of one
-// small setting beside a large rule list (every write checks, merges and replaces the whole file).
+// The settings file's cost on the main thread with many rules: the read at start, a hand edit read in,
+// one small setting written beside a large rule list, and a rule edit. The writes go on the store's own
+// thread; each iteration waits for its write (sync), which the main thread never does in the program, so
+// the time counted is the main thread's own: the call, and taking in what the writer reports.
 #include "BenchMain.h"
 
 #include "Engine/Rule.h"
@@ -8,11 +10,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <ctime>
 
 namespace {
 // Rules as a user makes them: one app each with a long name, a third on a schedule.
@@ -34,60 +38,109 @@ QByteArray fileWith(const QList<Rule>& list, bool warn) {
         .toJson();
 }
 
-// The most rules whose file stays under the cap.
-int rulesUnderTheCap() {
-    int low = 1, high = 10'000;
-    while (low < high) {
-        const int mid = (low + high + 1) / 2;
-        if (fileWith(rules(mid), true).size() <= SettingsFile::Limits{}.maximumSize)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return low;
-}
-
 void write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
 }
 
-// A hand edit of a file at the cap, read in as the watcher would (reload on the main thread).
-void readHandEditAtTheCap(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vellmora/defaults.json"));
-    const QList<Rule> list = rules(rulesUnderTheCap());
-    const QByteArray a = fileWith(list, true), b = fileWith(list, false);
-    write(path, a);
-    SettingsFile file(path);
-    bool flip = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        write(path, (flip = !flip) ? b : a);
-        state.ResumeTiming();
-        file.reload();
-    }
-    state.counters["bytes"] = double(a.size());
-    state.counters["rules"] = double(list.size());
+// The main thread's processor time, which waiting for the writer does not add to.
+double threadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
-BENCHMARK(readHandEditAtTheCap)->Unit(benchmark::kMillisecond);
 
-// One switch in the Safety pane with `rules` stored; the cap is raised where the list would not fit.
-void unrelatedWrite(benchmark::State& state) {
+struct Scratch {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vellmora/defaults.json"));
-    const QList<Rule> list = rules(int(state.range(0)));
-    const QByteArray bytes = fileWith(list, true);
-    write(path, bytes);
-    SettingsFile file(path, SettingsFile::Limits{.maximumSize = std::max<qint64>(bytes.size() * 2, 1 << 20)});
+    QString path = dir.filePath(QStringLiteral("vellmora/defaults.json"));
+    QList<Rule> list;
+    QByteArray bytes;
+    explicit Scratch(int count) : list(rules(count)), bytes(fileWith(list, true)) { write(path, bytes); }
+};
+
+// The store made at start over a file of N rules: read, parsed and the rules decoded, on the main thread.
+void startRead(benchmark::State& state) {
+    const Scratch scratch(int(state.range(0)));
+    for (auto _ : state) {
+        SettingsFile file(scratch.path);
+        SettingsStore settings{Defaults(file)};
+        benchmark::DoNotOptimize(settings.rules().size());
+    }
+    state.counters["bytes"] = double(scratch.bytes.size());
+}
+BENCHMARK(startRead)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// A hand edit of the file (one switch), read in as the folder watch does. Time: the main thread's
+// processor time until the store has it; counter: the time until then.
+void readHandEdit(benchmark::State& state) {
+    const Scratch scratch(int(state.range(0)));
+    const QByteArray other = fileWith(scratch.list, false);
+    SettingsFile file(scratch.path);
+    SettingsStore settings{Defaults(file)};
+    bool seen = false;
+    QObject::connect(&file, &SettingsFile::externalChange, [&seen] { seen = true; });
+    bool flip = false;
+    double untilRead = 0;
+    for (auto _ : state) {
+        write(scratch.path, (flip = !flip) ? other : scratch.bytes);
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuBefore = threadCpuSeconds();
+        for (seen = false; !seen;)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.SetIterationTime(threadCpuSeconds() - cpuBefore);
+        untilRead += double(wall.nsecsElapsed()) / 1e6;
+    }
+    state.counters["readMs"] = benchmark::Counter(untilRead / double(state.iterations()));
+}
+BENCHMARK(readHandEdit)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// One switch in the Safety pane with N rules stored. Time: the call on the main thread. Counters: the
+// main thread's processor time with taking in the writer's report, and the time until the file holds it.
+void unrelatedWrite(benchmark::State& state) {
+    const Scratch scratch(int(state.range(0)));
+    SettingsFile file(scratch.path);
     SettingsStore settings{Defaults(file)};
     bool warn = true;
-    for (auto _ : state)
+    double cpu = 0, untilWritten = 0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuBefore = threadCpuSeconds();
         settings.setWarnBeforeEnd(warn = !warn);
-    state.counters["bytes"] = double(bytes.size());
+        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        (void)file.sync();
+        cpu += threadCpuSeconds() - cpuBefore;
+        untilWritten += double(wall.nsecsElapsed()) / 1e6;
+    }
+    state.counters["mainCpuMs"] = benchmark::Counter(cpu * 1e3 / double(state.iterations()));
+    state.counters["writtenMs"] = benchmark::Counter(untilWritten / double(state.iterations()));
+    state.counters["bytes"] = double(scratch.bytes.size());
 }
-BENCHMARK(unrelatedWrite)->Arg(rulesUnderTheCap())->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(unrelatedWrite)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// One rule's switch in the Rules pane with N rules: the edit reads the file first (after a write
+// under way), then the list is encoded anew on the main thread.
+void ruleEdit(benchmark::State& state) {
+    const Scratch scratch(int(state.range(0)));
+    SettingsFile file(scratch.path);
+    SettingsStore settings{Defaults(file)};
+    double cpu = 0, untilWritten = 0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuBefore = threadCpuSeconds();
+        settings.editRules([](QList<Rule>& list) { list[list.size() / 2].isEnabled ^= true; });
+        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        (void)file.sync();
+        cpu += threadCpuSeconds() - cpuBefore;
+        untilWritten += double(wall.nsecsElapsed()) / 1e6;
+    }
+    state.counters["mainCpuMs"] = benchmark::Counter(cpu * 1e3 / double(state.iterations()));
+    state.counters["writtenMs"] = benchmark::Counter(untilWritten / double(state.iterations()));
+}
+BENCHMARK(ruleEdit)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv) {

@@ -55,6 +55,9 @@ QString writeFile(const QString& relative, const QByteArray& contents) {
 
 namespace fuzz {
 
+// A small cap keeps each run quick; a file over it is kept aside as over any cap.
+constexpr qint64 fuzzCap = 64 * 1024;
+
 // What may sit where the settings file belongs, named by a first byte no JSON text starts with: a FIFO,
 // a link to /dev/zero, a file over the size cap, a folder. Any other input is the file's text.
 void placeSettingsFile(const QString& path, const QByteArray& input) {
@@ -73,7 +76,7 @@ void placeSettingsFile(const QString& path, const QByteArray& input) {
         break;
     case 2:
         writeFile(QStringLiteral("vellmora/defaults.json"),
-                  "{\"pad\": \"" + QByteArray(SettingsFile::Limits{}.maximumSize, 'x') + "\"}");
+                  "{\"pad\": \"" + QByteArray(fuzzCap, 'x') + "\"}");
         break;
     default:
         QDir().mkpath(path);
@@ -86,7 +89,7 @@ int settings(const uint8_t* data, size_t size) {
     silenceLog();
     const QString path = scratch().filePath(QStringLiteral("vellmora/defaults.json"));
     placeSettingsFile(path, bytes(data, size));
-    SettingsFile defaults(path, SettingsFile::Limits{.settleMs = 0});
+    SettingsFile defaults(path, SettingsFile::Limits{.maximumSize = fuzzCap, .settleMs = 0});
     {
         SettingsStore settings{Defaults(defaults)};
         (void)settings.shortcut();

@@ -16,6 +16,8 @@ PaneLabel::PaneLabel(const QString& text, const QFont& font, bool secondary, QWi
     : QLabel(text, parent), secondary(secondary) {
     setFont(font);
     setTextFormat(Qt::PlainText);
+    // Inside a button the role would follow the button's ground to ButtonText, which carries no ink of ours.
+    setForegroundRole(QPalette::WindowText);
     applyInk();
 }
 

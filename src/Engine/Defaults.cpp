@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/Defaults.h"
 
-#include "Base/Log.h"
-
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -21,19 +19,13 @@ Result<QList<Rule>> Defaults::decoded(const DefaultsKey<QList<Rule>>& key) const
 }
 
 void Defaults::encode(const QList<Rule>& rules, const DefaultsKey<QList<Rule>>& key) {
-    if (const auto written = storage->setJson(key.name, Rule::toJsonArray(rules)); !written)
-        logWriteFailure(key.name, written.error());
+    storage->setJson(key.name, Rule::toJsonArray(rules));
 }
 
 void Defaults::removeAll() {
     const auto all = storage->dictionaryRepresentation();
     for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
         if (!it.key().startsWith(QLatin1String("vellmora_"))) continue;
-        if (const auto removed = storage->removeObject(it.key()); !removed)
-            logWriteFailure(it.key(), removed.error());
+        storage->removeObject(it.key());
     }
-}
-
-void Defaults::logWriteFailure(const QString& key, const Error& error) const {
-    qCCritical(Log::app, "Could not store %s: %s", qPrintable(key), qPrintable(error.message));
 }

@@ -14,7 +14,8 @@
 #include <span>
 
 // Typed reads and writes over the user-defaults store. Reads never fail loudly: absent, wrongly typed and
-// unknown values read as none. A write the store cannot put on disk is logged; the value stays in memory.
+// unknown values read as none. A write the store cannot put on disk is logged (by SettingsStore, from
+// the store's writeFailed); the value stays in memory.
 class Defaults {
   public:
     explicit Defaults(SettingsFile& store) : storage(&store) {}
@@ -28,8 +29,7 @@ class Defaults {
         return DefaultsValue<T>::read(*storage, key);
     }
     template <class T> void write(const T& value, const QString& key) {
-        if (const auto written = DefaultsValue<T>::write(value, *storage, key); !written)
-            logWriteFailure(key, written.error());
+        DefaultsValue<T>::write(value, *storage, key);
     }
 
     std::optional<bool> boolean(const QString& key) const { return value<bool>(key); }
@@ -44,9 +44,7 @@ class Defaults {
         return std::nullopt;
     }
     void set(DurationPreset preset, const QString& key) { write(preset, key); }
-    void remove(const QString& key) {
-        if (const auto removed = storage->removeObject(key); !removed) logWriteFailure(key, removed.error());
-    }
+    void remove(const QString& key) { storage->removeObject(key); }
 
     // The stored rule list, the key's default when none is stored, or why what is stored does not decode.
     Result<QList<Rule>> decoded(const DefaultsKey<QList<Rule>>& key) const;
@@ -56,7 +54,5 @@ class Defaults {
     void removeAll();
 
   private:
-    void logWriteFailure(const QString& key, const Error& error) const;
-
     SettingsFile* storage;
 };

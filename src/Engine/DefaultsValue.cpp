@@ -12,8 +12,8 @@ std::optional<bool> DefaultsValue<bool>::read(const SettingsFile& store, const Q
     return std::nullopt;
 }
 
-Result<void> DefaultsValue<bool>::write(bool value, SettingsFile& store, const QString& key) {
-    return store.setBool(key, value);
+void DefaultsValue<bool>::write(bool value, SettingsFile& store, const QString& key) {
+    store.setBool(key, value);
 }
 
 std::optional<qint64> DefaultsValue<qint64>::read(const SettingsFile& store, const QString& key) {
@@ -22,8 +22,8 @@ std::optional<qint64> DefaultsValue<qint64>::read(const SettingsFile& store, con
     return std::nullopt;
 }
 
-Result<void> DefaultsValue<qint64>::write(qint64 value, SettingsFile& store, const QString& key) {
-    return store.setInteger(key, value);
+void DefaultsValue<qint64>::write(qint64 value, SettingsFile& store, const QString& key) {
+    store.setInteger(key, value);
 }
 
 std::optional<QString> DefaultsValue<QString>::read(const SettingsFile& store, const QString& key) {
@@ -41,8 +41,8 @@ std::optional<QString> DefaultsValue<QString>::read(const SettingsFile& store, c
     }
 }
 
-Result<void> DefaultsValue<QString>::write(const QString& value, SettingsFile& store, const QString& key) {
-    return store.setString(key, value);
+void DefaultsValue<QString>::write(const QString& value, SettingsFile& store, const QString& key) {
+    store.setString(key, value);
 }
 
 std::optional<QByteArray> DefaultsValue<QByteArray>::read(const SettingsFile& store, const QString& key) {
@@ -51,7 +51,6 @@ std::optional<QByteArray> DefaultsValue<QByteArray>::read(const SettingsFile& st
     return std::nullopt;
 }
 
-Result<void> DefaultsValue<QByteArray>::write(const QByteArray& value, SettingsFile& store,
-                                              const QString& key) {
-    return store.setData(key, value);
+void DefaultsValue<QByteArray>::write(const QByteArray& value, SettingsFile& store, const QString& key) {
+    store.setData(key, value);
 }

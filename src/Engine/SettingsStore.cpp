@@ -12,8 +12,9 @@ SettingsStore::SettingsStore(Defaults defaults) : store(defaults) {
     SettingsFile* file = &store.store();
     connect(file, &SettingsFile::externalChange, this, &SettingsStore::readExternalEdit);
     connect(file, &SettingsFile::keptAside, this, &SettingsStore::logSetAside);
-    connect(file, &SettingsFile::writeFailed, this, [file](const QString& message) {
-        qCCritical(Log::app, "Could not write %s: %s", qPrintable(file->filePath()), qPrintable(message));
+    connect(file, &SettingsFile::writeFailed, this, [](const QStringList& keys, const QString& message) {
+        for (const QString& key : keys)
+            qCCritical(Log::app, "Could not store %s: %s", qPrintable(key), qPrintable(message));
     });
 }
 

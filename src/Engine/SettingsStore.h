@@ -20,9 +20,9 @@
 #include <optional>
 #include <tuple>
 
-// Every setting of the application, read once at creation and kept in memory. Each assignment is written
-// to the settings file at once and then reported through edited(), even when the value is unchanged;
-// stateChanged() tells views only of real changes.
+// Every setting of the application, read once at creation and kept in memory. Each assignment is handed
+// to the settings file, which writes it at once on its own thread, and then reported through edited(),
+// even when the value is unchanged; stateChanged() tells views only of real changes.
 class SettingsStore : public QObject {
     Q_OBJECT
   public:
@@ -74,7 +74,7 @@ class SettingsStore : public QObject {
     template <class T> T value(const DefaultsKey<T>& key) const {
         return values.value(key.name).template value<T>();
     }
-    // Stores the value and writes it under its key; then edited(), and stateChanged() if it differs
+    // Stores the value and has it written under its key; then edited(), and stateChanged() if it differs
     // (neither for a key that is not announced).
     // A hand edit not yet seen is read in by the write itself, before it replaces the file.
     template <class T> void setValue(const DefaultsKey<T>& key, const T& value) {

@@ -201,9 +201,8 @@ QWidget* OnboardingView::page(Step step) {
     case Step::launchAtLogin:
         return new OnboardingPage(
             tr("Always within reach"),
-            shortcut && shortcutWorks
-                ? tr("Start Vellmora when you log in, and toggle it from anywhere with the keyboard.")
-                : tr("Start Vellmora when you log in."),
+            shortcut ? tr("Start Vellmora when you log in, and toggle it from anywhere with the keyboard.")
+                     : tr("Start Vellmora when you log in."),
             new SymbolImage(QStringLiteral("system-shutdown-symbolic"), 64), launchCard());
     case Step::ready:
         return readyPage();
@@ -226,14 +225,17 @@ QWidget* OnboardingView::readyPage() {
         detail = tr("%1 %2", "two sentences in a row")
                      .arg(detail, tr("The AppIndicator extension puts the owl in the top bar."));
     return new OnboardingPage(tr("Open it from the launcher"), detail, new WakeIllustration,
-                              shortcut && shortcutWorks ? shortcutHint(*shortcut) : nullptr);
+                              shortcut ? shortcutHint(*shortcut) : nullptr);
 }
 
-void OnboardingView::setReach(bool works, const PanelPresence& presence) {
-    if (works == shortcutWorks && presence == panel) return;
-    const bool pageChanges = (shown == Step::launchAtLogin && works != shortcutWorks) ||
-                             (shown == Step::ready && presence.showsNoItem() != panel.showsNoItem());
-    shortcutWorks = works;
+void OnboardingView::setReach(std::optional<Shortcut> working, const PanelPresence& presence) {
+    if (working == shortcut && presence == panel) return;
+    // Page 3 speaks of the shortcut; the last page of the panel, and of the shortcut where no panel shows
+    // the owl.
+    const bool pageChanges = (shown == Step::launchAtLogin && working != shortcut) ||
+                             (shown == Step::ready && (presence.showsNoItem() != panel.showsNoItem() ||
+                                                       (presence.showsNoItem() && working != shortcut)));
+    shortcut = std::move(working);
     panel = presence;
     if (!pageChanges) return;
     finishTransition();
@@ -287,7 +289,7 @@ QWidget* OnboardingView::launchCard() {
                      [this](bool on) { state.setLaunchAtLogin(on); });
     toggleRow->addWidget(toggle);
     column->addLayout(toggleRow);
-    if (shortcut && shortcutWorks) column->addWidget(shortcutHint(*shortcut), 0, Qt::AlignHCenter);
+    if (shortcut) column->addWidget(shortcutHint(*shortcut), 0, Qt::AlignHCenter);
     return card;
 }
 

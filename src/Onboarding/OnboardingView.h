@@ -22,6 +22,7 @@ class QAbstractButton;
 class OnboardingView : public QWidget {
     Q_OBJECT
   public:
+    // The shortcut is the working one at the start (see setReach).
     OnboardingView(OnboardingState& state, std::optional<Shortcut> shortcut, QWidget* parent = nullptr);
     OnboardingView(OnboardingState& state, std::optional<Shortcut> shortcut, PermissionAuthority& authority,
                    QWidget* parent = nullptr);
@@ -38,9 +39,6 @@ class OnboardingView : public QWidget {
     };
     PageTransition pageTransition() const;
 
-    // The shortcut the last page names, or none; a page built from now on shows it.
-    void setShortcut(std::optional<Shortcut> working) { shortcut = std::move(working); }
-
     // A new page for the step.
     QWidget* page(OnboardingState::Step step);
     QWidget* currentPage() const { return current; }
@@ -50,9 +48,10 @@ class OnboardingView : public QWidget {
     // Ends a running transition at once.
     void finishTransition();
 
-    // How the user reaches the program on this desktop: whether the shortcut works here, and what the
-    // panel does with the item. The pages that speak of them are built anew when they change.
-    void setReach(bool shortcutWorks, const PanelPresence& panel);
+    // How the user reaches the program on this desktop: the shortcut where pressing it toggles now (none
+    // where it does not work, or the desktop has not bound it yet), and what the panel does with the item.
+    // The page on screen is built anew when what it says of them changes.
+    void setReach(std::optional<Shortcut> working, const PanelPresence& panel);
 
     PageDots* pageDots() const { return dots; }
     QAbstractButton* backButton() const { return back; }
@@ -76,8 +75,7 @@ class OnboardingView : public QWidget {
     QWidget* readyPage();
 
     OnboardingState& state;
-    std::optional<Shortcut> shortcut;
-    bool shortcutWorks = true;
+    std::optional<Shortcut> shortcut; // the working one
     PanelPresence panel;
     PermissionAuthority& authority;
     OnboardingState::Step shown;

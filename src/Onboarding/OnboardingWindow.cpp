@@ -78,6 +78,6 @@ void OnboardingWindow::finish() {
     emit completed(walkthrough->launchAtLogin());
 }
 
-void OnboardingWindow::setReach(bool shortcutWorks, const PanelPresence& panel) {
-    content->setReach(shortcutWorks, panel);
+void OnboardingWindow::setReach(std::optional<Shortcut> working, const PanelPresence& panel) {
+    content->setReach(std::move(working), panel);
 }

@@ -31,7 +31,7 @@ class OnboardingWindow : public QObject {
     bool isComplete() const { return complete; }
 
     // Passed on to the view: see OnboardingView::setReach.
-    void setReach(bool shortcutWorks, const PanelPresence& panel);
+    void setReach(std::optional<Shortcut> working, const PanelPresence& panel);
 
     void showWindow();
     // The window is closing.

@@ -35,6 +35,49 @@ std::optional<QStringView> stripSuffix(QStringView rest) {
     return std::nullopt;
 }
 
+bool isUuid(QStringView text) {
+    if (text.size() != 36) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != u'-' : hexValue(text[i]) < 0) return false;
+    }
+    return true;
+}
+
+// Snap and app names are lower-case letters, digits and dashes (an app's may be upper-case too); an
+// installed instance of a snap adds _<key>.
+bool isSnapWord(QStringView word, bool instance) {
+    if (word.isEmpty() || word.startsWith(u'-') || word.endsWith(u'-')) return false;
+    for (QChar c : word)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'-' && !(instance && c == u'_'))
+            return false;
+    return true;
+}
+
+// snap.<snap>.<app>-<uuid>.scope, or .<uuid> in the older form; hooks (snap.<snap>.hook.<name>-…) are no
+// app, and a snap's services are daemons, not what the user started.
+std::optional<AppUnit> parseSnap(QStringView unitName) {
+    constexpr qsizetype prefix = 5, suffix = 6, uuid = 36; // "snap.", ".scope"
+    if (!unitName.endsWith(u".scope") || unitName.size() < prefix + uuid + 1 + suffix) return std::nullopt;
+    QStringView tag = unitName.sliced(prefix, unitName.size() - prefix - suffix);
+    if (!isUuid(tag.right(uuid))) return std::nullopt;
+    const QChar separator = tag.at(tag.size() - uuid - 1);
+    if (separator != u'-' && separator != u'.') return std::nullopt;
+    tag.chop(uuid + 1);
+    const auto dot = tag.indexOf(u'.');
+    if (dot < 0) return std::nullopt;
+    const QStringView snap = tag.left(dot), app = tag.mid(dot + 1);
+    if (!isSnapWord(snap, true) || !isSnapWord(app, false)) return std::nullopt;
+    // snapd names an instance's entries <snap>+<key>_<file>, the file normally named after the app.
+    AppUnit unit;
+    unit.launcher = QStringLiteral("snap");
+    unit.applicationId = snap.toString().replace(u'_', u'+') + u'_' + app.toString();
+    unit.unescapedRest = unit.applicationId;
+    const QStringView snapName = snap.left(snap.indexOf(u'_'));
+    unit.snapCommand = app == snapName ? snap.toString() : snap.toString() + u'.' + app.toString();
+    return unit;
+}
+
 } // namespace
 
 std::optional<QString> AppUnit::unescape(QStringView text) {
@@ -58,6 +101,7 @@ std::optional<QString> AppUnit::unescape(QStringView text) {
 }
 
 std::optional<AppUnit> AppUnit::parse(QStringView unitName) {
+    if (unitName.startsWith(u"snap.")) return parseSnap(unitName);
     if (!unitName.startsWith(u"app-")) return std::nullopt;
     const auto core = stripSuffix(unitName.mid(4));
     if (!core || core->isEmpty()) return std::nullopt;
@@ -88,7 +132,7 @@ std::optional<QString> AppUnit::unitOfCgroup(QByteArrayView text) {
             const auto slash = path.lastIndexOf('/');
             const QByteArrayView component = path.sliced(slash + 1);
             path = slash < 0 ? QByteArrayView() : path.first(slash);
-            if (!component.startsWith("app-")) continue;
+            if (!component.startsWith("app-") && !component.startsWith("snap.")) continue;
             const QString name = QString::fromUtf8(component);
             if (!parse(name)) continue;
             if (!found || line.startsWith("0::")) found = name;

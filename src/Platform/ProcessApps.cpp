@@ -147,6 +147,9 @@ std::optional<QString> ProcessApps::appForProcess(int pid) const {
 std::optional<QString> ProcessApps::appForUnit(const QString& unitName) const {
     const auto unit = AppUnit::parse(unitName);
     if (!unit) return std::nullopt;
+    // A snap's entry is normally <snap>_<app>; one named otherwise is found by the command it runs.
+    if (!unit->snapCommand.isEmpty() && index && !index->contains(unit->applicationId))
+        if (auto id = index->idForTarget({LaunchTarget::Kind::snap, unit->snapCommand})) return id;
     if (!unit->launcher.isEmpty() && index && !index->contains(unit->applicationId) &&
         index->contains(unit->unescapedRest))
         return unit->unescapedRest;

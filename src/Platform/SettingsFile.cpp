@@ -5,22 +5,12 @@
 #include "Platform/XdgBaseDirectories.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 const QString base64Key = QStringLiteral("base64");
-constexpr int writeAttempts = 8;
 
 std::optional<QByteArray> dataOf(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
@@ -52,129 +42,25 @@ QVariant toObject(const QJsonValue& value) {
     }
 }
 
-// Oldest first: the stamp, then the number a later copy in the same second gets (none counts as 1).
-std::pair<QString, int> copyOrder(const QString& name) {
-    const qsizetype at = name.lastIndexOf(QLatin1String(".broken-"));
-    const QString rest = name.mid(at + 8);
-    const QString stamp = rest.left(15);
-    const int n = rest.size() > 16 ? rest.mid(16).toInt() : 1;
-    return {stamp, n};
-}
-
-// A name after every copy already kept, so the names sort in the order the copies were made.
-QString asideName(const QString& path) {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString base = path + QStringLiteral(".broken-") + stamp;
-    const QFileInfo file(base);
-    int last = 0;
-    for (const QString& name : file.dir().entryList(
-             {file.fileName() + u'*'}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
-        last = std::max(last, copyOrder(name).second);
-    return last == 0 ? base : base + u'-' + QString::number(last + 1);
-}
-
-QString errnoText(int error) {
-    return QString::fromLocal8Bit(strerror(error));
-}
-
-QString kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return QStringLiteral("a folder");
-    if (S_ISFIFO(mode)) return QStringLiteral("a FIFO");
-    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
-    return QStringLiteral("not a regular file");
-}
-
-SettingsFile::Snapshot snapshotOf(const struct stat& st) {
-    SettingsFile::Snapshot snapshot;
-    snapshot.device = st.st_dev;
-    snapshot.inode = st.st_ino;
-    snapshot.size = st.st_size;
-    snapshot.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    return snapshot;
-}
-
-// What is at a path: nothing, a regular file of at most `cap` bytes with its contents, or something that
-// is not read (with why). Nothing here waits: a FIFO or device is never opened, and the open that reads
-// is non-blocking and checked again on the open descriptor, since the name may change in between.
-struct FileRead {
-    enum class Kind { absent, contents, unusable };
-    Kind kind = Kind::absent;
-    SettingsFile::Snapshot snapshot;
-    QString reason;
-};
-
-FileRead unusable(const QString& reason) {
-    return FileRead{FileRead::Kind::unusable, {}, reason};
-}
-
-FileRead readFile(const QString& path, qint64 cap) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st = {};
-    if (::lstat(name.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? FileRead{} : unusable(errnoText(errno));
-    if (::stat(name.constData(), &st) != 0) return unusable(errnoText(errno));
-    const auto check = [cap](const struct stat& s) -> std::optional<QString> {
-        if (!S_ISREG(s.st_mode)) return kindOf(s.st_mode);
-        if (s.st_size > cap) return QStringLiteral("larger than %1 bytes").arg(cap);
-        return std::nullopt;
-    };
-    if (const auto reason = check(st)) return unusable(*reason);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return unusable(errnoText(errno));
-    FileRead read{FileRead::Kind::contents, {}, {}};
-    if (::fstat(fd, &st) != 0) {
-        read = unusable(errnoText(errno));
-    } else if (const auto reason = check(st)) {
-        read = unusable(*reason);
-    } else {
-        read.snapshot = snapshotOf(st);
-        QByteArray bytes(qsizetype(std::min<qint64>(st.st_size, cap)) + 1, Qt::Uninitialized);
-        qsizetype got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                read = unusable(errnoText(errno));
-                break;
-            }
-            if (n == 0) break;
-            got += n;
-            // It grew while read: keep going up to the cap, and no further.
-            if (got == bytes.size() && got <= cap) bytes.resize(std::min<qsizetype>(got * 2, cap + 1));
-        }
-        if (read.kind == FileRead::Kind::contents && got > cap)
-            read = unusable(QStringLiteral("larger than %1 bytes").arg(cap));
-        bytes.resize(got);
-        read.snapshot.bytes = bytes;
-    }
-    ::close(fd);
-    return read;
-}
-
-Result<void> writeAll(int fd, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Error{errnoText(errno)};
-        done += n;
-    }
-    if (::fsync(fd) != 0) return Error{errnoText(errno)};
-    return {};
-}
 } // namespace
 
-SettingsFile::SettingsFile(const QString& filePath, Limits limits) : path(filePath), limit(limits) {
+SettingsFile::SettingsFile(const QString& filePath, Limits limits) : disk(filePath, limits) {
+    writer.setMaxThreadCount(1);
+    // A parked thread never wakes up to expire: no wake-ups while nothing is written.
+    writer.setExpiryTimeout(-1);
     retry.setSingleShot(true);
-    connect(&retry, &QTimer::timeout, this, [this] {
-        if (pending.isEmpty()) return;
-        if (const auto written = flush(); !written) emit writeFailed(written.error().message);
-    });
-    take(Moment::start);
+    connect(&retry, &QTimer::timeout, this, &SettingsFile::requestWrite);
+    const SettingsDisk::Look start = disk.look(SettingsDisk::Moment::start);
+    if (start.kind == SettingsDisk::Look::Kind::read) entries = start.entries;
+    aside = start.aside;
     watch();
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { (void)sync(); });
 }
 
-SettingsFile::~SettingsFile() = default;
+SettingsFile::~SettingsFile() {
+    (void)sync();
+}
 
 QString SettingsFile::standardFilePath() {
     return XdgBaseDirectories::configHome() + QStringLiteral("/vellmora/defaults.json");
@@ -191,7 +77,7 @@ void SettingsFile::watch() {
     }
     // The folder, since a replace by rename swaps the file's inode; and the folder above it, so a folder
     // removed and made anew is watched again.
-    const QFileInfo file(path);
+    const QFileInfo file(filePath());
     const QString folder = file.absolutePath();
     if (QFileInfo(folder).isDir())
         (void)watcher->addWatch(folder, IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE |
@@ -202,77 +88,145 @@ void SettingsFile::watch() {
 }
 
 void SettingsFile::onEntryChanged(const QString& folder, const QString& name) {
-    const QFileInfo file(path);
+    const QFileInfo file(filePath());
     if (folder == file.absolutePath() && name != file.fileName()) return;
     if (folder != file.absolutePath() && name != QFileInfo(file.absolutePath()).fileName()) return;
     watch();
-    reload();
+    requestLook();
 }
 
 void SettingsFile::reload() {
-    take(Moment::change);
+    (void)sync();
+    looked(disk.look(SettingsDisk::Moment::change));
 }
 
-SettingsFile::Taken SettingsFile::take(Moment moment) {
-    const FileRead read = readFile(path, limit.maximumSize);
-    if (read.kind == FileRead::Kind::absent) {
-        // A file that went away keeps what is in memory: the next write puts it back.
-        known.reset();
-        broken.reset();
-        writable = true;
-        return Taken::read;
+Result<void> SettingsFile::sync() {
+    // Each result may start the next piece of work; done when the writer has nothing left.
+    do {
+        writer.waitForDone();
+        deliverResults();
+    } while (busy);
+    if (failure) return *failure;
+    return {};
+}
+
+Result<QString> SettingsFile::keepCopy() {
+    (void)sync();
+    return disk.keepCopy();
+}
+
+void SettingsFile::requestWrite() {
+    writeWanted = true;
+    if (!busy) startNext();
+}
+
+void SettingsFile::requestLook() {
+    lookWanted = true;
+    if (!busy) startNext();
+}
+
+// One piece of work at a time, so the writes keep their order and each starts from the file the last
+// one left: a write (which looks at the file too), else a look.
+void SettingsFile::startNext() {
+    if (std::exchange(writeWanted, false)) {
+        lookWanted = false;
+        retry.stop();
+        if (pending.isEmpty()) return startNext();
+        const SettingsText::Entries all = entries;
+        const SettingsDisk::Changes changes = pending;
+        const QStringList keys = std::exchange(changedSinceWrite, {});
+        runOnWriter([this, all, changes, keys] {
+            const SettingsDisk::Written written = disk.write(all, changes);
+            return [this, written, changes, keys] { wrote(written, changes, keys); };
+        });
+    } else if (std::exchange(lookWanted, false)) {
+        runOnWriter([this] {
+            const SettingsDisk::Look seen = disk.look(SettingsDisk::Moment::change);
+            return [this, seen] { looked(seen); };
+        });
     }
-    std::optional<QString> reason;
-    if (read.kind == FileRead::Kind::unusable) {
-        reason = read.reason;
-    } else {
-        if (moment != Moment::start && known && *known == read.snapshot) return Taken::read;
-        const auto parsed = SettingsText::parse(read.snapshot.bytes);
-        if (parsed) {
-            known = read.snapshot;
-            broken.reset();
-            writable = true;
-            const SettingsText::Entries before = entries;
-            takeEntries(*parsed);
-            if (moment == Moment::start) return Taken::read;
-            // A write put off while the file was unparsable goes now that it reads again.
-            if (moment == Moment::change && !pending.isEmpty()) retry.start(0);
-            // By text: a value written differently counts, and the reader compares what it reads.
-            QStringList changed;
-            for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
-                if (const auto was = before.constFind(it.key());
-                    was == before.constEnd() || was->raw != it->raw)
-                    changed << it.key();
-            for (auto it = before.constBegin(); it != before.constEnd(); ++it)
-                if (!entries.contains(it.key())) changed << it.key();
-            if (!changed.isEmpty()) emit externalChange(changed);
-            return Taken::read;
+}
+
+// Runs work on the writer thread; what it returns runs on this one, at the next turn of its event loop
+// or in sync(), whichever comes first.
+template <class Work> void SettingsFile::runOnWriter(Work work) {
+    busy = true;
+    writer.start([this, work = std::move(work)] {
+        auto then = work();
+        {
+            const std::lock_guard lock(resultsLock);
+            results.emplace_back(std::move(then));
         }
-        reason = parsed.error().message;
-        // Half-written files are common while someone edits: a write waits until it has stayed so.
-        if (moment == Moment::change) {
-            (void)settled(read.snapshot);
-            return Taken::read;
+        QMetaObject::invokeMethod(this, &SettingsFile::deliverResults, Qt::QueuedConnection);
+    });
+}
+
+void SettingsFile::deliverResults() {
+    for (;;) {
+        std::function<void()> next;
+        {
+            const std::lock_guard lock(resultsLock);
+            if (results.empty()) return;
+            next = std::move(results.front());
+            results.pop_front();
         }
-        // One that could not be moved aside before is not waited for again.
-        if (moment == Moment::write && writable && !settled(read.snapshot)) {
-            retry.start(std::max<qint64>(1, limit.settleMs - brokenSince.elapsed()));
-            return Taken::deferred;
-        }
+        busy = false;
+        next();
     }
-    // Something that is not a file we may read: only a write, or the start, moves it aside.
-    if (moment == Moment::change) return Taken::read;
-    const SetAside kept = keepAside(*reason);
-    if (moment == Moment::start) {
-        entries.clear();
-        aside = kept;
-    } else {
+}
+
+void SettingsFile::wrote(const SettingsDisk::Written& written, const SettingsDisk::Changes& changes,
+                         const QStringList& keys) {
+    if (written.readIn) takeEntries(*written.readIn);
+    for (const SetAside& kept : written.keptAside)
         emit keptAside(kept);
+    if (written.retryInMs >= 0) {
+        // Put off while a hand edit settles: these changes go with the next write.
+        for (const QString& key : keys)
+            if (!changedSinceWrite.contains(key)) changedSinceWrite << key;
+        retry.start(int(written.retryInMs));
+    } else if (written.failure) {
+        if (written.refusedAgainst) {
+            // Refused for its size: the keys keep what the file holds, unless changed again since.
+            for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
+                if (!stillPending(it.key(), *it)) continue;
+                pending.remove(it.key());
+                if (const auto was = written.refusedAgainst->constFind(it.key());
+                    was != written.refusedAgainst->constEnd())
+                    entries.insert(it.key(), *was);
+                else
+                    entries.remove(it.key());
+            }
+        }
+        failure = written.failure;
+        if (!keys.isEmpty()) emit writeFailed(keys, written.failure->message);
+    } else {
+        failure.reset();
+        // In the file now, unless changed again since.
+        for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+            if (stillPending(it.key(), *it)) pending.remove(it.key());
+        watch();
     }
-    return writable ? Taken::read : Taken::blocked;
+    // A failed write is tried again with the next change, not at once.
+    if (written.failure && changedSinceWrite.isEmpty()) writeWanted = false;
+    startNext();
+}
+
+bool SettingsFile::stillPending(const QString& key, const std::optional<SettingsText::Entry>& change) const {
+    const auto it = pending.constFind(key);
+    return it != pending.constEnd() && *it == change;
+}
+
+void SettingsFile::looked(const SettingsDisk::Look& seen) {
+    if (seen.kind != SettingsDisk::Look::Kind::read) return startNext();
+    takeEntries(seen.entries);
+    // A write put off while the file was unparsable goes now that it reads again.
+    if (!pending.isEmpty()) writeWanted = true;
+    startNext();
 }
 
 void SettingsFile::takeEntries(const SettingsText::Entries& read) {
+    const SettingsText::Entries before = entries;
     entries = read;
     for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
         if (*it)
@@ -280,50 +234,14 @@ void SettingsFile::takeEntries(const SettingsText::Entries& read) {
         else
             entries.remove(it.key());
     }
-}
-
-bool SettingsFile::settled(const Snapshot& seen) {
-    if (!broken || !(*broken == seen)) {
-        broken = seen;
-        brokenSince.start();
-    }
-    return brokenSince.elapsed() >= limit.settleMs;
-}
-
-SettingsFile::SetAside SettingsFile::keepAside(const QString& reason) {
-    known.reset();
-    broken.reset();
-    const QString keptAs = asideName(path);
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(keptAs).constData()) == 0) {
-        writable = true;
-        SetAside kept{reason, keptAs, {}};
-        pruneCopies(kept.removedCopies);
-        return kept;
-    }
-    // Never write over a file we could not read and could not move.
-    writable = false;
-    return SetAside{reason, QString(), {}};
-}
-
-void SettingsFile::pruneCopies(QStringList& removed) {
-    const QFileInfo file(path);
-    QDir folder(file.absolutePath());
-    QStringList copies = folder.entryList({file.fileName() + QStringLiteral(".broken-*")},
-                                          QDir::Files | QDir::System | QDir::Hidden);
-    std::sort(copies.begin(), copies.end(),
-              [](const QString& a, const QString& b) { return copyOrder(a) < copyOrder(b); });
-    // A kept-aside folder is never removed here: only files count and go.
-    for (qsizetype i = 0; i + limit.keptCopies < copies.size(); ++i)
-        if (folder.remove(copies.at(i))) removed << folder.filePath(copies.at(i));
-}
-
-Result<QString> SettingsFile::keepCopy() {
-    const QString copy = asideName(path);
-    QFile file(path);
-    if (!file.copy(copy)) return Error{file.errorString()};
-    QStringList removed;
-    pruneCopies(removed);
-    return copy;
+    // By text: a value written differently counts, and the reader compares what it reads.
+    QStringList changed;
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        if (const auto was = before.constFind(it.key()); was == before.constEnd() || was->raw != it->raw)
+            changed << it.key();
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        if (!entries.contains(it.key())) changed << it.key();
+    if (!changed.isEmpty()) emit externalChange(changed);
 }
 
 QVariant SettingsFile::object(const QString& key) const {
@@ -339,159 +257,32 @@ QMap<QString, QVariant> SettingsFile::dictionaryRepresentation() const {
     return all;
 }
 
-Result<void> SettingsFile::setBool(const QString& key, bool value) {
-    return change(key, SettingsText::entry(value));
+void SettingsFile::setBool(const QString& key, bool value) {
+    change(key, SettingsText::entry(value));
 }
-Result<void> SettingsFile::setInteger(const QString& key, qint64 value) {
-    return change(key, SettingsText::entry(value));
+void SettingsFile::setInteger(const QString& key, qint64 value) {
+    change(key, SettingsText::entry(value));
 }
-Result<void> SettingsFile::setString(const QString& key, const QString& value) {
-    return change(key, SettingsText::entry(value));
+void SettingsFile::setString(const QString& key, const QString& value) {
+    change(key, SettingsText::entry(value));
 }
-Result<void> SettingsFile::setData(const QString& key, const QByteArray& value) {
-    return change(key, SettingsText::entry(QJsonObject{{base64Key, QString::fromLatin1(value.toBase64())}}));
+void SettingsFile::setData(const QString& key, const QByteArray& value) {
+    change(key, SettingsText::entry(QJsonObject{{base64Key, QString::fromLatin1(value.toBase64())}}));
 }
-Result<void> SettingsFile::setJson(const QString& key, const QJsonValue& value) {
-    return change(key, SettingsText::entry(value));
+void SettingsFile::setJson(const QString& key, const QJsonValue& value) {
+    change(key, SettingsText::entry(value));
 }
-
-Result<void> SettingsFile::removeObject(const QString& key) {
-    // What the user changed by hand since our last look decides whether there is anything to remove.
-    if (take(Moment::write) == Taken::read && !entries.contains(key))
-        return writable ? Result<void>() : notWritable();
-    return change(key, std::nullopt);
+void SettingsFile::removeObject(const QString& key) {
+    change(key, std::nullopt);
 }
 
-Result<void> SettingsFile::change(const QString& key, std::optional<SettingsText::Entry> entry) {
+void SettingsFile::change(const QString& key, std::optional<SettingsText::Entry> entry) {
     pending.insert(key, entry);
+    if (!changedSinceWrite.contains(key)) changedSinceWrite << key;
     if (entry)
         entries.insert(key, *entry);
     else
         entries.remove(key);
-    return flush();
-}
-
-void SettingsFile::dropPending() {
-    const SettingsText::Entries inFile =
-        known ? SettingsText::parse(known->bytes).valueOr({}) : SettingsText::Entries();
-    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
-        if (inFile.contains(it.key()))
-            entries.insert(it.key(), inFile.value(it.key()));
-        else
-            entries.remove(it.key());
-    }
-    pending.clear();
-}
-
-Result<void> SettingsFile::flush() {
-    for (int attempt = 0; attempt < writeAttempts; ++attempt) {
-        // What the user changed by hand since our last look goes into the same write.
-        switch (take(Moment::write)) {
-        case Taken::deferred:
-            return {};
-        case Taken::blocked:
-            return notWritable();
-        case Taken::read:
-            break;
-        }
-        const QByteArray bytes = SettingsText::assemble(entries);
-        // Never a file this store would refuse to read back: the file keeps what it held for these keys,
-        // so later writes of other keys still go through.
-        if (bytes.size() > limit.maximumSize) {
-            dropPending();
-            return Error{QStringLiteral("%1 bytes of settings are more than the file may hold (%2)")
-                             .arg(bytes.size())
-                             .arg(limit.maximumSize)};
-        }
-        const auto replaced = replaceWith(bytes);
-        if (!replaced) return replaced.error();
-        if (*replaced) {
-            pending.clear();
-            watch();
-            return {};
-        }
-    }
-    return Error{path + QStringLiteral(": it changed during each of %1 writes").arg(writeAttempts)};
-}
-
-// Writes the bytes beside the file and swaps them in only where the file is still the one last read (or
-// still absent); false when it was not, so the caller reads it again.
-Result<bool> SettingsFile::replaceWith(const QByteArray& bytes) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) return Error{QStringLiteral("cannot create the folder %1").arg(folder)};
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return Error{path + QStringLiteral(": ") + errnoText(errno)};
-    struct stat st = {};
-    if (known && ::stat(target.constData(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    const auto written = writeAll(fd, bytes);
-    const bool statted = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    const auto fail = [&](const QString& why) -> Result<bool> {
-        ::unlink(temp.constData());
-        return Error{path + QStringLiteral(": ") + why};
-    };
-    if (!written) return fail(written.error().message);
-    if (!statted) return fail(errnoText(errno));
-    Snapshot ours = snapshotOf(st);
-    ours.bytes = bytes;
-
-    if (!known) {
-        // Nothing was there: a file that appeared meanwhile is the user's and is read first.
-        if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
-            const int error = errno;
-            if (error != EINVAL && error != ENOSYS) {
-                ::unlink(temp.constData());
-                if (error == EEXIST) return false;
-                return Error{path + QStringLiteral(": ") + errnoText(error)};
-            }
-            // A file system without the flag: a hard link fails the same way where a name exists.
-            const bool linked = ::link(temp.constData(), target.constData()) == 0;
-            const int linkError = errno;
-            ::unlink(temp.constData());
-            if (!linked) {
-                if (linkError == EEXIST) return false;
-                return Error{path + QStringLiteral(": ") + errnoText(linkError)};
-            }
-        }
-        known = ours;
-        return true;
-    }
-    // The file must still be the one last read: checked just before the swap, since a reader would
-    // otherwise see ours for a moment before an edit made while ours was written goes back.
-    if (const FileRead now = readFile(path, limit.maximumSize);
-        now.kind != FileRead::Kind::contents || !(now.snapshot == *known)) {
-        ::unlink(temp.constData());
-        return false;
-    }
-    // Swap, then look at what came out: it must be the file just checked. Anything else is an edit made
-    // in between, which goes back in place of ours to be read and merged.
-    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
-        const FileRead out = readFile(QFile::decodeName(temp), limit.maximumSize);
-        if (out.kind == FileRead::Kind::contents && out.snapshot == *known) {
-            ::unlink(temp.constData());
-            known = ours;
-            return true;
-        }
-        ::rename(temp.constData(), target.constData());
-        return false;
-    }
-    const int error = errno;
-    if (error == ENOENT) {
-        // The file went since it was read: start again from nothing.
-        ::unlink(temp.constData());
-        known.reset();
-        return false;
-    }
-    if (error != EINVAL && error != ENOSYS) return fail(errnoText(error));
-    // A file system that cannot swap: replace right after the check.
-    if (::rename(temp.constData(), target.constData()) != 0) return fail(errnoText(errno));
-    known = ours;
-    return true;
-}
-
-Error SettingsFile::notWritable() const {
-    return Error{
-        QStringLiteral("the unreadable file %1 could not be set aside, so it is left as it is").arg(path)};
+    // A write put off for a settling hand edit takes this change along when it goes.
+    if (!retry.isActive()) requestWrite();
 }

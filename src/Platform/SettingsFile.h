@@ -2,46 +2,39 @@
 #pragma once
 
 #include "Base/Result.h"
+#include "Platform/SettingsDisk.h"
 #include "Platform/SettingsText.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QJsonValue>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVariant>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <sys/types.h>
 
 class InotifyWatcher;
 
 // The per-user preference store: one JSON file that keeps the kinds apart (true/false are Booleans, whole
-// numbers integers, strings text, data as {"base64": "..."}, other JSON kept as it is). Every change is
-// written to the file at once and atomically. The file is the user's too: edits made by hand while the
-// store runs are read in (when the file changes, and again before every write), keys the store does not
-// know are kept as their text, a write never replaces a file other than the one it has just read, and a
-// file that cannot be read is kept aside under a new name before anything is written over it. Only a
-// regular file up to maximumSize is read, with a non-blocking open. Errors come back as values; the
-// caller logs them.
+// numbers integers, strings text, data as {"base64": "..."}, other JSON kept as it is). The values live in
+// memory; every change goes to the file at once, written on a thread of its own (SettingsDisk does the
+// reading and the atomic replace), in order, the latest value of a key winning. The file is the user's
+// too: edits made by hand while the store runs are read in (when the file changes, and again before every
+// write), keys the store does not know are kept as their text, a write never replaces a file other than
+// the one it has just read, and a file that cannot be read is kept aside under a new name before
+// anything is written over it. Quitting, or destroying the store, waits for the writes still to do.
 class SettingsFile : public QObject {
     Q_OBJECT
   public:
-    struct SetAside {
-        QString reason;            // why the file could not be read
-        QString keptAs;            // where it is now; empty when it could not be moved
-        QStringList removedCopies; // older kept copies removed to keep only the newest few
-    };
-    struct Limits {
-        qint64 maximumSize = 1024 * 1024; // a larger file is kept aside unread
-        // How long a file that does not parse must stay so before a write keeps it aside: an editor
-        // saving in place leaves it half written for a moment.
-        int settleMs = 1500;
-        int keptCopies = 5; // the newest copies of kept-aside files; older ones are removed
-    };
+    using SetAside = SettingsDisk::SetAside;
+    using Limits = SettingsDisk::Limits;
 
     explicit SettingsFile(const QString& filePath) : SettingsFile(filePath, Limits{}) {}
     SettingsFile(const QString& filePath, Limits limits);
@@ -50,14 +43,18 @@ class SettingsFile : public QObject {
     // $XDG_CONFIG_HOME/vellmora/defaults.json (~/.config when the variable is unset or not absolute).
     static QString standardFilePath();
 
-    QString filePath() const { return path; }
-    const Limits& limits() const { return limit; }
+    QString filePath() const { return disk.filePath(); }
+    const Limits& limits() const { return disk.limits(); }
     // What happened to an unreadable file at start; none when it was read or absent.
     const std::optional<SetAside>& setAside() const { return aside; }
 
-    // Reads the file again now if it changed since this store last read or wrote it. An unreadable file
-    // is left as it is (it may be half written); the next write keeps it aside.
+    // Reads the file again now if it changed since this store last read or wrote it (after the writes
+    // under way). An unreadable file is left as it is (it may be half written); the next write keeps it
+    // aside.
     void reload();
+    // Waits until every change made so far has been written, has failed, or waits for a hand edit to
+    // settle; the last write's failure, if it failed (writeFailed told it too).
+    Result<void> sync();
 
     // Copies the file as it is now beside it under a new name; where the copy is.
     Result<QString> keepCopy();
@@ -68,66 +65,53 @@ class SettingsFile : public QObject {
     // Every key with its object.
     QMap<QString, QVariant> dictionaryRepresentation() const;
 
-    // Each returns whether the file was written (or, while a hand edit leaves the file unparsable, will
-    // be once it settles); the value stays in memory either way.
-    Result<void> setBool(const QString& key, bool value);
-    Result<void> setInteger(const QString& key, qint64 value);
-    Result<void> setString(const QString& key, const QString& value);
-    Result<void> setData(const QString& key, const QByteArray& value);
-    Result<void> setJson(const QString& key, const QJsonValue& value);
-    Result<void> removeObject(const QString& key);
+    // Each takes the value at once and writes it in the background; a failure comes through writeFailed
+    // and leaves the value in memory.
+    void setBool(const QString& key, bool value);
+    void setInteger(const QString& key, qint64 value);
+    void setString(const QString& key, const QString& value);
+    void setData(const QString& key, const QByteArray& value);
+    void setJson(const QString& key, const QJsonValue& value);
+    void removeObject(const QString& key);
 
   signals:
     // An edit from outside was read in; the keys whose objects changed.
     void externalChange(const QStringList& keys);
     // An unreadable file was found before a write and kept aside (or could not be moved).
     void keptAside(const SettingsFile::SetAside& aside);
-    // A write put off while the file settled failed when it was tried again.
-    void writeFailed(const QString& message);
-
-  public:
-    // The file as this store last read or wrote it: which inode, its size and time, and its bytes.
-    struct Snapshot {
-        dev_t device = 0;
-        ino_t inode = 0;
-        qint64 size = -1;
-        qint64 modifiedNs = 0;
-        QByteArray bytes;
-        bool sameFileAs(const Snapshot& other) const {
-            return device == other.device && inode == other.inode && size == other.size &&
-                   modifiedNs == other.modifiedNs;
-        }
-        bool operator==(const Snapshot& other) const { return sameFileAs(other) && bytes == other.bytes; }
-    };
+    // The changes of these keys could not be written (the values stay in memory, except for a change
+    // that would take the file over its cap, which is dropped).
+    void writeFailed(const QStringList& keys, const QString& message);
 
   private:
-    enum class Moment { start, change, write };
-    enum class Taken { read, deferred, blocked };
-
-    Result<void> change(const QString& key, std::optional<SettingsText::Entry> entry);
-    Taken take(Moment moment);
+    void change(const QString& key, std::optional<SettingsText::Entry> entry);
+    void requestWrite();
+    void requestLook();
+    void startNext();
+    template <class Work> void runOnWriter(Work work);
+    void deliverResults();
+    void wrote(const SettingsDisk::Written& written, const SettingsDisk::Changes& changes,
+               const QStringList& keys);
+    bool stillPending(const QString& key, const std::optional<SettingsText::Entry>& change) const;
+    void looked(const SettingsDisk::Look& seen);
     void takeEntries(const SettingsText::Entries& read);
-    bool settled(const Snapshot& broken);
-    SetAside keepAside(const QString& reason);
-    void pruneCopies(QStringList& removed);
-    Result<void> flush();
-    void dropPending();
-    Result<bool> replaceWith(const QByteArray& bytes);
-    Error notWritable() const;
     void watch();
     void onEntryChanged(const QString& folder, const QString& name);
 
-    QString path;
-    Limits limit;
     SettingsText::Entries entries;
     // The program's changes not yet in the file (none for a removal), kept over what a re-read brings.
-    QMap<QString, std::optional<SettingsText::Entry>> pending;
+    SettingsDisk::Changes pending;
+    QStringList changedSinceWrite; // the keys set since the last write began, named if it fails
     std::optional<SetAside> aside;
-    bool writable = true; // false while an unreadable file could not be moved out of the way
-    std::optional<Snapshot> known;
-    // An unparsable file seen while running and since when; a write keeps it aside once it has settled.
-    std::optional<Snapshot> broken;
-    QElapsedTimer brokenSince;
-    QTimer retry;
+    std::optional<Error> failure; // of the last write
+    bool busy = false;            // the writer runs a look or a write
+    bool writeWanted = false;     // changes came while it was busy
+    bool lookWanted = false;      // the file changed while it was busy
+    QTimer retry;                 // a write put off while a hand edit settles
     std::unique_ptr<InotifyWatcher> watcher;
+    // Used on the writer thread, and on this one only while the writer is idle.
+    SettingsDisk disk;
+    std::mutex resultsLock;
+    std::deque<std::function<void()>> results; // of the writer's work, to take in on this thread
+    QThreadPool writer; // one thread; last, so it is gone (its work done) before what the work uses
 };

@@ -255,6 +255,10 @@ void StatusNotifierItem::setIconName(const QString& name) {
     emit adaptor->NewIcon();
 }
 
+void StatusNotifierItem::announceIcon() {
+    emit adaptor->NewIcon();
+}
+
 void StatusNotifierItem::setIconThemePath(const QString& path) {
     if (path == iconThemePath) return;
     iconThemePath = path;

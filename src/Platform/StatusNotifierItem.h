@@ -64,6 +64,9 @@ class StatusNotifierItem : public QObject, public QDBusContext {
     // the folder beside the installed themes they look in for it.
     void setIconName(const QString& name);
     void setIconThemePath(const QString& path);
+    // Tells hosts to read the icon again although it did not change: one that recolours the themed icon
+    // (Plasma) draws it anew in the desktop's new colours.
+    void announceIcon();
     // Whether the item names its menu; hosts then show it on a right click.
     void setHasMenu(bool value) { menu = value; }
     void setToolTip(const QString& title, const QString& description = {});

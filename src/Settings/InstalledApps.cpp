@@ -2,6 +2,7 @@
 #include "Settings/InstalledApps.h"
 
 #include "Platform/DesktopEntries.h"
+#include "Platform/Identity.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -11,6 +12,13 @@
 #include <algorithm>
 #include <thread>
 
+namespace {
+// A rule that waits for Vellmora itself would hold whenever it is looked at.
+bool isOwnEntry(const QString& desktopId) {
+    return desktopId == QLatin1String(Identity::desktopId);
+}
+} // namespace
+
 InstalledApps::Sources InstalledApps::Sources::standard() {
     return {DesktopEntries::standardDirs(), DesktopEntry::currentDesktops(), DesktopEntry::messagesLocale()};
 }
@@ -19,7 +27,7 @@ QList<AppRef> InstalledApps::scanInstalledApps(const Sources& sources) {
     QList<AppRef> apps;
     for (const auto& app :
          DesktopEntries::applications(sources.applicationDirs, sources.desktops, sources.locale))
-        apps.append({app.id, app.entry.name});
+        if (!isOwnEntry(app.id)) apps.append({app.id, app.entry.name});
     sortByName(apps);
     return apps;
 }
@@ -48,7 +56,9 @@ std::optional<AppRef> InstalledApps::appAt(const QString& desktopFile, const Sou
     if (!entry || !entry->hasMainGroup || entry->type != QLatin1String("Application") ||
         entry->name.isEmpty())
         return std::nullopt;
-    return AppRef{DesktopEntries::idOf(desktopFile, sources.applicationDirs), entry->name};
+    const QString id = DesktopEntries::idOf(desktopFile, sources.applicationDirs);
+    if (isOwnEntry(id)) return std::nullopt;
+    return AppRef{id, entry->name};
 }
 
 namespace {

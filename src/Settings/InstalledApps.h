@@ -12,7 +12,7 @@
 class QObject;
 
 // The applications installed on this machine, as the app picker lists them: the desktop entries a
-// launcher shows, each as an AppRef whose desktopId is the desktop-file id.
+// launcher shows, each as an AppRef whose desktopId is the desktop-file id, less Vellmora's own.
 class InstalledApps {
   public:
     // Where the scan looks and for which desktops and locale it reads the entries.
@@ -32,7 +32,8 @@ class InstalledApps {
     static void loadInstalledApps(QObject* receiver, std::function<void(QList<AppRef>)> done,
                                   Sources sources = Sources::standard());
 
-    // The application of one desktop file the user picked; absent when the file is no application entry.
+    // The application of one desktop file the user picked; absent when the file is no application entry
+    // or Vellmora's own.
     static std::optional<AppRef> appAt(const QString& desktopFile, const Sources& sources);
 
     // Ascending by name: case-insensitive, locale-aware, runs of digits by value; stable.

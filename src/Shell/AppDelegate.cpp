@@ -137,15 +137,7 @@ void AppDelegate::showOnboarding() {
     giveWindowsTheOwl();
     if (onboardingWindow_) return presentOnboarding();
     AppModel& model = this->model();
-    // The walkthrough names the shortcut only where pressing it toggles: a desktop that binds it through
-    // its portal may still be deciding, or refuse it.
-    const auto working = [&model] {
-        return model.isShortcutAvailable() ? Shortcut::fromRawValue(model.settings().shortcutRawValue())
-                                           : std::nullopt;
-    };
-    onboardingWindow_ = std::make_unique<OnboardingWindow>(working());
-    OnboardingView* view = onboardingWindow_->view();
-    connect(&model, &AppModel::stateChanged, view, [view, working] { view->setShortcut(working()); });
+    onboardingWindow_ = std::make_unique<OnboardingWindow>(workingShortcut());
     connect(onboardingWindow_.get(), &OnboardingWindow::completed, this, [this, &model](bool launchAtLogin) {
         completeOnboarding(model.settings(), launchAtLogin, launchAtLoginStatus(), setLaunchAtLogin);
         dropOnboarding();
@@ -155,11 +147,17 @@ void AppDelegate::showOnboarding() {
     presentOnboarding();
 }
 
+std::optional<Shortcut> AppDelegate::workingShortcut() {
+    // The walkthrough names the shortcut only where pressing it toggles: a desktop that binds it through
+    // its portal may still be deciding, or refuse it.
+    AppModel& model = this->model();
+    return model.isShortcutAvailable() ? Shortcut::fromRawValue(model.settings().shortcutRawValue())
+                                       : std::nullopt;
+}
+
 void AppDelegate::updateOnboardingReach() {
     if (!onboardingWindow_) return;
-    const AppModel& model = this->model();
-    onboardingWindow_->setReach(!model.isShortcutUnavailable() && !model.isShortcutInUse(),
-                                model.panelPresence());
+    onboardingWindow_->setReach(workingShortcut(), model().panelPresence());
 }
 
 void AppDelegate::installShortcuts(QWidget* window) {

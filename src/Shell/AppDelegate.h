@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/SettingsPane.h"
+#include "Engine/Shortcut.h"
 #include "Shell/LaunchAtLogin.h"
 
 #include <QObject>
@@ -63,6 +64,8 @@ class AppDelegate : public QObject {
     void confirmToggle();
     void presenceChanged(const PanelPresence& presence);
     void updateOnboardingReach();
+    // The stored shortcut where pressing it toggles now; none while the desktop has not bound it.
+    std::optional<Shortcut> workingShortcut();
     // Ctrl+, Ctrl+W and Ctrl+Q on one of our windows.
     void installShortcuts(QWidget* window);
     void presentOnboarding();

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "Style/PopupWindow.h"
 
-#include "Platform/X11Compositor.h"
+#include "Base/Log.h"
+#include "Platform/PlasmaShellSurface.h"
 #include "Platform/X11Struts.h"
+#include "Style/WindowShape.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPainterPath>
-#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -137,10 +137,16 @@ void PopupWindow::showAt(const QRect& item, int gap) {
     anchored = true;
     anchorItem = item;
     anchorGap = gap;
-    shaped = cornerRadius > 0 && !X11Compositor::isRunning();
+    shaped = cornerRadius > 0 && WindowShape::isNeeded();
     adjustSize();
     fitRoom();
     place();
+    // Where the compositor maps the popup as a window of its own, KDE would list it as a task.
+    if (QGuiApplication::platformName() == QLatin1String("wayland") && !isVisible()) {
+        create();
+        if (const auto marked = PlasmaShellSurface::skipTaskbar(*windowHandle()); !marked)
+            qCDebug(Log::ui, "The popup may show as a task: %s", qPrintable(marked.error().message));
+    }
     show();
 }
 
@@ -170,11 +176,7 @@ void PopupWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A new height keeps the side facing the panel where it was.
     if (anchored) place();
-    if (shaped) {
-        QPainterPath rounded;
-        rounded.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-        setMask(QRegion(rounded.toFillPolygon().toPolygon()));
-    }
+    if (shaped) WindowShape::cut(*this, {QRectF(rect()), cornerRadius});
 }
 
 void PopupWindow::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 #include "Platform/NotificationServer.h"
 #include "Style/ToastView.h"
 #include "Style/ToastWindow.h"
+#include "Style/WindowShape.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -58,6 +59,10 @@ void Toast::show(const QString& message, bool isAwake) {
     const QRect area = screen->availableGeometry();
     panel->setGeometry(area.x() + (area.width() - size.width()) / 2, area.top() + topGap, size.width(),
                        size.height());
+    if (WindowShape::isNeeded())
+        currentView->cutWindowToCapsule();
+    else
+        panel->clearMask();
 
     panel->setWindowOpacity(0);
     panel->show();

@@ -7,6 +7,7 @@
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
 #include "Style/WakeOwlShape.h"
+#include "Style/WindowShape.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -29,6 +30,7 @@ ToastView::ToastView(const QString& message, bool isAwake, QWidget* parent)
     setAccessibleName(message);
     connect(motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         popScale = v.toDouble();
+        if (cutsWindow) cutWindow();
         update();
     });
 }
@@ -48,6 +50,24 @@ double ToastView::scale() const {
 
 QRectF ToastView::capsuleRect() const {
     return QRectF(rect()).adjusted(margin, margin, -margin, -margin);
+}
+
+QRectF ToastView::drawnCapsule() const {
+    const QRectF capsule = capsuleRect();
+    const double s = scale();
+    QRectF drawn(QPointF(), capsule.size() * s);
+    drawn.moveCenter(capsule.center());
+    return drawn;
+}
+
+void ToastView::cutWindowToCapsule() {
+    cutsWindow = true;
+    cutWindow();
+}
+
+void ToastView::cutWindow() {
+    const QPointF offset = mapTo(window(), QPoint());
+    WindowShape::cut(*window(), SurfaceShape::capsule(drawnCapsule().translated(offset)));
 }
 
 void ToastView::showEvent(QShowEvent*) {

@@ -20,6 +20,10 @@ class ToastView : public QWidget {
     double scale() const;
     // The capsule inside the margin.
     QRectF capsuleRect() const;
+    // The capsule as drawn now, at the pop's scale.
+    QRectF drawnCapsule() const;
+    // Keeps the window it is shown in cut to the drawn capsule (see WindowShape).
+    void cutWindowToCapsule();
 
     QSize sizeHint() const override;
 
@@ -28,9 +32,12 @@ class ToastView : public QWidget {
     void paintEvent(QPaintEvent*) override;
 
   private:
+    void cutWindow();
+
     QString text;
     bool awake;
     bool shown = false;
+    bool cutsWindow = false;
     double popScale = 0.96;
     Motion* motion;
 };

@@ -6,6 +6,8 @@
 #include "Engine/SettingsStore.h"
 #include "Engine/StatusTexts.h"
 #include "Engine/TimeTexts.h"
+#include "Platform/ColourSchemeWatcher.h"
+#include "Platform/StatusNotifierItem.h"
 #include "Style/Appearance.h"
 #include "Style/Theme.h"
 #include "Style/WakeOwl.h"
@@ -41,6 +43,14 @@ StatusItemController::StatusItemController(AppModel& model)
     connect(&model.power(), &PowerAssertionManager::stateChanged, this,
             &StatusItemController::scheduleRefresh);
     connect(&model.settings(), &SettingsStore::stateChanged, this, &StatusItemController::scheduleRefresh);
+    // The owl follows the desktop's colours: a tinted owl takes the new appearance's accent, and a host
+    // that recolours the themed owl reads it again.
+    connect(new ColourSchemeWatcher(QDBusConnection::sessionBus(), this), &ColourSchemeWatcher::schemeChanged,
+            this, [this] {
+                shown.reset();
+                refresh();
+                bar->item().announceIcon();
+            });
     refresh();
 }
 

@@ -119,6 +119,21 @@ TEST(AppUnitTest, ApplicationIdsOfUnitNames) {
         {"app-gnome--1.scope", std::nullopt, QString()},          // empty id
         {"app-12345.scope", std::nullopt, QString()},             // nothing before the random part
         {"app-gnome-org.gnome.Terminal.slice", std::nullopt, QString()},
+        // The scopes snap run makes: the id is the entry snapd installs, <snap>_<app>.
+        {"snap.firefox.firefox-54b38acc-3ba2-4c6d-b284-7ac07e1159e5.scope", QStringLiteral("firefox_firefox"),
+         QStringLiteral("snap")},
+        {"snap.firefox.firefox.54b38acc-3ba2-4c6d-b284-7ac07e1159e5.scope", QStringLiteral("firefox_firefox"),
+         QStringLiteral("snap")}, // the older form
+        {"snap.code.url-handler-0f1e2d3c-4b5a-6978-8a9b-acbdcedf0011.scope",
+         QStringLiteral("code_url-handler"), QStringLiteral("snap")},
+        {"snap.firefox_esr.firefox-54b38acc-3ba2-4c6d-b284-7ac07e1159e5.scope",
+         QStringLiteral("firefox+esr_firefox"), QStringLiteral("snap")}, // a parallel instance
+        {"snap.lxd.hook.configure-54b38acc-3ba2-4c6d-b284-7ac07e1159e5.scope", std::nullopt, QString()},
+        {"snap.lxd.daemon.service", std::nullopt, QString()},
+        {"snap.firefox-54b38acc-3ba2-4c6d-b284-7ac07e1159e5.scope", std::nullopt, QString()}, // no app
+        {"snap.firefox.firefox-12345.scope", std::nullopt, QString()},                        // no uuid
+        {"snap.firefox.firefox-54b38acc-3ba2-4c6d-b284-7ac07e1159eZ.scope", std::nullopt, QString()},
+        {"snap.scope", std::nullopt, QString()},
         {"vte-spawn-8c1a.scope", std::nullopt, QString()},
         {"session-2.scope", std::nullopt, QString()},
         {"app.slice", std::nullopt, QString()},
@@ -147,6 +162,9 @@ TEST(AppUnitTest, TheInnermostAppUnitOfACgroupFile) {
          QStringLiteral("app-org.gnome.Terminal-9.scope")},
         {"1:name=systemd:/user.slice/app-a-1.scope\n0::/user.slice/app-b-2.scope\n",
          QStringLiteral("app-b-2.scope")},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+         "snap.firefox.firefox-54b38acc-3ba2-4c6d-b284-7ac07e1159e5.scope\n",
+         QStringLiteral("snap.firefox.firefox-54b38acc-3ba2-4c6d-b284-7ac07e1159e5.scope")},
         {"0::/user.slice/user-1000.slice/session-2.scope\n", std::nullopt},
         {"garbage without colons", std::nullopt},
         {"", std::nullopt},
@@ -217,6 +235,31 @@ TEST_F(ProcessAppsTest, AnUnescapedIdThatTheEntriesKnowWholeWins) {
     EXPECT_EQ(apps.appForUnit(QStringLiteral("app-gnome-org.gnome.Evince-1.scope")),
               QStringLiteral("org.gnome.Evince"));
     EXPECT_EQ(apps.appForUnit(QStringLiteral("not-an-app")), std::nullopt);
+}
+
+TEST_F(ProcessAppsTest, ASnapsScopeNamesTheEntryThatRunsIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("apps")));
+    // snapd names an entry after the snap and the desktop file it ships, which need not be the app's name.
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile f(dir.filePath(QStringLiteral("apps/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write(QStringLiteral("code_code-url-handler.desktop"),
+          "[Desktop Entry]\nName=Visual Studio Code - URL Handler\nExec=/snap/bin/code.url-handler "
+          "--open-url %U\n");
+    write(QStringLiteral("firefox_firefox.desktop"),
+          "[Desktop Entry]\nName=Firefox\nExec=/snap/bin/firefox %u\n");
+    const DesktopEntries entries({dir.filePath(QStringLiteral("apps"))});
+    const ProcessApps apps(dir.path(), &entries, ::getuid());
+    const QString uuid = QStringLiteral("-54b38acc-3ba2-4c6d-b284-7ac07e1159e5.scope");
+    EXPECT_EQ(apps.appForUnit(QStringLiteral("snap.firefox.firefox") + uuid),
+              QStringLiteral("firefox_firefox"));
+    EXPECT_EQ(apps.appForUnit(QStringLiteral("snap.code.url-handler") + uuid),
+              QStringLiteral("code_code-url-handler"));
+    // No entry runs it: the name snapd would give one.
+    EXPECT_EQ(apps.appForUnit(QStringLiteral("snap.code.code") + uuid), QStringLiteral("code_code"));
 }
 
 TEST_F(ProcessAppsTest, AProcessThatVanishesMidReadIsSkipped) {

@@ -25,9 +25,10 @@ class SettingsStoreTest : public ::testing::Test {
     int edits = 0;
     int notifications = 0;
 
-    // A fresh start over the file as it is now.
+    // A fresh start over the file as it is now, once the last store's writes are done.
     SettingsStore& start() {
         settings.reset();
+        defaults.reset();
         defaults = std::make_unique<SettingsFile>(path);
         settings = std::make_unique<SettingsStore>(Defaults(*defaults));
         QObject::connect(settings.get(), &SettingsStore::edited, [this] { ++edits; });
@@ -35,13 +36,17 @@ class SettingsStoreTest : public ::testing::Test {
         return *settings;
     }
     void writeFile(const QJsonObject& object) { writeBytes(QJsonDocument(object).toJson()); }
+    // A hand edit, made once the store's writes are done.
     void writeBytes(const QByteArray& bytes) {
+        if (defaults) (void)defaults->sync();
         QDir().mkpath(dir.filePath("vellmora"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
+    // The file once the store's writes are done.
     QJsonObject fileObject() const {
+        if (defaults) (void)defaults->sync();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) return {};
         return QJsonDocument::fromJson(file.readAll()).object();
@@ -207,7 +212,8 @@ TEST_F(SettingsStoreTest, EmptyShortcutStaysNoneAndRemovingTheKeyBringsTheDefaul
     EXPECT_EQ(fileObject().value("vellmora_globalShortcut"), QJsonValue(""));
     EXPECT_EQ(start().shortcut(), std::nullopt);
     EXPECT_EQ(settings->shortcutRawValue(), "");
-    ASSERT_TRUE(defaults->removeObject("vellmora_globalShortcut"));
+    defaults->removeObject("vellmora_globalShortcut");
+    ASSERT_TRUE(defaults->sync());
     EXPECT_EQ(start().shortcut(), Shortcut(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
@@ -228,17 +234,18 @@ TEST_F(SettingsStoreTest, UndecodableRulesReadEmptyAndStayUntilTheNextRuleWrite)
     EXPECT_EQ(settings->rules().first().kind, Rule::Kind::schedule);
 }
 
-TEST_F(SettingsStoreTest, WritesPersistBeforeTheCallbackAndNotifyOnlyOnChange) {
+// The file is written on the store's own thread, so the callback comes as soon as the value is stored
+// and handed on; the file follows (and holds it for a new reader once the writes are done).
+TEST_F(SettingsStoreTest, WritesAreStoredBeforeTheCallbackAndNotifyOnlyOnChange) {
     SettingsStore& s = start();
-    std::optional<qint64> seenOnDisk;
-    // The fixture counts the calls; this one looks at the file as each arrives.
-    QObject::connect(&s, &SettingsStore::edited, [&] {
-        seenOnDisk = SettingsFile(path).object("vellmora_batteryThreshold").toLongLong();
-    });
+    std::optional<qint64> seenStored;
+    // The fixture counts the calls; this one looks at the stored value as each arrives.
+    QObject::connect(&s, &SettingsStore::edited,
+                     [&] { seenStored = defaults->object("vellmora_batteryThreshold").toLongLong(); });
     s.setBatteryThreshold(20); // the current value
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(notifications, 0);
-    EXPECT_EQ(seenOnDisk, 20);
+    EXPECT_EQ(seenStored, 20);
     EXPECT_EQ(fileObject().value("vellmora_batteryThreshold"), QJsonValue(20));
 
     int notifiedAfterChange = -1;
@@ -247,7 +254,9 @@ TEST_F(SettingsStoreTest, WritesPersistBeforeTheCallbackAndNotifyOnlyOnChange) {
     EXPECT_EQ(edits, 2);
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(notifiedAfterChange, 2); // observers hear after the callback ran
-    EXPECT_EQ(seenOnDisk, 50);
+    EXPECT_EQ(seenStored, 50);
+    ASSERT_TRUE(defaults->sync());
+    EXPECT_EQ(SettingsFile(path).object("vellmora_batteryThreshold").toLongLong(), 50);
 
     s.setRules({});
     EXPECT_EQ(notifications, 1);
@@ -300,9 +309,11 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenKeepsTheValueInMemory) {
     EXPECT_EQ(s.mode(), PowerSession::Mode::system);
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(notifications, 1);
+    EXPECT_FALSE(defaults->sync());
     EXPECT_EQ(log.countContaining("app", "Could not store vellmora_mode: "), 1);
     s.editRules([](QList<Rule>& rules) { rules.append(Rule(Rule::Kind::cpu)); });
     EXPECT_EQ(s.rules().size(), 1);
+    EXPECT_FALSE(defaults->sync());
     EXPECT_EQ(log.countContaining("app", "Could not store vellmora_rules: "), 1);
     s.resetToDefaults();
     expectTableDefaults(s);
@@ -325,7 +336,9 @@ namespace {
 // swaps the inode the watcher followed).
 enum class EditBy { inPlace, rename };
 
-void editByHand(const QString& path, const QByteArray& bytes, EditBy how) {
+// Once the store's writes are done.
+void editByHand(SettingsFile& store, const QString& path, const QByteArray& bytes, EditBy how) {
+    (void)store.sync();
     const QString target = how == EditBy::inPlace ? path : path + QStringLiteral(".edit");
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -349,23 +362,24 @@ TEST_F(SettingsStoreTest, AHandEditDuringARunIsReadInAndKeptByTheNextWrite) {
         QJsonObject edited = fileObject();
         edited.insert("vellmora_batteryThreshold", 40);
         edited.insert("my_own_key", QJsonArray{1, "two"});
-        editByHand(path, QJsonDocument(edited).toJson(), how);
+        editByHand(*defaults, path, QJsonDocument(edited).toJson(), how);
         if (waitForWatcher) {
             ASSERT_TRUE(test::waitUntil([&] { return s.batteryThreshold() == 40; }));
             EXPECT_EQ(edits, 1);
             EXPECT_EQ(notifications, 1);
         }
         s.setMode(PowerSession::Mode::system);
+        // Without the watcher, the write itself finds the edit and reads it in when it is done.
+        const QJsonObject json = fileObject();
         EXPECT_EQ(s.batteryThreshold(), 40);
         EXPECT_EQ(edits, 2);
-        const QJsonObject json = fileObject();
         EXPECT_EQ(json.value("vellmora_batteryThreshold"), QJsonValue(40));
         EXPECT_EQ(json.value("my_own_key"), QJsonValue(QJsonArray{1, "two"}));
         EXPECT_EQ(json.value("vellmora_mode"), QJsonValue("system"));
         // A second edit after our write is seen too: the watch survived the replace.
         edited = json;
         edited.insert("vellmora_warnBeforeEnd", false);
-        editByHand(path, QJsonDocument(edited).toJson(), how);
+        editByHand(*defaults, path, QJsonDocument(edited).toJson(), how);
         EXPECT_TRUE(test::waitUntil([&] { return !s.warnBeforeEnd(); }));
     }
 }
@@ -376,7 +390,8 @@ TEST_F(SettingsStoreTest, HandEditedRulesAndRemovedKeysAreReadIn) {
     s.setMode(PowerSession::Mode::system);
     Rule rule(Rule::Kind::network);
     rule.networkThreshold = 999;
-    editByHand(path, QJsonDocument(QJsonObject{{"vellmora_rules", Rule::toJsonArray({rule})}}).toJson(),
+    editByHand(*defaults, path,
+               QJsonDocument(QJsonObject{{"vellmora_rules", Rule::toJsonArray({rule})}}).toJson(),
                EditBy::rename);
     ASSERT_TRUE(test::waitUntil([&] { return s.rules() == QList<Rule>{rule}; }));
     EXPECT_EQ(s.mode(), PowerSession::Mode::display); // the key is gone, so the default holds
@@ -386,7 +401,7 @@ TEST_F(SettingsStoreTest, AFileBrokenByHandDuringARunIsKeptAsideOnceItStaysBroke
     SettingsStore& s = start();
     s.setBatteryThreshold(30);
     const QByteArray broken = R"({"vellmora_batteryThreshold": 45, oops)";
-    editByHand(path, broken, EditBy::inPlace);
+    editByHand(*defaults, path, broken, EditBy::inPlace);
     test::LogCapture log;
     // Seeing the broken file changes nothing: it may be half way through an edit.
     defaults->reload();
@@ -402,6 +417,7 @@ TEST_F(SettingsStoreTest, AFileBrokenByHandDuringARunIsKeptAsideOnceItStaysBroke
     EXPECT_TRUE(QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"}).isEmpty());
     ASSERT_TRUE(test::waitUntil(
         [&] { return !QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"}).isEmpty(); }));
+    ASSERT_TRUE(defaults->sync()); // the write that set it aside is done and told
     const QStringList kept = QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"});
     ASSERT_EQ(kept.size(), 1);
     QFile aside(dir.filePath("vellmora/" + kept.first()));
@@ -458,6 +474,7 @@ TEST_F(SettingsStoreTest, TheShowTimeSettingIsReadUnderItsFormerKeyUntilWrittenU
 TEST_F(SettingsStoreTest, AnUnknownKeysNumberBeyondADoubleSurvivesAWrite) {
     writeBytes(R"({"vellmora_mode": "system", "their_id": 12345678901234567890, "vellmora_later": 1.50})");
     start().setWarnBeforeEnd(false);
+    ASSERT_TRUE(defaults->sync());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();

@@ -331,7 +331,7 @@ TEST(OnboardingViewTest, ThePagesSayHowToReachVellmoraOnThisDesktop) {
     };
     for (const Case& c : cases) {
         Walkthrough w(keys);
-        w.view.setReach(c.shortcutWorks, c.panel);
+        w.view.setReach(c.shortcutWorks ? std::optional(keys) : std::nullopt, c.panel);
         w.state.next();
         w.state.next();
         w.view.finishTransition();
@@ -355,8 +355,46 @@ TEST(OnboardingViewTest, ThePagesSayHowToReachVellmoraOnThisDesktop) {
         w.state.next();
     w.view.finishTransition();
     EXPECT_EQ(w.page()->title(), QStringLiteral("Find it in the panel"));
-    w.view.setReach(true, stockGnome);
+    w.view.setReach(keys, stockGnome);
     ASSERT_NE(w.page(), nullptr);
     EXPECT_EQ(w.page()->title(), QStringLiteral("Open it from the launcher"));
     EXPECT_TRUE(w.page()->isVisible());
+}
+
+// A desktop that binds the shortcut through its portal answers later, or takes the binding back: page 3
+// and, where no panel shows the owl, the last page follow while they are on screen.
+TEST(OnboardingViewTest, APageOnScreenFollowsTheDesktopsAnswerAboutTheShortcut) {
+    const Shortcut keys(KEY_W, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const PanelPresence plasma{PanelPresence::Host::shown, false, false, false};
+    const PanelPresence stockGnome{PanelPresence::Host::none, false, false, true};
+    const QString withKeys =
+        QStringLiteral("Start Vellmora when you log in, and toggle it from anywhere with the keyboard.");
+    struct Answer {
+        const char* what;
+        std::optional<Shortcut> working;
+        bool hint;
+    } answers[] = {{"bound", keys, true}, {"taken back", std::nullopt, false}, {"bound again", keys, true}};
+    struct Page {
+        const char* name;
+        int step;
+        PanelPresence panel;
+    } pages[] = {{"page 3", 2, plasma}, {"the last page, no panel", 3, stockGnome}};
+    for (const Page& p : pages) {
+        Walkthrough w; // the desktop has not answered yet
+        w.view.setReach(std::nullopt, p.panel);
+        for (int i = 0; i < p.step; ++i)
+            w.state.next();
+        w.view.finishTransition();
+        ASSERT_EQ(w.page()->findChild<QWidget*>(QStringLiteral("shortcutHint")), nullptr) << p.name;
+        for (const Answer& a : answers) {
+            w.view.setReach(a.working, p.panel);
+            ASSERT_NE(w.page(), nullptr) << p.name << ", " << a.what;
+            EXPECT_TRUE(w.page()->isVisible()) << p.name << ", " << a.what;
+            EXPECT_EQ(w.page()->findChild<QWidget*>(QStringLiteral("shortcutHint")) != nullptr, a.hint)
+                << p.name << ", " << a.what;
+            if (p.step == 2) {
+                EXPECT_EQ(w.page()->message() == withKeys, a.hint) << a.what;
+            }
+        }
+    }
 }

@@ -34,6 +34,13 @@ class SettingsFileTest : public ::testing::Test {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QJsonObject fileObject() { return QJsonDocument::fromJson(readFile(path)).object(); }
+    // Valid JSON of exactly size bytes.
+    static void writeJsonOfSize(const QString& name, qint64 size) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{\"pad\": \"" + QByteArray(size - 11, 'x') + "\"}");
+        ASSERT_EQ(file.size(), size);
+    }
     QStringList asideFiles() {
         return QDir(dir.filePath("vellmora")).entryList({"defaults.json.broken-*"}, QDir::Files, QDir::Name);
     }
@@ -54,13 +61,14 @@ TEST_F(SettingsFileTest, KindsSurviveANewStoreOverTheSameFile) {
         SettingsFile store(path);
         EXPECT_FALSE(store.setAside());
         EXPECT_FALSE(QFile::exists(path)); // nothing written before the first set
-        EXPECT_TRUE(store.setBool("b", false));
-        EXPECT_TRUE(store.setInteger("i", std::numeric_limits<qint64>::max()));
-        EXPECT_TRUE(store.setInteger("n", -3));
-        EXPECT_TRUE(store.setString("s", "13:1835008"));
-        EXPECT_TRUE(store.setData("d", QByteArray("\0[1]\xff", 5)));
-        EXPECT_TRUE(store.setString("gone", "x"));
-        EXPECT_TRUE(store.removeObject("gone"));
+        store.setBool("b", false);
+        store.setInteger("i", std::numeric_limits<qint64>::max());
+        store.setInteger("n", -3);
+        store.setString("s", "13:1835008");
+        store.setData("d", QByteArray("\0[1]\xff", 5));
+        store.setString("gone", "x");
+        store.removeObject("gone");
+        EXPECT_TRUE(store.sync());
     }
     const QJsonObject json = fileObject();
     EXPECT_TRUE(json.value("b").isBool());
@@ -82,6 +90,31 @@ TEST_F(SettingsFileTest, KindsSurviveANewStoreOverTheSameFile) {
     EXPECT_EQ(again.dictionaryRepresentation().keys(), (QStringList{"b", "d", "i", "n", "s"}));
 }
 
+// The writes go on a thread of their own: one at a time, each from the file the last one left, and the
+// changes made while one runs go together in the next. Whatever the timing, the file ends with the last
+// value of every key, also when the store goes right after the changes (as at quit).
+TEST_F(SettingsFileTest, WritesKeepTheirOrderAndTheLastValueWins) {
+    writeFile(R"({"theirs": [1, 2]})");
+    {
+        SettingsFile store(path);
+        store.setInteger("n", -1);
+        store.setInteger("n", -2); // while the first write runs: it goes in the next
+        ASSERT_TRUE(store.sync());
+        EXPECT_EQ(fileObject().value("n"), QJsonValue(-2));
+        for (int i = 0; i < 200; ++i) {
+            store.setInteger("n", i);
+            store.setString(QStringLiteral("key%1").arg(i % 7), QString::number(i));
+            if (i % 50 == 0) store.removeObject("key0");
+            if (i % 3 == 0) QCoreApplication::processEvents(); // take in finished writes now and then
+            EXPECT_EQ(store.object("n").toLongLong(), i);      // the store's own reading holds it at once
+        }
+    }
+    QJsonObject expected{{"theirs", QJsonArray{1, 2}}, {"n", 199}};
+    for (int k = 0; k < 7; ++k)
+        expected.insert(QStringLiteral("key%1").arg(k), QString::number(199 - (199 - k) % 7));
+    EXPECT_EQ(fileObject(), expected);
+}
+
 TEST_F(SettingsFileTest, OtherJsonKindsAreKeptButAreNoneOfTheKinds) {
     writeFile(R"({"whole":99.0,"fraction":2.5,"list":[1],"nothing":null,"badData":{"base64":"!!"},)"
               R"("moreData":{"base64":"AA==","x":1},"huge":1e300})");
@@ -93,7 +126,8 @@ TEST_F(SettingsFileTest, OtherJsonKindsAreKeptButAreNoneOfTheKinds) {
     EXPECT_EQ(store.object("huge").typeId(), QMetaType::Double);
     for (const char* key : {"list", "nothing", "badData", "moreData"})
         EXPECT_EQ(store.object(key).typeId(), QMetaType::QJsonValue) << key;
-    ASSERT_TRUE(store.setBool("new", true));
+    store.setBool("new", true);
+    ASSERT_TRUE(store.sync());
     // A write keeps what it does not understand.
     const QJsonObject json = fileObject();
     EXPECT_EQ(json.value("list").toArray().size(), 1);
@@ -114,7 +148,8 @@ TEST_F(SettingsFileTest, UnreadableFilesAreKeptAsideAndTheStoreStartsEmpty) {
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_TRUE(store.dictionaryRepresentation().isEmpty());
         EXPECT_EQ(asideFiles().size(), ++kept); // a second broken file in the same second gets its own name
-        ASSERT_TRUE(store.setInteger("fresh", 1));
+        store.setInteger("fresh", 1);
+        ASSERT_TRUE(store.sync());
         EXPECT_EQ(fileObject(), (QJsonObject{{"fresh", 1}}));
         EXPECT_EQ(readFile(store.setAside()->keptAs), bytes);
     }
@@ -126,14 +161,24 @@ TEST_F(SettingsFileTest, AFolderThatIsAFileFailsTheWriteButKeepsTheValue) {
     blocker.close();
     SettingsFile store(dir.filePath("blocker/vellmora/defaults.json"));
     EXPECT_FALSE(store.setAside());
-    const auto written = store.setBool("b", true);
+    QStringList failed;
+    QObject::connect(&store, &SettingsFile::writeFailed,
+                     [&](const QStringList& keys, const QString& message) {
+                         EXPECT_FALSE(message.isEmpty());
+                         failed += keys;
+                     });
+    store.setBool("b", true);
+    const auto written = store.sync();
     EXPECT_FALSE(written);
     if (!written) {
         EXPECT_FALSE(written.error().message.isEmpty());
     }
+    EXPECT_EQ(failed, QStringList{"b"});
     EXPECT_EQ(store.object("b").toBool(), true);
-    EXPECT_FALSE(store.removeObject("b"));
+    store.removeObject("b");
+    EXPECT_FALSE(store.sync());
     EXPECT_FALSE(store.object("b").isValid());
+    EXPECT_EQ(failed, (QStringList{"b", "b"}));
 }
 
 TEST_F(SettingsFileTest, AFolderInPlaceOfTheFileIsMovedAside) {
@@ -141,7 +186,8 @@ TEST_F(SettingsFileTest, AFolderInPlaceOfTheFileIsMovedAside) {
     SettingsFile store(path);
     ASSERT_TRUE(store.setAside());
     EXPECT_TRUE(QFileInfo(store.setAside()->keptAs).isDir());
-    EXPECT_TRUE(store.setBool("b", true));
+    store.setBool("b", true);
+    EXPECT_TRUE(store.sync());
     EXPECT_TRUE(QFileInfo(path).isFile());
 }
 
@@ -156,7 +202,8 @@ TEST_F(SettingsFileTest, AnUnreadableFileThatCannotMoveIsNeverOverwritten) {
     SettingsFile store(longPath);
     ASSERT_TRUE(store.setAside());
     EXPECT_TRUE(store.setAside()->keptAs.isEmpty());
-    const auto written = store.setBool("b", true);
+    store.setBool("b", true);
+    const auto written = store.sync();
     EXPECT_FALSE(written);
     if (!written) {
         EXPECT_FALSE(written.error().message.isEmpty());
@@ -166,6 +213,7 @@ TEST_F(SettingsFileTest, AnUnreadableFileThatCannotMoveIsNeverOverwritten) {
 }
 
 TEST_F(SettingsFileTest, OnlyARegularFileOfSaneSizeIsReadAndTheRestIsKeptAsideUnopened) {
+    constexpr qint64 cap = SettingsFile::Limits{}.maximumSize;
     // None of these may be opened for reading: a FIFO would wait for a writer, /dev/zero never ends.
     struct Case {
         const char* name;
@@ -176,13 +224,10 @@ TEST_F(SettingsFileTest, OnlyARegularFileOfSaneSizeIsReadAndTheRestIsKeptAsideUn
         {"FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
          "FIFO"},
         {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); }, "device"},
-        {"2 MiB of valid JSON",
-         [](const QString& p) {
-             QFile file(p);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("{\"pad\": \"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}");
-         },
-         "larger than 1048576 bytes"},
+        {"valid JSON one byte over the cap", [](const QString& p) { writeJsonOfSize(p, cap + 1); },
+         "larger than 16777216 bytes"},
+        {"50 MB of valid JSON", [](const QString& p) { writeJsonOfSize(p, 50'000'000); },
+         "larger than 16777216 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,15 +240,31 @@ TEST_F(SettingsFileTest, OnlyARegularFileOfSaneSizeIsReadAndTheRestIsKeptAsideUn
         EXPECT_TRUE(QFileInfo(store.setAside()->keptAs).exists() ||
                     QFileInfo(store.setAside()->keptAs).isSymLink());
         EXPECT_TRUE(store.dictionaryRepresentation().isEmpty());
-        ASSERT_TRUE(store.setBool("b", true));
+        store.setBool("b", true);
+        ASSERT_TRUE(store.sync());
         EXPECT_EQ(fileObject(), (QJsonObject{{"b", true}}));
     }
-    // Nor does the store write a file it would not read back.
-    SettingsFile store(path);
-    EXPECT_FALSE(store.setString("pad", QString(1024 * 1024, u'x')));
-    EXPECT_EQ(fileObject(), (QJsonObject{{"b", true}}));
-    EXPECT_TRUE(store.setBool("c", false)); // other keys are still written
-    EXPECT_EQ(fileObject(), (QJsonObject{{"b", true}, {"c", false}}));
+    // A file right at the cap is read.
+    writeJsonOfSize(path, cap);
+    EXPECT_FALSE(SettingsFile(path).setAside());
+}
+
+TEST_F(SettingsFileTest, AWriteThatWouldTakeTheFileOverTheCapIsRefusedAndTheOtherKeysStillGo) {
+    // A small cap, so the test stays small; the cap's own value is read above.
+    const qint64 cap = 64 * 1024;
+    writeFile(R"({"b": true, "pad": "short"})");
+    SettingsFile store(path, SettingsFile::Limits{.maximumSize = cap});
+    QStringList failed;
+    QObject::connect(&store, &SettingsFile::writeFailed,
+                     [&](const QStringList& keys, const QString&) { failed += keys; });
+    store.setString("pad", QString(cap, u'x'));
+    EXPECT_FALSE(store.sync());
+    EXPECT_EQ(failed, QStringList{"pad"});
+    EXPECT_EQ(store.object("pad"), QStringLiteral("short")); // what the file still holds
+    EXPECT_EQ(fileObject(), (QJsonObject{{"b", true}, {"pad", "short"}}));
+    store.setBool("c", false);
+    EXPECT_TRUE(store.sync());
+    EXPECT_EQ(fileObject(), (QJsonObject{{"b", true}, {"c", false}, {"pad", "short"}}));
 }
 
 TEST_F(SettingsFileTest, AFifoPutInPlaceWhileRunningIsKeptAsideByTheNextWrite) {
@@ -216,7 +277,8 @@ TEST_F(SettingsFileTest, AFifoPutInPlaceWhileRunningIsKeptAsideByTheNextWrite) {
     EXPECT_TRUE(QFileInfo(path).isFile() == false);
     SettingsFile::SetAside kept;
     QObject::connect(&store, &SettingsFile::keptAside, [&](const SettingsFile::SetAside& a) { kept = a; });
-    ASSERT_TRUE(store.setBool("b", true));
+    store.setBool("b", true);
+    ASSERT_TRUE(store.sync());
     EXPECT_TRUE(kept.reason.contains("FIFO"));
     EXPECT_EQ(fileObject(), (QJsonObject{{"a", 1}, {"b", true}}));
 }
@@ -226,7 +288,8 @@ TEST_F(SettingsFileTest, UnknownValuesAreWrittenBackByteForByte) {
     const QByteArray list = "[1,   2.50, {\"k\" : \"\\u00e9\"}]";
     writeFile("{\"big\": " + big + ",\n \"list\":" + list + ", \"n\": -0.0, \"s\": \"\\\"}\"}");
     SettingsFile store(path);
-    ASSERT_TRUE(store.setInteger("mine", 3));
+    store.setInteger("mine", 3);
+    ASSERT_TRUE(store.sync());
     const QByteArray text = readFile(path);
     EXPECT_TRUE(text.contains("\"big\": " + big)) << text.constData();
     EXPECT_TRUE(text.contains("\"list\": " + list)) << text.constData();
@@ -245,7 +308,8 @@ TEST_F(SettingsFileTest, AtMostTheNewestFiveBrokenCopiesAreKept) {
                      [&](const SettingsFile::SetAside& a) { removed += a.removedCopies; });
     for (int i = 0; i < 100; ++i) {
         writeFile("{ broken " + QByteArray::number(i));
-        ASSERT_TRUE(store.setInteger("n", i));
+        store.setInteger("n", i);
+        ASSERT_TRUE(store.sync());
     }
     const QStringList kept = asideFiles();
     ASSERT_EQ(kept.size(), 5);
@@ -268,7 +332,8 @@ TEST_F(SettingsFileTest, AHalfWrittenSaveIsNotSetAsideAndTheFinishedEditIsKept) 
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(edit.left(edit.size() / 2));
         file.flush();
-        ASSERT_TRUE(store.setInteger("mine", 5)); // put off: the file is mid-save
+        store.setInteger("mine", 5); // put off: the file is mid-save
+        ASSERT_TRUE(store.sync());
         EXPECT_EQ(readFile(path), edit.left(edit.size() / 2));
         file.write(edit.mid(edit.size() / 2));
     }
@@ -283,7 +348,8 @@ TEST_F(SettingsFileTest, AFileThatStaysBrokenIsSetAsideOnceItSettled) {
     SettingsFile::SetAside kept;
     QObject::connect(&store, &SettingsFile::keptAside, [&](const SettingsFile::SetAside& a) { kept = a; });
     writeFile("{ broken for good");
-    ASSERT_TRUE(store.setInteger("b", 2));
+    store.setInteger("b", 2);
+    ASSERT_TRUE(store.sync());
     EXPECT_TRUE(asideFiles().isEmpty());
     ASSERT_TRUE(test::waitUntil([&] { return !kept.keptAs.isEmpty(); }));
     EXPECT_EQ(readFile(kept.keptAs), "{ broken for good");
@@ -349,13 +415,14 @@ TEST_F(SettingsFileTest, NoHandEditIsLostToTheProgramsWrites) {
         std::thread editor(editInLoop, path, 200, byRename, std::cref(programWrites), std::ref(done));
         int writes = 0;
         while (!done) {
-            (void)store.setInteger("vellmora_count", ++writes);
+            store.setInteger("vellmora_count", ++writes);
             programWrites = writes;
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::microseconds(700));
         }
         editor.join();
-        ASSERT_TRUE(store.setInteger("vellmora_count", ++writes));
+        store.setInteger("vellmora_count", ++writes);
+        ASSERT_TRUE(store.sync());
         ASSERT_TRUE(
             test::waitUntil([&] { return fileObject().value("vellmora_count") == QJsonValue(writes); }));
         const QJsonObject json = fileObject();

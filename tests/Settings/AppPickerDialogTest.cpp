@@ -9,10 +9,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Delivers a key the way the window system does: shortcuts first.
@@ -172,6 +174,30 @@ TEST(AppPickerDialogTest, OtherAppAddsNewApplicationEntriesOnceAtTheEnd) {
     p.dialog.openPanel = [](QWidget*) { return QStringList{}; }; // the panel was cancelled
     p.dialog.chooseOtherApps();
     EXPECT_EQ(p.dialog.chosen().size(), 2);
+}
+
+TEST(AppPickerDialogTest, VellmorasOwnEntryIsNeitherListedNorAdded) {
+    // The entry the package installs, in the user's folder before the fixtures' folders.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString own = home.filePath("org.vellmora.Vellmora.desktop");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELLMORA_BINARY_DIR "/data/org.vellmora.Vellmora.desktop"), own));
+    AppPickerDialog dialog({}, nullptr, {{home.path(), root + "/home", root + "/system"}, {"GNOME"}, {}});
+    dialog.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !dialog.isLoading(); }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(rowNames(dialog),
+              (QStringList{"app 1", "App 9", "App 10", "Bad Lines", "Image Viewer", "Okular", "Only GNOME",
+                           "Probe", "Shared From Home", "Try Shell"}));
+    EXPECT_FALSE(AppPickerDialog::contains(dialog.apps(), "org.vellmora.Vellmora"));
+
+    // Picked by its file through Other App…, from the user's folder or from anywhere else.
+    dialog.openPanel = [&](QWidget*) {
+        return QStringList{own, QStringLiteral(VELLMORA_BINARY_DIR "/data/org.vellmora.Vellmora.desktop")};
+    };
+    dialog.chooseOtherApps();
+    EXPECT_TRUE(dialog.chosen().isEmpty());
+    EXPECT_FALSE(rowNames(dialog).contains("Vellmora*"));
 }
 
 TEST(AppPickerDialogTest, ASearchWithoutMatchesShowsTheEmptyState) {

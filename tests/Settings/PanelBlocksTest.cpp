@@ -3,12 +3,20 @@
 #include "Settings/EmptyState.h"
 #include "Settings/PanelHeader.h"
 #include "Settings/SettingsSection.h"
+#include "Settings/ShortcutRecorder.h"
+#include "Style/Theme.h"
+
+#include "FakeHotkeys.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,5 +88,90 @@ TEST(PanelHeader, isOneHeadingWithOrWithoutSubtitle) {
         EXPECT_EQ(block->role(), QAccessible::Heading);
         EXPECT_EQ(block->text(QAccessible::Name), c.spoken);
         EXPECT_GT(header.trailing()->x(), header.titleBlock()->geometry().right());
+    }
+}
+
+namespace {
+// The colour of a label's glyphs where they cover a whole pixel: of its pixels the one farthest from
+// its ground (the commonest colour).
+struct DrawnInk {
+    QColor ground, strongest;
+};
+DrawnInk drawnInk(QLabel* label) {
+    const QImage image = label->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QRgb ground = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](auto a, auto b) {
+                            return a.second < b.second;
+                        })->first;
+    const auto distance = [&](QRgb c) { return std::abs(qGray(c) - qGray(ground)); };
+    QRgb strongest = ground;
+    for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it)
+        if (distance(*it) > distance(strongest)) strongest = *it;
+    return {QColor(ground), QColor(strongest)};
+}
+
+// ink laid over ground.
+int composedGray(const QColor& ink, const QColor& ground) {
+    return qRound(qGray(ink.rgb()) * ink.alphaF() + qGray(ground.rgb()) * (1 - ink.alphaF()));
+}
+} // namespace
+
+TEST(PaneLabel, drawsInItsOwnInkWhereverItSits) {
+    // The desktop's own palette, whose button text is plain black: a label must not take it up.
+    const Appearance light = Appearance::light;
+    const QColor primary = Theme::labelColor(light), secondary = Theme::secondary(light);
+    test::FakeHotkeys hotkeys;
+    std::optional<Shortcut> none;
+    struct Case {
+        const char* name;
+        std::function<QLabel*(QWidget& window)> place;
+        QColor ink;
+    };
+    const Case cases[] = {
+        {"on a pane",
+         [](QWidget& w) {
+             return new PaneLabel(QStringLiteral("Launch at login"), TextStyle::body, false, &w);
+         },
+         primary},
+        {"secondary",
+         [](QWidget& w) { return new PaneLabel(QStringLiteral("Below"), TextStyle::body, true, &w); },
+         secondary},
+        {"inside a button",
+         [](QWidget& w) {
+             auto* button = new QPushButton(&w);
+             auto* label = new PaneLabel(QStringLiteral("Record Shortcut"), TextStyle::body, false, button);
+             button->setMinimumSize(label->sizeHint() + QSize(20, 8));
+             return label;
+         },
+         primary},
+        {"in a disabled row",
+         [](QWidget& w) {
+             auto* row = new QWidget(&w);
+             auto* label = new PaneLabel(QStringLiteral("Below 20 %"), TextStyle::body, false, row);
+             row->setEnabled(false);
+             return label;
+         },
+         Theme::withOpacity(primary, 0.45)},
+        {"the shortcut recorder, recording",
+         [&](QWidget& w) {
+             auto* recorder = new ShortcutRecorder(
+                 hotkeys, [&] { return none; }, [](std::optional<Shortcut>) {}, &w);
+             recorder->toggleRecording();
+             return recorder->recordButton()->findChild<PaneLabel*>();
+         },
+         secondary},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        QLabel* label = c.place(window);
+        ASSERT_NE(label, nullptr);
+        window.show();
+        const DrawnInk drawn = drawnInk(label);
+        EXPECT_NEAR(qGray(drawn.strongest.rgb()), composedGray(c.ink, drawn.ground), 14)
+            << drawn.strongest.name().toStdString() << " on " << drawn.ground.name().toStdString();
     }
 }

@@ -3,6 +3,7 @@
 // display (tests/harness/run-with-services --gnome, --gnome-x11), without the AppIndicator extension as
 // GNOME ships, then with it turned on while vellmora runs. What the shell shows is asked of the shell
 // itself (its windows, its top bar, its message tray); pictures go to build/gallery/gnome-*.png.
+#include "GnomeShellSession.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -25,20 +26,8 @@ const char* trayTitles = "[...Main.messageTray.getSources().flatMap(s => s.notif
                          "...Main.messageTray._notificationQueue, "
                          "Main.messageTray._notification].filter(n => n).map(n => n.title).join('|')";
 
-QString shellDo(const QStringList& args) {
-    QProcess p;
-    p.start(qEnvironmentVariable("VELLMORA_TEST_GNOME_SHELL_DO"), args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "gnome-shell-do " << args.join(QLatin1Char(' ')).toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString shellEval(const QString& js) {
-    return shellDo({QStringLiteral("eval"), js});
-}
+using test::shellDo;
+using test::shellEval;
 
 bool isWayland() {
     return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");

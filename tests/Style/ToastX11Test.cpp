@@ -3,11 +3,14 @@
 #include "Style/ToastView.h"
 #include "Style/ToastWindow.h"
 
+#include "Platform/X11Compositor.h"
+
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -18,6 +21,14 @@ QString xdotool(const QStringList& args) {
     p.start(QStringLiteral("xdotool"), args);
     if (!p.waitForFinished(5000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The pixel the X server shows at a point of the screen, read from the root window.
+QRgb screenPixel(const QPoint& global) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), 1, 1)
+        .toImage()
+        .pixel(0, 0);
 }
 
 class Beneath : public QWidget {
@@ -68,6 +79,46 @@ TEST(ToastX11Test, ShowingNeverActivatesTheToastAndClicksReachTheWindowBeneath) 
     toast.show(QStringLiteral("Your computer can sleep"), false);
     test::spin(200);
     EXPECT_EQ(xdotool({QStringLiteral("getactivewindow")}), activeBefore);
+}
+
+TEST(ToastX11Test, WithoutACompositorOnlyTheCapsuleIsShown) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
+    ASSERT_FALSE(X11Compositor::isRunning()) << "the test display runs openbox alone";
+    // A white desktop behind, so a black margin or corner would show.
+    QWidget desktop;
+    desktop.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    desktop.setStyleSheet(QStringLiteral("background: white"));
+    desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    desktop.show();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return desktop.windowHandle() && desktop.windowHandle()->isExposed(); }));
+    test::spin(200);
+
+    Toast toast;
+    // A second show with a shorter text reuses the window: the shape follows the new capsule.
+    for (const char* message : {"Keeping your computer awake", "Your computer can sleep"}) {
+        SCOPED_TRACE(message);
+        toast.show(QString::fromUtf8(message), true);
+        ToastWindow* panel = toast.panelWindow();
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }, 3000));
+        ASSERT_TRUE(test::waitUntil([&] { return toast.view()->scale() == 1.0; }, 3000)); // popped
+        test::spin(300);
+
+        const QRect frame = panel->geometry();
+        const QRectF capsule = toast.view()->capsuleRect().translated(frame.topLeft());
+        const QPoint inCapsule(int(capsule.left()) + 4, int(capsule.center().y()));
+        // The margin and the capsule's rounded ends show the desktop; the capsule shows itself.
+        const QPoint outside[] = {
+            frame.topLeft(), frame.bottomRight(), capsule.topLeft().toPoint() + QPoint(2, 2),
+            capsule.bottomRight().toPoint() - QPoint(3, 3), QPoint(frame.center().x(), frame.top() + 2)};
+        for (const QPoint& p : outside)
+            EXPECT_EQ(screenPixel(p), qRgb(255, 255, 255)) << p.x() << "," << p.y();
+        const QRgb inside = screenPixel(inCapsule);
+        EXPECT_NE(inside, qRgb(255, 255, 255));
+        EXPECT_GT(qGray(inside), 160) << "the light capsule, not black";
+    }
+    toast.hide();
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real vellmora in Debian's real Plasma panel under KWin Wayland: the idle owl takes the panel's own
-// text colour, on the first login's Breeze light panel and, launched after the user chose Breeze Dark, on
-// the dark one. (Plasma's tray draws an item's themed icon again only when the item announces a new one,
-// so an owl already showing keeps its colour through a switch until its next change.)
-// Screenshots are left beside the test as PlasmaPanelPlasmaTest-*.png.
+// text colour, on the first login's Breeze light panel, through a switch to Breeze Dark while it shows
+// (Plasma draws a tray item's themed icon again only when the item announces it), and launched on the dark
+// panel.
+// Screenshots go to build/gallery/plasma-*.png.
 #include "Contrast.h"
 #include "KWinSession.h"
 #include "TestSupport.h"
@@ -16,14 +16,44 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 namespace {
 
 const QString program = QStringLiteral(VELLMORA_BINARY_DIR "/src/vellmora");
+const QString listWindows = QStringLiteral(VELLMORA_BINARY_DIR "/tests/kwin-list-windows");
+
+// A window as KWin announces it to Plasma's task manager, whose task bar leaves out what skips it.
+struct Task {
+    qint64 pid = 0;
+    bool skipsTaskbar = false;
+    bool skipsSwitcher = false;
+    QString title;
+};
+
+std::optional<Task> windowOf(qint64 pid, const QString& title) {
+    const test::ProgramRun run = test::runProgram(listWindows, {});
+    for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() == 5 && f[0].toLongLong() == pid && f[4] == title)
+            return Task{pid, f[1] == QLatin1String("1"), f[2] == QLatin1String("1"), f[4]};
+    }
+    return std::nullopt;
+}
+
+void writeSettings(const QJsonObject& values) {
+    const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vellmora");
+    ASSERT_TRUE(QDir().mkpath(settings));
+    QFile file(settings + QStringLiteral("/defaults.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(values).toJson());
+}
 
 QImage screenshot(const QString& name) {
     const QImage shot = test::kwinScreenshot();
-    shot.save(QStringLiteral("PlasmaPanelPlasmaTest-%1.png").arg(name));
+    const QString dir = QStringLiteral(VELLMORA_BINARY_DIR "/gallery");
+    QDir().mkpath(dir);
+    shot.save(QStringLiteral("%1/plasma-%2.png").arg(dir, name));
     return shot;
 }
 
@@ -88,13 +118,7 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
     ASSERT_TRUE(test::servicesRunning());
     ASSERT_EQ(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE")) << "run under --plasma";
     // The walkthrough has been seen, so no window of ours changes the panel's task list.
-    const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vellmora");
-    ASSERT_TRUE(QDir().mkpath(settings));
-    QFile file(settings + QStringLiteral("/defaults.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        QJsonDocument(QJsonObject{{QStringLiteral("vellmora_hasCompletedOnboarding"), true}}).toJson());
-    file.close();
+    writeSettings({{QStringLiteral("vellmora_hasCompletedOnboarding"), true}});
 
     // The first login's light panel is drawn and has settled once two screenshots a moment apart agree and
     // show it.
@@ -117,13 +141,16 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
 
     struct Case {
         const char* name;
-        QStringList colourScheme; // what the user applies before looking; none for the first login's look
+        QStringList colourScheme; // what the user applies before looking; none to keep the look
         QStringList desktopTheme;
+        bool launches; // the program starts after the look is chosen, rather than running through the switch
     };
     const Case cases[] = {
-        {"light", {}, {}},
-        {"dark", {QStringLiteral("BreezeDark")}, {QStringLiteral("breeze-dark")}},
+        {"light", {}, {}, true},
+        {"dark", {QStringLiteral("BreezeDark")}, {QStringLiteral("breeze-dark")}, false},
+        {"dark-launched", {}, {}, true},
     };
+    std::optional<test::RunningProgram> app;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.colourScheme.isEmpty()) {
@@ -131,10 +158,14 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
             ASSERT_TRUE(runs(QStringLiteral("plasma-apply-desktoptheme"), c.desktopTheme));
         }
         const QRgb ground = before.pixel(panel.center().x(), panel.center().y());
-        test::RunningProgram app(program, QProcessEnvironment::systemEnvironment());
-        ASSERT_TRUE(app.isRunning());
-        ASSERT_TRUE(test::waitUntil([] { return !registeredItems().isEmpty(); }, 10000))
-            << "the item never registered";
+        if (c.launches) {
+            app.reset();
+            ASSERT_TRUE(test::waitUntil([] { return registeredItems().isEmpty(); }, 10000));
+            app.emplace(program, QProcessEnvironment::systemEnvironment());
+            ASSERT_TRUE(app->isRunning());
+            ASSERT_TRUE(test::waitUntil([] { return !registeredItems().isEmpty(); }, 10000))
+                << "the item never registered";
+        }
         QImage shot;
         QRgb fill = ground;
         // The owl is in and drawn in its final colour once two screenshots agree.
@@ -145,9 +176,8 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
                 shot = screenshot(QStringLiteral("1-owl-%1").arg(QLatin1String(c.name)));
                 const QRgb now = shot.pixel(panel.center().x(), panel.center().y());
                 if (first != shot || (!c.colourScheme.isEmpty() && now == ground)) return false;
-                // The item keeps its place when only the colours change.
-                if (c.colourScheme.isEmpty())
-                    owl = firstChange(before, shot, panel.adjusted(panel.width() / 2, 0, 0, 0));
+                // The item keeps its place when only the colours change, and when it comes again.
+                if (owl.isNull()) owl = firstChange(before, shot, panel.adjusted(panel.width() / 2, 0, 0, 0));
                 fill = fillColour(shot, owl, now);
                 return owl.width() >= 10 && owl.height() >= 10 && fill != now;
             },
@@ -162,6 +192,45 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
         EXPECT_GE(ratio, 3.0);
         before = shot;
     }
+}
+
+// The popover is a window of its own on Wayland; Plasma's task bar and window switcher leave it out,
+// while the walkthrough beside it is a window people switch to like any other.
+TEST(PlasmaPanelPlasmaTest, ThePopoverIsNoTaskWhileTheWalkthroughIsOne) {
+    ASSERT_TRUE(test::servicesRunning());
+    ASSERT_TRUE(QFile::exists(listWindows));
+    writeSettings({});
+    test::RunningProgram app(program, QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(app.isRunning());
+    std::optional<Task> walkthrough;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return (walkthrough = windowOf(app.pid(), QStringLiteral("Welcome to Vellmora"))).has_value();
+        },
+        20000))
+        << "the walkthrough never showed";
+    EXPECT_FALSE(walkthrough->skipsTaskbar);
+    EXPECT_FALSE(walkthrough->skipsSwitcher);
+
+    // What Plasma's tray sends for a middle click on the owl: the popover opens.
+    QStringList items;
+    ASSERT_TRUE(test::waitUntil([&] { return !(items = registeredItems()).isEmpty(); }, 10000));
+    const QString item = items.first();
+    const qsizetype slash = item.indexOf(QLatin1Char('/'));
+    auto click = QDBusMessage::createMethodCall(item.left(slash), item.mid(slash),
+                                                QStringLiteral("org.kde.StatusNotifierItem"),
+                                                QStringLiteral("SecondaryActivate"));
+    click.setArguments({1200, 790});
+    ASSERT_EQ(QDBusConnection::sessionBus().call(click, QDBus::Block, 5000).type(),
+              QDBusMessage::ReplyMessage);
+    std::optional<Task> popover;
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return (popover = windowOf(app.pid(), QStringLiteral("Vellmora"))).has_value(); }, 10000))
+        << "the popover never showed";
+    EXPECT_TRUE(popover->skipsTaskbar);
+    EXPECT_TRUE(popover->skipsSwitcher);
+    test::spin(1000);
+    screenshot(QStringLiteral("2-popover-and-walkthrough"));
 }
 
 } // namespace

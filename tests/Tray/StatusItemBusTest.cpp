@@ -2,10 +2,13 @@
 #include "Platform/DBusMenu.h"
 #include "Platform/StatusNotifierItem.h"
 #include "PopoverFixture.h"
+#include "Style/Theme.h"
 #include "TestSupport.h"
+#include "ThemePalette.h"
 #include "Tray/StatusItemController.h"
 #include "Tray/TrayController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -99,6 +102,20 @@ class MenuSignals : public QObject {
         updates.append(items);
     }
     void layoutUpdated() { ++layouts; }
+};
+
+// The item's NewIcon signals as the panel receives them.
+class IconSignals : public QObject {
+    Q_OBJECT
+  public:
+    IconSignals(QDBusConnection bus, const QString& service) {
+        bus.connect(service, StatusNotifierItem::itemPath, "org.kde.StatusNotifierItem", "NewIcon", this,
+                    SLOT(newIcon()));
+        test::spin(50); // the match rule reaches the bus
+    }
+    int count = 0;
+  public slots:
+    void newIcon() { ++count; }
 };
 
 namespace {
@@ -267,6 +284,49 @@ TEST_F(StatusItemBusTest, ALabelChangeUpdatesTheEntryAndKeepsTheLayout) {
     test::spin(100);
     EXPECT_EQ(heard.updates.size(), 1);
     EXPECT_EQ(heard.layouts, 0);
+}
+
+// Whether the largest of the item's pixmaps has a pixel of exactly this colour.
+bool iconHasColour(const QVariant& pixmaps, QColor colour) {
+    QList<StatusNotifierItem::Pixmap> sizes;
+    pixmaps.value<QDBusArgument>() >> sizes;
+    if (sizes.isEmpty()) return false;
+    const QByteArray& bytes = sizes.last().bytes;
+    const auto* argb = reinterpret_cast<const uchar*>(bytes.constData());
+    for (qsizetype i = 0; i + 3 < bytes.size(); i += 4)
+        if (argb[i] == 0xff && qRgb(argb[i + 1], argb[i + 2], argb[i + 3]) == colour.rgb()) return true;
+    return false;
+}
+
+// A new colour scheme, as KDE announces it or as Qt's palette shows it, makes the item announce its icon
+// again, so a panel that recolours the themed owl draws it in its new colours; the tinted owl is drawn
+// again in the accent of the new appearance.
+TEST_F(StatusItemBusTest, ANewColourSchemeMakesTheItemAnnounceItsIconAgain) {
+    ASSERT_TRUE(test::waitUntil([&] { return controller.tray().item().isRegistered(); }));
+    IconSignals heard(panel.bus, panel.item);
+    struct Case {
+        const char* change;
+        int kind; // KDE's change kind
+        bool announces;
+    } cases[] = {{"colour scheme", 0, true}, {"fonts", 1, false}, {"icon theme", 4, false}};
+    for (const Case& c : cases) {
+        const int before = heard.count;
+        panel.bus.send(
+            QDBusMessage::createSignal("/KGlobalSettings", "org.kde.KGlobalSettings", "notifyChange")
+            << c.kind << 0);
+        test::spin(150);
+        EXPECT_EQ(heard.count > before, c.announces) << c.change;
+    }
+
+    f.model->toggle(PowerSession::Source::manual);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return iconHasColour(panel.property("IconPixmap"), Theme::accent(Appearance::light)); }));
+    const int before = heard.count;
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(test::themePalette(Appearance::dark));
+    EXPECT_TRUE(test::waitUntil([&] { return heard.count > before; }));
+    EXPECT_TRUE(iconHasColour(panel.property("IconPixmap"), Theme::accent(Appearance::dark)));
+    QApplication::setPalette(original);
 }
 
 #include "StatusItemBusTest.moc"
