@@ -4,10 +4,13 @@
 #include "Style/Environment.h"
 #include "Style/FocusRing.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QStyleOption>
 
-FocusRingStyle::FocusRingStyle() = default;
+// Over the style the application chose (the desktop's, or one named with -style), made anew by its
+// name: the application deletes its old style when it takes this one.
+FocusRingStyle::FocusRingStyle() : QProxyStyle(QApplication::style()->name()) {}
 
 void FocusRingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                    const QWidget* widget) const {
