@@ -38,8 +38,9 @@ OnboardingWindow::OnboardingWindow(std::optional<Shortcut> shortcut)
     area->setWidget(content);
     layout->addWidget(area);
     win->setWindowTitle(QString::fromUtf8(windowTitle));
-    // A dialog of fixed size: window managers offer neither minimise nor maximise. Ctrl+W is the
-    // shortcut every window of the application gets from the delegate.
+    // A dialog of fixed size: window managers offer no maximise, and those that read its Motif hints
+    // (xfwm4, KWin) no minimise either; openbox keeps minimise on every dialog. Ctrl+W is the shortcut
+    // every window of the application gets from the delegate.
     win->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
     QSize size = sizeOnScreen(*win, OnboardingView::contentSize);

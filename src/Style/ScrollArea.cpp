@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Style/ScrollArea.h"
 
+#include "Style/ScrollBarStyle.h"
+
 #include <QScrollArea>
 
 QScrollArea* newScrollArea(QWidget* parent) {
@@ -8,5 +10,6 @@ QScrollArea* newScrollArea(QWidget* parent) {
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFocusPolicy(Qt::NoFocus);
+    ScrollBarStyle::useFor(*area);
     return area;
 }
