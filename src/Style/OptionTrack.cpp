@@ -84,6 +84,15 @@ bool OptionTrack::isMultiRow() const {
 
 void OptionTrack::setCells(const QList<Cell>& newCells, std::optional<int> newSelected, int newColumns,
                            double newInset, double newOuterRadius, std::function<void(int)> newSelect) {
+    // The same cells again (a view sets its track up on every change of its model): nothing to lay out
+    // or repaint.
+    const bool unchanged = newCells == cells && newSelected == selected &&
+                           std::max(1, newColumns) == columns && newInset == inset &&
+                           newOuterRadius == outerRadius;
+    if (unchanged && buttons.size() == cells.size()) {
+        selectIndex = std::move(newSelect);
+        return;
+    }
     const std::optional<QRectF> previousPill = pillRect();
     const bool selectionChanged = newSelected != selected;
     cells = newCells;

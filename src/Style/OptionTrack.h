@@ -59,6 +59,7 @@ class OptionTrack : public QWidget {
     struct Cell {
         QString label;
         QString spokenName;
+        bool operator==(const Cell&) const = default;
     };
     void setCells(const QList<Cell>& cells, std::optional<int> selected, int columns, double inset,
                   double outerRadius, std::function<void(int)> selectIndex);
