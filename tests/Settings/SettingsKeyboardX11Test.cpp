@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -193,14 +194,14 @@ TEST(SettingsKeyboard, everyPaneIsWalkedInLayoutOrder) {
     }
 }
 
-// The editor of a rule of three apps, one named in about 80 characters, and the schedule's editor:
-// the form first, then Delete, Cancel and Save.
+// The editor of a rule of three apps, one named in about 80 characters, the schedule's, the two
+// thresholds' and that of a rule with no fields of its own: the form first, then Delete, Cancel, Save.
 TEST(SettingsKeyboard, theRuleEditorIsWalkedFormFirst) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
     Rule apps(Rule::Kind::appsRunning);
     apps.apps = longApps;
-    const Rule schedule(Rule::Kind::schedule);
-    for (const Rule& rule : {apps, schedule}) {
+    for (const Rule& rule : {apps, Rule(Rule::Kind::schedule), Rule(Rule::Kind::network),
+                             Rule(Rule::Kind::cpu), Rule(Rule::Kind::externalDisplay)}) {
         SCOPED_TRACE(Rule::title(rule.kind).toStdString());
         RuleEditorDialog dialog(rule, false, nullptr, sources);
         int saves = 0, deletes = 0;
@@ -215,7 +216,19 @@ TEST(SettingsKeyboard, theRuleEditorIsWalkedFormFirst) {
             stops.push_back({"Choose Apps…", [&] { return dialog.chooseAppsButton(); },
                              holds([&] { return dialog.isPickingApps(); },
                                    [&] { dialog.findChild<AppPickerDialog*>()->reject(); })});
-        } else {
+        } else if (rule.kind == Rule::Kind::network) {
+            stops.push_back({"Faster than", [&] { return dialog.networkStepper(); },
+                             [&dialog, was = rule.networkThreshold] {
+                                 return Done([&dialog, was] { return dialog.rule().networkThreshold > was; });
+                             },
+                             "Up"});
+        } else if (rule.kind == Rule::Kind::cpu) {
+            stops.push_back({"Busier than", [&] { return dialog.cpuSlider(); },
+                             [&dialog, was = rule.cpuThreshold] {
+                                 return Done([&dialog, was] { return dialog.rule().cpuThreshold > was; });
+                             },
+                             "Right"});
+        } else if (rule.kind == Rule::Kind::schedule) {
             for (int day = 0; day < 7; ++day)
                 stops.push_back({"day " + std::to_string(day),
                                  [&dialog, day] { return dialog.weekdayPicker()->dayButtons().value(day); },
