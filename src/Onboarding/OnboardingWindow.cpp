@@ -3,6 +3,7 @@
 
 #include "Onboarding/OnboardingView.h"
 #include "Style/ScreenFit.h"
+#include "Style/ScrollBarStyle.h"
 
 #include <QCloseEvent>
 #include <QScrollArea>
@@ -36,11 +37,13 @@ OnboardingWindow::OnboardingWindow(std::optional<Shortcut> shortcut)
     auto* area = new QScrollArea(win.get());
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBarStyle::useFor(*area);
     area->setWidget(content);
     layout->addWidget(area);
     win->setWindowTitle(QString::fromUtf8(windowTitle));
-    // A dialog of fixed size: window managers offer neither minimise nor maximise. Ctrl+W is the
-    // shortcut every window of the application gets from the delegate.
+    // A dialog of fixed size: window managers offer no maximise, and those that read its Motif hints
+    // (xfwm4, KWin) no minimise either; openbox keeps minimise on every dialog. Ctrl+W is the shortcut
+    // every window of the application gets from the delegate.
     win->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
     QSize size = sizeOnScreen(*win, OnboardingView::contentSize);

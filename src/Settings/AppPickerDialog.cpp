@@ -8,6 +8,7 @@
 #include "Style/Environment.h"
 #include "Style/FocusRing.h"
 #include "Style/ScreenFit.h"
+#include "Style/ScrollBarStyle.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
@@ -118,6 +119,7 @@ AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, Installe
     list->setWidgetResizable(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFrameShape(QFrame::StyledPanel);
+    ScrollBarStyle::useFor(*list);
     auto* content = new QWidget(list);
     rowLayout = new QVBoxLayout(content);
     rowLayout->setContentsMargins(0, 4, 0, 4);

@@ -15,6 +15,7 @@
 #include "Style/Environment.h"
 #include "Style/PrimaryActionButton.h"
 #include "Style/ScreenFit.h"
+#include "Style/ScrollBarStyle.h"
 #include "Style/StepperField.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
@@ -95,6 +96,7 @@ RuleEditorDialog::RuleEditorDialog(Rule rule, bool isNew, QWidget* parent, Insta
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    ScrollBarStyle::useFor(*scroll);
     layout->addWidget(scroll, 1);
     layout->addWidget(new Divider(0, this));
 

@@ -12,6 +12,7 @@
 #include "Settings/SidebarIcon.h"
 #include "Style/Environment.h"
 #include "Style/FocusRing.h"
+#include "Style/ScrollBarStyle.h"
 #include "Style/Theme.h"
 
 #include <QHBoxLayout>
@@ -35,6 +36,7 @@ QWidget* scrolling(QWidget* pane) {
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
+    ScrollBarStyle::useFor(*area);
     pane->setAutoFillBackground(false);
     area->setWidget(pane);
     return area;

@@ -568,14 +568,20 @@ void PopoverView::showEvent(QShowEvent* event) {
     });
 }
 
-void PopoverView::paintEvent(QPaintEvent*) {
-    // The popover's own ground: opaque, so it reads the same with or without a compositor.
-    QPainter p(this);
+void PopoverView::paintGround(QPainter& p, const QRectF& frame, const QWidget& within) {
+    const Appearance appearance = Environment::of(&within).appearance;
+    const SurfaceShape shape{frame, cornerRadius};
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const Environment env = Environment::of(this);
-    const SurfaceShape shape{QRectF(rect()), 12};
     p.setPen(Qt::NoPen);
-    p.setBrush(Theme::windowBackground(env.appearance));
+    p.setBrush(Theme::windowBackground(appearance));
     p.drawPath(shape.path());
-    Surface::innerStroke(p, shape, 1, Theme::hairline(env.appearance));
+    Surface::innerStroke(p, shape, 1, Theme::hairline(appearance));
+    p.restore();
+}
+
+void PopoverView::paintEvent(QPaintEvent*) {
+    if (!isWindow()) return;
+    QPainter p(this);
+    paintGround(p, QRectF(rect()), *this);
 }

@@ -13,6 +13,7 @@ class CountdownHeader;
 class DurationChips;
 class OptionTrack;
 class QAbstractButton;
+class QPainter;
 class QSpinBox;
 class QTimeEdit;
 
@@ -26,6 +27,12 @@ class PopoverView : public QWidget {
     ~PopoverView() override;
 
     static constexpr int width = 320;
+    static constexpr double cornerRadius = 12;
+
+    // The popover's ground: opaque, so it reads the same with or without a compositor. The view paints
+    // it while it is a window of its own (a picture); in the popover the window paints it over its whole
+    // frame, so the rounded corners stay the window's while the view scrolls.
+    static void paintGround(QPainter& painter, const QRectF& frame, const QWidget& within);
 
     // The main button's texts for keep-awake on (active) or off.
     static QString primaryTitle(bool isActive);

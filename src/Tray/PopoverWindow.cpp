@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "Tray/PopoverWindow.h"
 
+#include "Style/ScrollBarStyle.h"
+#include "Tray/PopoverView.h"
+
 #include <QEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 PopoverWindow::PopoverWindow(QWidget* view) : content(view) {
     setObjectName(QStringLiteral("org.vellmora.Vellmora.popover"));
-    setCornerRadius(12); // the popover view's own corners
+    setCornerRadius(PopoverView::cornerRadius);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     area = new QScrollArea(this);
@@ -18,9 +22,12 @@ PopoverWindow::PopoverWindow(QWidget* view) : content(view) {
     area->setWidgetResizable(true);
     area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
+    ScrollBarStyle::useFor(*area);
     layout->addWidget(area);
     if (content) {
         area->setWidget(content);
+        // The area fills its widget's ground, which would hide the window's beneath it.
+        content->setAutoFillBackground(false);
         // The view's height changes as rows slide in and out; the window follows it.
         content->installEventFilter(this);
     }
@@ -41,6 +48,11 @@ void PopoverWindow::fitRoom() {
 bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == content && event->type() == QEvent::LayoutRequest) fitRoom();
     return PopupWindow::eventFilter(watched, event);
+}
+
+void PopoverWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    PopoverView::paintGround(p, QRectF(rect()), *this);
 }
 
 void PopoverWindow::hideEvent(QHideEvent* event) {

@@ -127,42 +127,38 @@ TEST(PaneLabel, drawsInItsOwnInkWhereverItSits) {
     std::optional<Shortcut> none;
     struct Case {
         const char* name;
-        std::function<QLabel*(QWidget& window)> place;
         QColor ink;
+        std::function<QLabel*(QWidget& window)> place;
     };
     const Case cases[] = {
-        {"on a pane",
+        {"on a pane", primary,
          [](QWidget& w) {
              return new PaneLabel(QStringLiteral("Launch at login"), TextStyle::body, false, &w);
-         },
-         primary},
-        {"secondary",
-         [](QWidget& w) { return new PaneLabel(QStringLiteral("Below"), TextStyle::body, true, &w); },
-         secondary},
-        {"inside a button",
+         }},
+        {"secondary", secondary,
+         [](QWidget& w) { return new PaneLabel(QStringLiteral("Below"), TextStyle::body, true, &w); }},
+        {"inside a button", primary,
          [](QWidget& w) {
              auto* button = new QPushButton(&w);
              auto* label = new PaneLabel(QStringLiteral("Record Shortcut"), TextStyle::body, false, button);
              button->setMinimumSize(label->sizeHint() + QSize(20, 8));
              return label;
-         },
-         primary},
-        {"in a disabled row",
+         }},
+        {"in a disabled row", Theme::withOpacity(primary, 0.45),
          [](QWidget& w) {
              auto* row = new QWidget(&w);
              auto* label = new PaneLabel(QStringLiteral("Below 20 %"), TextStyle::body, false, row);
              row->setEnabled(false);
              return label;
-         },
-         Theme::withOpacity(primary, 0.45)},
-        {"the shortcut recorder, recording",
+         }},
+        {"the shortcut recorder, recording", secondary,
          [&](QWidget& w) {
-             auto* recorder = new ShortcutRecorder(
-                 hotkeys, [&] { return none; }, [](std::optional<Shortcut>) {}, &w);
+             const auto read = [&] { return none; };
+             const auto write = [](std::optional<Shortcut>) {};
+             auto* recorder = new ShortcutRecorder(hotkeys, read, write, &w);
              recorder->toggleRecording();
              return recorder->recordButton()->findChild<PaneLabel*>();
-         },
-         secondary},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,8 @@
 #include "Settings/RuleEditorDialog.h"
 #include "Settings/SettingsView.h"
 #include "Settings/SettingsWindow.h"
+#include "Style/ScrollBarStyle.h"
+#include "Style/Theme.h"
 #include "TestSupport.h"
 #include "Tray/DurationChips.h"
 #include "Tray/PopoverView.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -294,4 +297,72 @@ TEST_F(Windows, APopoverThatScrollsOpensAtItsMainButtonAndChips) {
         EXPECT_TRUE(viewport->rect().contains(r))
             << nameOf(w).toStdString() << " at " << QDebug::toString(r).toStdString();
     }
+}
+
+// Scrolled to its end, the popover keeps its rounded ground and shows the style's own thin scroll bar.
+TEST_F(Windows, AScrolledPopoverKeepsItsCornersAndItsOwnScrollBar) {
+    // A top panel that leaves 400 points below it, as a 1280×720 screen at twice the size does, so the
+    // popover scrolls on every screen of the run.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    QWidget panel;
+    panel.setWindowFlags(Qt::FramelessWindowHint);
+    panel.setGeometry(screen.left(), screen.top(), screen.width(), 24);
+    panel.show();
+    ASSERT_TRUE(exposed(panel));
+    const int reserved = qRound((screen.height() - 400) * scale);
+    const QString strut = QStringLiteral("0, 0, %1, 0, 0, 0, 0, 0, 0, %2, 0, 0")
+                              .arg(reserved)
+                              .arg(qRound(screen.width() * scale) - 1);
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(panel.winId()), QStringLiteral("-f"),
+                 QStringLiteral("_NET_WM_STRUT_PARTIAL"), QStringLiteral("32c"), QStringLiteral("-set"),
+                 QStringLiteral("_NET_WM_STRUT_PARTIAL"), strut});
+    ASSERT_TRUE(xprop.waitForFinished(5000) && xprop.exitCode() == 0) << "xprop is missing";
+
+    auto* view = new PopoverView(*f.model);
+    popup = new PopoverWindow(view);
+    popup->showAt(QRect(screen.right() - 200, screen.top(), 24, 24));
+    ASSERT_TRUE(exposed(*popup));
+    test::spin(300);
+    QScrollBar* bar = popup->scrollArea()->verticalScrollBar();
+    ASSERT_LE(popup->height(), 400);
+    ASSERT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    test::spin(200);
+    const QImage image = popup->grab().toImage();
+    image.save(QStringLiteral(VELLMORA_BINARY_DIR "/gallery/fit-popover-scrolled-%1.png").arg(screenName()));
+    const double dpr = image.devicePixelRatio();
+    const auto at = [&](int x, int y) { return image.pixelColor(x, y); };
+    const QColor ground = Theme::windowBackground(Appearance::light);
+
+    // The corners are cut round at the window's own edges, above and below; the ground reaches them.
+    const int right = image.width() - 1, bottom = image.height() - 1;
+    for (const QPoint& corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+        EXPECT_EQ(at(corner.x(), corner.y()).alpha(), 0) << corner.x() << "," << corner.y();
+    EXPECT_EQ(at(image.width() / 2, bottom - qRound(4 * dpr)), ground);
+
+    // The bar: one thin thumb on the popover's own ground, at the end of a clear track, no arrows, clear
+    // of the rounded corner below it.
+    EXPECT_EQ(bar->width(), ScrollBarStyle::extent);
+    const QRect track(bar->mapTo(popup.data(), QPoint()) * dpr, bar->size() * dpr);
+    const int middle = track.center().x();
+    const int inset = qRound(ScrollBarStyle::endInset * dpr);
+    QList<int> inked;
+    for (int y = track.top() + inset; y <= track.bottom() - inset; ++y)
+        if (at(middle, y) != ground) inked << y;
+    ASSERT_FALSE(inked.isEmpty()) << "no thumb";
+    EXPECT_EQ(inked.last() - inked.first() + 1, inked.size()) << "one thumb, nothing else on the track";
+    EXPECT_GT(inked.first(), track.top() + inset) << "a clear track above the thumb";
+    EXPECT_GE(inked.size(), qRound(ScrollBarStyle::shortestThumb * dpr) - 2);
+    EXPECT_GE(inked.last(), track.bottom() - inset - 2) << "scrolled to the end";
+    const QColor thumbInk = at(middle, inked[inked.size() / 2]);
+    for (int y = track.bottom() - inset + 2; y <= track.bottom(); ++y)
+        EXPECT_NE(at(middle, y), thumbInk) << "the thumb runs into the corner at " << y;
+    const int across = inked[inked.size() / 2];
+    int thick = 0;
+    for (int x = track.left(); x <= track.right(); ++x)
+        thick += at(x, across) != ground;
+    EXPECT_LE(thick, qRound(ScrollBarStyle::thumbBreadth * dpr) + 2);
 }
