@@ -64,7 +64,12 @@ for program in vellmora vellmoractl; do
 done
 desktop-file-validate "$ROOT/usr/share/applications/org.vellmora.Vellmora.desktop" ||
   fail "desktop-file-validate"
-appstreamcli validate --no-net "$ROOT/usr/share/metainfo/org.vellmora.Vellmora.metainfo.xml" >"$TMP/as" ||
+# No homepage is served for the project, so the metainfo names none: AppStream 1.0 warns of that, and
+# earlier releases know no such check (as the metainfo_validate test does).
+overrides=()
+[ "$(appstreamcli --version | grep -o '[0-9][0-9]*\.[0-9]' | head -1 | cut -d. -f1)" -lt 1 ] ||
+  overrides=(--override=url-homepage-missing=info)
+appstreamcli validate --no-net "${overrides[@]}" "$ROOT/usr/share/metainfo/org.vellmora.Vellmora.metainfo.xml" >"$TMP/as" ||
   fail "appstreamcli: $(cat "$TMP/as")"
 metainfoVersion=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$ROOT/usr/share/metainfo/org.vellmora.Vellmora.metainfo.xml" | head -1)
 [ "$metainfoVersion" = "$(dpkg-deb -f "$DEB" Version)" ] ||

@@ -11,12 +11,33 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
 
 constexpr double minimumShare = 0.002;
 constexpr int sweepMs = 1000;
+constexpr double faintOpacity = 0.55; // the arc's start, against the opaque accent at its head
+// A drift of the arc's colours smaller than this many steps of 1/255 is not seen: its body waits.
+constexpr double visibleDrift = 1;
+constexpr int antialiasMargin = 2;
+
+// The circle the middle of the stroke follows, in the square centred in rect.
+QRectF strokeCircle(const QRectF& rect, double lineWidth) {
+    const double side = std::min(rect.width(), rect.height());
+    QRectF square(0, 0, side, side);
+    square.moveCenter(rect.center());
+    const double half = lineWidth / 2;
+    return square.adjusted(half, half, -half, -half);
+}
+
+// The point a share of the circle clockwise from the top.
+QPointF pointAt(const QRectF& circle, double share) {
+    const double angle = (0.25 - share) * 2 * std::numbers::pi;
+    return circle.center() +
+           QPointF(std::cos(angle) * circle.width() / 2, -std::sin(angle) * circle.height() / 2);
+}
 
 QPainterPath arcPath(const QRectF& circle, double share) {
     QPainterPath path;
@@ -29,7 +50,7 @@ QPainterPath arcPath(const QRectF& circle, double share) {
 
 CountdownRing::CountdownRing(double progress, bool isActive, double lineWidth, QWidget* parent)
     : QWidget(parent), currentProgress(progress), active(isActive), width(lineWidth),
-      drawn(shown(progress, isActive)), sweep(new QTimer(this)) {
+      drawn(shown(progress, isActive)), wholeArcDrawn(drawn), sweep(new QTimer(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     connect(sweep, &QTimer::timeout, this, [this] { advanceSweep(); });
 }
@@ -56,9 +77,22 @@ double CountdownRing::sweptShare() const {
 
 void CountdownRing::advanceSweep() {
     const bool done = sweepClock.elapsed() >= sweepMs;
+    const double before = drawn;
     drawn = done ? sweepTo : sweptShare();
     if (done) sweep->stop();
-    update();
+    repaintArc(before, drawn);
+}
+
+void CountdownRing::repaintArc(double from, double to) {
+    // The track never changes: only the stretch the head crossed, or the whole arc once its gradient
+    // has drifted by a visible step since it was last painted whole.
+    const QRectF area(rect());
+    const bool whole = gradientDrift(wholeArcDrawn, to) >= visibleDrift;
+    const QRectF changed =
+        whole ? arcBounds(area, 0, std::max(from, to), width) : arcBounds(area, from, to, width);
+    if (whole) wholeArcDrawn = to;
+    const int m = antialiasMargin;
+    update(changed.toAlignedRect().adjusted(-m, -m, m, m));
 }
 
 void CountdownRing::setUp(double progress, bool isActive) {
@@ -72,8 +106,9 @@ void CountdownRing::setUp(double progress, bool isActive) {
         sweep->stop();
     }
     if (Environment::of(this).reduceMotion || !isVisible() || qFuzzyCompare(1 + target, 1 + drawn)) {
+        const double before = drawn;
         drawn = target;
-        update();
+        repaintArc(before, drawn);
         return;
     }
     sweepFrom = drawn;
@@ -88,14 +123,41 @@ void CountdownRing::setUp(double progress, bool isActive) {
 
 void CountdownRing::setLineWidth(double lineWidth) {
     width = lineWidth;
+    wholeArcDrawn = drawn;
     update();
+}
+
+double CountdownRing::gradientDrift(double from, double to) {
+    if (qFuzzyCompare(1 + from, 1 + to)) return 0;
+    const double shorter = std::min(from, to);
+    if (shorter <= 0) return std::numeric_limits<double>::infinity();
+    // A point a fraction f along the arc has the opacity faint + (1 − faint)·f/share: moving the head
+    // changes it most at the head, by (1 − faint)·Δshare/share.
+    return 255 * (1 - faintOpacity) * std::abs(to - from) / shorter;
+}
+
+QRectF CountdownRing::headBounds(const QRectF& rect, double share, double lineWidth) {
+    const double half = lineWidth / 2;
+    const QPointF head = pointAt(strokeCircle(rect, lineWidth), share);
+    return {head.x() - half, head.y() - half, lineWidth, lineWidth};
+}
+
+QRectF CountdownRing::arcBounds(const QRectF& rect, double from, double to, double lineWidth) {
+    const double lo = std::clamp(std::min(from, to), 0.0, 1.0);
+    const double hi = std::clamp(std::max(from, to), 0.0, 1.0);
+    if (hi <= 0) return {};
+    QRectF bounds = headBounds(rect, lo, lineWidth) | headBounds(rect, hi, lineWidth);
+    // Between its ends the stretch reaches furthest where it crosses the right, bottom, left or top.
+    for (const double extreme : {0.25, 0.5, 0.75})
+        if (lo < extreme && extreme < hi) bounds |= headBounds(rect, extreme, lineWidth);
+    return bounds;
 }
 
 QConicalGradient CountdownRing::arcGradient(const QPointF& centre, double share, const QColor& accent) {
     // Qt's conical gradient runs counter-clockwise from its angle, so a point a fraction f clockwise
     // from the top sits at position 1 − f: the arc's start is position 1, its end 1 − share.
     QConicalGradient gradient(centre, 90);
-    const QColor faint = Theme::withOpacity(accent, 0.55);
+    const QColor faint = Theme::withOpacity(accent, faintOpacity);
     const double end = 1 - std::clamp(share, 0.0, 1.0);
     if (end <= 0.001) {
         gradient.setColorAt(0, accent);
@@ -110,11 +172,8 @@ QConicalGradient CountdownRing::arcGradient(const QPointF& centre, double share,
 }
 
 void CountdownRing::paint(QPainter& p, const QRectF& rect, double share, double lineWidth, Appearance a) {
-    const double side = std::min(rect.width(), rect.height());
-    QRectF square(0, 0, side, side);
-    square.moveCenter(rect.center());
     const double half = lineWidth / 2;
-    const QRectF circle = square.adjusted(half, half, -half, -half);
+    const QRectF circle = strokeCircle(rect, lineWidth);
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing);

@@ -15,7 +15,9 @@ class QTimer;
 // active ring always shows a sliver; an inactive one none. The arc sweeps to a new value in one second,
 // linearly, so one-second updates join into a continuous motion; under Reduce Motion it jumps. The sweep
 // draws a frame each time the arc's head has moved about half a device pixel, not at the screen's rate:
-// a long countdown moves the head less than a pixel a second.
+// a long countdown moves the head less than a pixel a second. Such a frame repaints the stretch the head
+// crossed; the rest of the arc, whose gradient drifts as the share changes, is repainted once that drift
+// reaches a visible step of colour.
 class CountdownRing : public QWidget {
     Q_OBJECT
   public:
@@ -43,6 +45,12 @@ class CountdownRing : public QWidget {
                       Appearance appearance);
     // The gradient along an arc of share of the circle, drawn clockwise from the top around centre.
     static QConicalGradient arcGradient(const QPointF& centre, double share, const QColor& accent);
+    // Where the head's round cap lies at a share, and the bounds of the arc's stretch between two shares
+    // with its caps, in a ring painted inside rect.
+    static QRectF headBounds(const QRectF& rect, double share, double lineWidth);
+    static QRectF arcBounds(const QRectF& rect, double from, double to, double lineWidth);
+    // How far the arc's colours move, in steps of 1/255, when its share changes from one value to another.
+    static double gradientDrift(double from, double to);
 
     QSize sizeHint() const override { return {132, 132}; }
 
@@ -52,11 +60,13 @@ class CountdownRing : public QWidget {
   private:
     double sweptShare() const;
     void advanceSweep();
+    void repaintArc(double from, double to);
 
     double currentProgress;
     bool active;
     double width;
     double drawn;
+    double wholeArcDrawn; // the share the whole arc was last painted at
     double sweepFrom = 0;
     double sweepTo = 0;
     QElapsedTimer sweepClock;

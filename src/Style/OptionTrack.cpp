@@ -84,6 +84,15 @@ bool OptionTrack::isMultiRow() const {
 
 void OptionTrack::setCells(const QList<Cell>& newCells, std::optional<int> newSelected, int newColumns,
                            double newInset, double newOuterRadius, std::function<void(int)> newSelect) {
+    // The same cells again (a view sets its track up on every change of its model): nothing to lay out
+    // or repaint.
+    const bool unchanged = newCells == cells && newSelected == selected &&
+                           std::max(1, newColumns) == columns && newInset == inset &&
+                           newOuterRadius == outerRadius;
+    if (unchanged && buttons.size() == cells.size()) {
+        selectIndex = std::move(newSelect);
+        return;
+    }
     const std::optional<QRectF> previousPill = pillRect();
     const bool selectionChanged = newSelected != selected;
     cells = newCells;
@@ -95,6 +104,7 @@ void OptionTrack::setCells(const QList<Cell>& newCells, std::optional<int> newSe
 
     while (buttons.size() > cells.size())
         delete buttons.takeLast();
+    const bool adds = buttons.size() < cells.size();
     while (buttons.size() < cells.size()) {
         auto* button = new OptionTrackCell(this);
         const int index = buttons.size();
@@ -109,6 +119,7 @@ void OptionTrack::setCells(const QList<Cell>& newCells, std::optional<int> newSe
         buttons[i]->setAccessibleName(cells[i].spokenName);
         buttons[i]->setChecked(selected == i);
     }
+    if (adds) placeCellsInTabOrder();
     updateGeometry();
     layoutCells();
 
@@ -121,6 +132,19 @@ void OptionTrack::setCells(const QList<Cell>& newCells, std::optional<int> newSe
             motion->animate(*previousPill, cellRect(*selected), Environment::of(this).reduceMotion);
     }
     update();
+}
+
+void OptionTrack::placeCellsInTabOrder() {
+    // Cells made after the window's later controls would come after them in Tab order; they belong
+    // where the track stands, after the last control before it.
+    QWidget* before = previousInFocusChain();
+    while (before != this && (isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    if (before == this) return; // nothing before the track: it already leads
+    for (QAbstractButton* button : buttons) {
+        setTabOrder(before, button);
+        before = button;
+    }
 }
 
 QRectF OptionTrack::cellRect(int index) const {

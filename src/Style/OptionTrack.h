@@ -59,10 +59,12 @@ class OptionTrack : public QWidget {
     struct Cell {
         QString label;
         QString spokenName;
+        bool operator==(const Cell&) const = default;
     };
     void setCells(const QList<Cell>& cells, std::optional<int> selected, int columns, double inset,
                   double outerRadius, std::function<void(int)> selectIndex);
     void layoutCells();
+    void placeCellsInTabOrder();
     double rowHeight() const { return 26; }
 
     QList<Cell> cells;

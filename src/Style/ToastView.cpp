@@ -67,7 +67,9 @@ void ToastView::cutWindowToCapsule() {
 
 void ToastView::cutWindow() {
     const QPointF offset = mapTo(window(), QPoint());
-    WindowShape::cut(*window(), SurfaceShape::capsule(drawnCapsule().translated(offset)));
+    // A shape has no soft edge: kept a point inside the capsule, it leaves out the edge's half-covered
+    // pixels, which would show dark on a display that does not blend them.
+    WindowShape::cut(*window(), SurfaceShape::capsule(drawnCapsule().translated(offset)).inset(1));
 }
 
 void ToastView::showEvent(QShowEvent*) {

@@ -18,12 +18,15 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLineF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -95,8 +98,10 @@ class CountdownHeader::CentreView : public QWidget {
         // A new second changes only the time's line.
         connect(tick, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             tickFade = v.toDouble();
+            if (!showsChangeSince(tickPainted)) return;
+            tickPainted = tickFade;
             if (previousTime.size() == now.time.size())
-                update(timeLine());
+                update(rollingPart());
             else
                 update();
         });
@@ -128,8 +133,14 @@ class CountdownHeader::CentreView : public QWidget {
             swap->animate(0.0, 1.0, reduce);
         } else if (next.showsCountdown && next.time != now.time) {
             previousTime = now.time;
-            tickFade = 0;
+            tickFade = tickPainted = 0;
             tickReduced = reduce;
+            const CentreLayout& old = layoutFor(previousTime);
+            const QRectF oldText = old.timeText;
+            const QFont oldFont = old.timeFont;
+            const CentreLayout& l = layoutFor(next.time);
+            rollKeepsColumns = !reduce && previousTime.size() == next.time.size() && oldFont == l.timeFont &&
+                               oldText == l.timeText;
             tick->animate(0.0, 1.0, reduce);
         }
         if (next.owlAwake != now.owlAwake) owl->animate(openness, next.owlAwake ? 1.0 : 0.0, reduce);
@@ -139,7 +150,7 @@ class CountdownHeader::CentreView : public QWidget {
         now = next;
         accent = isActive;
         if (onlyTheTime)
-            update(timeLine());
+            update(rollingPart());
         else
             update();
     }
@@ -157,11 +168,64 @@ class CountdownHeader::CentreView : public QWidget {
   private:
     // The time's text on its line, a little wider each way for the glyphs' antialiased edges: it lies
     // inside the ring's inner circle, so the ring has nothing to redraw for it.
-    QRect timeLine() {
-        const CentreLayout& l = layoutFor(now.time);
+    QRect timeLine() { return timeLine(layoutFor(now.time)); }
+    static QRect timeLine(const CentreLayout& l) {
         return QRectF(l.timeText.left(), l.timeBox.top(), l.timeText.width(), l.timeBox.height())
             .toAlignedRect()
             .adjusted(-3, -1, 3, 1);
+    }
+
+    // Whether the roll, or its cross-fade, shows a change since the frame painted at progress painted:
+    // the digits' opacity follows the progress, and a step of 1/255 of it comes before half a device
+    // pixel of their travel at any size the time is drawn in. The spring's slow tail waits for its
+    // last frame.
+    bool showsChangeSince(double painted) const {
+        const double shown = std::clamp(tickFade, 0.0, 1.0); // an overshoot of the spring is drawn at 1
+        return tickFade == 1 || std::abs(shown - std::clamp(painted, 0.0, 1.0)) * 255 >= 1;
+    }
+
+    // What a roll changes: the columns of the characters that differ, where the two texts fill the line
+    // alike and no cross-fade runs over the ones that stay; the whole line otherwise.
+    QRect rollingPart() {
+        const CentreLayout& l = layoutFor(now.time);
+        if (!rollKeepsColumns || previousTime.size() != now.time.size()) return timeLine(l);
+        const std::vector<double>& x = columns(l, now.time);
+        QRectF part;
+        for (qsizetype i = 0; i < now.time.size(); ++i)
+            if (now.time[i] != previousTime[i])
+                part |=
+                    QRectF(l.timeText.left() + x[i], l.timeBox.top(), x[i + 1] - x[i], l.timeBox.height());
+        return part.toAlignedRect().adjusted(-3, -1, 3, 1);
+    }
+
+    // Where each character of the time starts on its line, and where the last one ends: measured once
+    // per text, not in every frame of the roll.
+    const std::vector<double>& columns(const CentreLayout& l, const QString& text) {
+        if (text != columnsText || l.timeFont != columnsFont) {
+            const QFontMetricsF m(l.timeFont);
+            columnStarts.clear();
+            for (qsizetype i = 0; i <= text.size(); ++i)
+                columnStarts.push_back(m.horizontalAdvance(text.left(i)));
+            columnsText = text;
+            columnsFont = l.timeFont;
+        }
+        return columnStarts;
+    }
+
+    // One character of the rolling time, shaped once per font.
+    const QStaticText& glyph(QChar c, const QFont& font) {
+        if (font != glyphFont) {
+            glyphs.clear();
+            glyphFont = font;
+        }
+        auto it = glyphs.find(c);
+        if (it == glyphs.end()) {
+            QStaticText text{QString(c)};
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(QTransform(), font);
+            it = glyphs.insert(c, text);
+        }
+        return *it;
     }
 
     // The layout changes with the time's text only, and the owl's outline with its place: both are
@@ -203,10 +267,13 @@ class CountdownHeader::CentreView : public QWidget {
 
     void paintCountdown(QPainter& p, const Centre& c, Appearance a) {
         const CentreLayout l = layoutFor(c.time);
-        // A new second repaints the time's line alone: the owl and the end time stay as they are.
+        // A new second repaints the time's line alone, a frame of the ring's head a part of its band:
+        // what lies outside the repainted part stays as it is.
         if (dirty.intersects(l.owl.toAlignedRect())) p.fillPath(owlOutline(l.owl), Theme::accent(a));
-        paintTime(p, l, c.time, Theme::labelColor(a));
-        if (!dirty.intersects(l.untilBox.toAlignedRect())) return;
+        if (dirty.intersects(timeLine(l))) paintTime(p, l, c.time, Theme::labelColor(a));
+        QRectF until(0, l.untilBox.top(), l.untilWidth, l.untilBox.height());
+        until.moveCenter(l.untilBox.center());
+        if (!dirty.intersects(until.toAlignedRect())) return;
         const QFontMetricsF untilMetrics(untilFont());
         p.setFont(untilFont());
         p.setPen(Theme::secondary(a));
@@ -237,30 +304,36 @@ class CountdownHeader::CentreView : public QWidget {
             p.restore();
             return;
         }
-        const double baseline = box.top() + (box.height() - m.height()) / 2 + m.ascent();
+        const double top = box.top() + (box.height() - m.height()) / 2;
         const double t = std::clamp(tickFade, 0.0, 1.0);
         const DigitRoll roll = digitRoll(t, m.height());
+        const std::vector<double>& x = columns(l, text);
         p.save();
         p.setClipRect(box);
-        for (int i = 0; i < text.size(); ++i) {
-            const double x = l.timeText.left() + m.horizontalAdvance(text.left(i));
-            const QString now = text.mid(i, 1);
-            const QString old = previousTime.mid(i, 1);
-            if (now == old) {
-                p.drawText(QPointF(x, baseline), now);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QPointF at(l.timeText.left() + x[i], top);
+            const QStaticText& now = glyph(text[i], l.timeFont);
+            if (text[i] == previousTime[i]) {
+                if (dirty.intersects(QRectF(at, now.size()).toAlignedRect())) p.drawStaticText(at, now);
                 continue;
             }
             const double base = p.opacity();
             p.setOpacity(base * (1 - t));
-            p.drawText(QPointF(x, baseline + roll.outgoing), old);
+            p.drawStaticText(at + QPointF(0, roll.outgoing), glyph(previousTime[i], l.timeFont));
             p.setOpacity(base * t);
-            p.drawText(QPointF(x, baseline + roll.incoming), now);
+            p.drawStaticText(at + QPointF(0, roll.incoming), now);
             p.setOpacity(base);
         }
         p.restore();
     }
 
     QRect dirty;
+    std::vector<double> columnStarts;
+    QString columnsText;
+    QFont columnsFont;
+    QHash<QChar, QStaticText> glyphs;
+    QFont glyphFont;
+    bool rollKeepsColumns = false;
     CentreLayout laidOut;
     QString laidOutTime;
     QSize laidOutSize;
@@ -274,6 +347,7 @@ class CountdownHeader::CentreView : public QWidget {
     bool tickReduced = false;
     double swapFade = 1;
     double tickFade = 1;
+    double tickPainted = 1; // the roll's progress in the last frame asked for
     double openness = 0;
     Motion* swap;
     Motion* tick;
@@ -518,7 +592,7 @@ void CountdownHeader::paintTexts(QPainter& p, const QRectF& area, const State& s
     p.restore();
 }
 
-void CountdownHeader::paintEvent(QPaintEvent*) {
+void CountdownHeader::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const Environment env = Environment::of(this);
@@ -526,7 +600,10 @@ void CountdownHeader::paintEvent(QPaintEvent*) {
     Surface::background(p, SurfaceStyle::header, shape, env);
     const double top = topPadding + ringSide + stackSpacing;
     const QRectF area(sidePadding, top, width() - 2 * sidePadding, textBlockHeight());
-    paintTexts(p, area, faded, 1 - titleFade);
-    paintTexts(p, area, current, titleFade);
+    // Under a frame of the ring the texts stay as they are.
+    if (event->rect().intersects(area.toAlignedRect())) {
+        paintTexts(p, area, faded, 1 - titleFade);
+        paintTexts(p, area, current, titleFade);
+    }
     Surface::overlay(p, SurfaceStyle::header, shape, env);
 }

@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -520,6 +521,10 @@ void PopoverView::quit() {
 void PopoverView::refresh() {
     refreshing = true;
     const DurationChoice& selection = model.selection();
+    const auto present = [this] {
+        return std::array{isPresent(banner), isPresent(untilContainer), isPresent(customContainer)};
+    };
+    const auto wasPresent = present();
     banner->setPresent(model.showsLowPowerHint());
     mainButton->setUp(model.power().isActive(), true);
     chips->setUp(selection, model.untilChoice(),
@@ -542,8 +547,9 @@ void PopoverView::refresh() {
     modeTrack->setUp<PowerSession::Mode>(
         modes, model.settings().mode(), 2, modeName,
         [this](const PowerSession::Mode& m) { model.settings().setMode(m); }, modeName, 3, 12);
-    // Rows came or went: the window may be sized before the posted relayout arrives.
-    if (layout()) layout()->invalidate();
+    // Rows came or went: the window may be sized before the posted relayout arrives. A tick of the
+    // countdown changes none.
+    if (layout() && present() != wasPresent) layout()->invalidate();
     refreshing = false;
 }
 

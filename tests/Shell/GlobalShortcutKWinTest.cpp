@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real vellmora's global shortcut on KDE Plasma's Wayland session: Debian's KWin (kglobalaccel runs
 // inside it), xdg-desktop-portal with only the KDE backend, and keys pressed into KWin through its
-// fake-input protocol. The desktop binds the shortcut at the first launch, pressing it toggles, and a
-// relaunch finds it bound: it binds nothing anew, opens no window and still toggles.
+// fake-input protocol. The desktop binds the shortcut at the first launch (showing its own shortcut
+// settings where the portal asks the user), pressing it toggles, and a relaunch finds it bound: it binds
+// nothing anew, opens no window and still toggles.
 #include "KWinSession.h"
 #include "TestSupport.h"
 
@@ -94,13 +95,21 @@ TEST(GlobalShortcutKWinTest, TheDesktopBindsTheShortcutPressingItTogglesAndARela
         EXPECT_TRUE(test::waitUntil(keepingAwake, 10000)) << app.stderrText().toStdString();
         ASSERT_TRUE(pressDefaultShortcut());
         EXPECT_TRUE(test::waitUntil([] { return !keepingAwake(); }, 10000));
-        EXPECT_TRUE(screenIsEmpty()) << "a launch opened a window";
-        // A relaunch finds the shortcut bound and asks for no binding (which opens KDE's settings). The
-        // first launch binds with the session where the portal passes the shortcuts on (1.16); from 1.17
-        // it passes none at that step, and the first launch asks once.
+        // A relaunch finds the shortcut bound and asks for no binding. The first launch binds with the
+        // session where the portal passes the shortcuts on (1.16); from 1.17 it passes none at that step,
+        // and the first launch asks once, for which KDE's portal opens its shortcut settings (a window of
+        // the desktop's, which the user closes).
+        const bool asked = app.stderrText().contains(QStringLiteral("Asking the desktop to bind"));
         if (QLatin1String(launch) == QLatin1String("relaunch")) {
-            EXPECT_FALSE(app.stderrText().contains(QStringLiteral("Asking the desktop to bind")));
+            EXPECT_FALSE(asked);
+        } else if (asked) {
+            ASSERT_TRUE(test::waitUntil([] { return !screenIsEmpty(); }, 10000))
+                << "the desktop showed nothing when asked to bind";
+            ASSERT_TRUE(test::kwinCloseWindows());
+            ASSERT_TRUE(test::waitUntil(screenIsEmpty, 10000)) << "the desktop's window stayed";
+            continue;
         }
+        EXPECT_TRUE(screenIsEmpty()) << "a launch opened a window";
     }
 }
 

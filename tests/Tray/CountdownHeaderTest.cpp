@@ -14,7 +14,9 @@
 #include <QPainter>
 #include <QTimeZone>
 #include <TestSupport.h>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << s.toStdString();
@@ -230,6 +232,171 @@ TEST(CountdownHeader, ASecondOfTheCountdownRepaintsOnlyWhatChanged) {
     EXPECT_TRUE(QRegion(ringArea).contains(headerProbe.painted.boundingRect()))
         << headerProbe.painted.boundingRect().x() << "," << headerProbe.painted.boundingRect().y() << " "
         << headerProbe.painted.boundingRect().width() << "x" << headerProbe.painted.boundingRect().height();
+}
+
+// On a 132-point ring with an 8-point stroke the stroke's middle runs on a circle of radius 62 around
+// (66, 66); a stretch's bounds hold its round caps, 4 points each way.
+TEST(CountdownRing, ArcBoundsHoldTheStretchWithItsCaps) {
+    const QRectF ring(0, 0, 132, 132);
+    const struct {
+        double from, to;
+        QRectF bounds;
+    } cases[] = {
+        {0, 0.25, {62, 0, 70, 70}},            // the top to 3 o'clock, clockwise
+        {0.25, 0, {62, 0, 70, 70}},            // either order
+        {0.5, 0.5, {62, 124, 8, 8}},           // the head alone at 6 o'clock
+        {0.2, 0.8, {0, 42.84, 132, 89.16}},    // past the right, the bottom and the left, not the top
+        {0, 1, {0, 0, 132, 132}},              // the whole circle
+        {0.95, 1.4, {42.84, 0, 27.16, 11.03}}, // beyond a full circle counts as full
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        const QRectF b = CountdownRing::arcBounds(ring, c.from, c.to, 8);
+        EXPECT_NEAR(b.left(), c.bounds.left(), 0.01);
+        EXPECT_NEAR(b.top(), c.bounds.top(), 0.01);
+        EXPECT_NEAR(b.right(), c.bounds.right(), 0.01);
+        EXPECT_NEAR(b.bottom(), c.bounds.bottom(), 0.01);
+    }
+    EXPECT_TRUE(CountdownRing::arcBounds(ring, 0, 0, 8).isEmpty());
+}
+
+namespace {
+// What the screen shows of a translucent widget that is repainted only where it asks to be: each
+// paint's region is cleared and drawn again, as the window's backing store does, at a scale factor.
+struct RepaintedScreen : QObject {
+    RepaintedScreen(QWidget& widget, double scale) : widget(widget), image(render(widget, scale)) {
+        widget.installEventFilter(this);
+    }
+    static QImage render(QWidget& widget, double scale, const QRegion& region = {}, QImage image = {}) {
+        if (image.isNull()) {
+            image = QImage((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+        }
+        const QRegion part = region.isEmpty() ? QRegion(widget.rect()) : region;
+        {
+            QPainter p(&image);
+            p.setClipRegion(part);
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
+            p.fillRect(widget.rect(), Qt::transparent);
+        }
+        widget.render(&image, part.boundingRect().topLeft(), part);
+        return image;
+    }
+    // Draws what the widget repainted since the last call; returns where that was.
+    QRegion catchUp() {
+        const QRegion region = std::exchange(pending, QRegion());
+        widget.removeEventFilter(this);
+        if (!region.isEmpty()) image = render(widget, image.devicePixelRatio(), region, image);
+        widget.installEventFilter(this);
+        return region;
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) pending += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    QWidget& widget;
+    QImage image;
+    QRegion pending;
+};
+
+// The largest difference of a channel between two pictures of the 132-point ring, over the pixels within
+// reach of the middle of its stroke (radius 62).
+int largestDifference(const QImage& a, const QImage& b, double reach = 66) {
+    int most = 0;
+    const double scale = a.devicePixelRatio();
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QPointF point((x + 0.5) / scale, (y + 0.5) / scale);
+            if (std::abs(QLineF(QPointF(66, 66), point).length() - 62) > reach) continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
+}
+} // namespace
+
+// A second of a countdown repaints the stretch the arc's head crossed, and the whole arc only once its
+// gradient has drifted by a visible step: a short session's often, a long one's never. What is left
+// alone still shows what a repaint of everything would, at any scale.
+TEST(CountdownRing, RepaintsTheHeadsStretchAndTheWholeArcOnlyWhenItsColoursMoved) {
+    const struct {
+        double scale;
+        double sessionSeconds;
+        double progress;
+        int seconds;
+        int fewestWhole, mostWhole; // repaints of the whole arc in those seconds
+    } cases[] = {
+        {1, 900, 0.5, 30, 4, 12}, {1.5, 900, 0.5, 30, 4, 12}, {2, 60, 0.3, 5, 5, 5},
+        {1.5, 60, 0.1, 4, 4, 4},  {2, 28800, 0.9, 4, 0, 0},   {1, 28800, 0.02, 4, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << c.scale << ", " << c.sessionSeconds << " s at " << c.progress);
+        CountdownRing ring(c.progress, true, 8);
+        ring.resize(132, 132);
+        Environment reduced; // the arc jumps a second at a time, with no sweep to wait for
+        reduced.reduceMotion = true;
+        Environment::set(&ring, reduced);
+        ring.show();
+        ASSERT_TRUE(test::waitUntil([&] { return ring.isVisible(); }, 2000));
+        test::spin(100);
+        RepaintedScreen screen(ring, c.scale);
+        int wholeRepaints = 0;
+        double progress = c.progress;
+        for (int second = 0; second < c.seconds; ++second) {
+            const double before = progress;
+            progress -= 1 / c.sessionSeconds;
+            ring.setUp(progress, true);
+            ASSERT_TRUE(test::waitUntil([&] { return !screen.pending.isEmpty(); }, 2000));
+            const QRect repainted = screen.catchUp().boundingRect();
+            const QRectF area(ring.rect());
+            const QRect stretch = CountdownRing::arcBounds(area, before, progress, 8).toAlignedRect();
+            const QRect arc = CountdownRing::arcBounds(area, 0, before, 8).toAlignedRect();
+            if (stretch.adjusted(-3, -3, 3, 3).contains(repainted)) continue;
+            ++wholeRepaints;
+            EXPECT_TRUE(arc.adjusted(-3, -3, 3, 3).contains(repainted)) << "the track is left alone";
+        }
+        // The curve from the last quarter of the circle to the head is flattened anew for each head
+        // position, so its antialiased edges differ by a few steps of colour from one whole repaint to
+        // the next as well (a stale head would differ by a hundred); inside the stroke only the
+        // gradient's drift is left.
+        const QImage whole = RepaintedScreen::render(ring, c.scale);
+        EXPECT_LE(largestDifference(screen.image, whole), 16);
+        EXPECT_LE(largestDifference(screen.image, whole, 2), 2);
+        EXPECT_GE(wholeRepaints, c.fewestWhole);
+        EXPECT_LE(wholeRepaints, c.mostWhole);
+    }
+}
+
+// The digits that change roll in their own columns: a second that changes the last digit repaints
+// that digit's column of the ring's hollow, not the whole time.
+TEST(CountdownHeader, ANewSecondRepaintsTheColumnsOfTheDigitsThatChange) {
+    CountdownHeader header;
+    header.resize(288, header.sizeHint().height());
+    header.setState(state({manual(3600)}, 601)); // 59:59
+    header.show();
+    ASSERT_TRUE(test::waitUntil([&] { return header.isVisible(); }, 2000));
+    test::spin(300);
+    QWidget* centre = nullptr;
+    for (QWidget* child : header.findChildren<QWidget*>())
+        if (child != header.ring() && child->geometry() == header.ring()->geometry()) centre = child;
+    ASSERT_NE(centre, nullptr);
+    PaintProbe probe;
+    centre->installEventFilter(&probe);
+    header.setState(state({manual(3600)}, 602)); // 59:58
+    ASSERT_TRUE(test::waitUntil([&] { return !header.ring()->isSweeping(); }, 3000));
+    test::spin(600); // the digits' roll settles
+    const CountdownHeader::CentreLayout l = CountdownHeader::centreLayout("59:58", QRectF(centre->rect()));
+    const QFontMetricsF m(l.timeFont);
+    const double lastDigit = l.timeText.right() - m.horizontalAdvance("8");
+    // Frames of the ring's head repaint the band of the ring under it too; the time's text is what counts.
+    const QRect text = l.timeText.toAlignedRect().adjusted(-6, 0, 6, 0);
+    const QRect painted = (probe.painted & text).boundingRect();
+    EXPECT_FALSE(painted.isEmpty());
+    EXPECT_GE(painted.left(), lastDigit - 4) << painted.left();
+    EXPECT_LE(painted.right(), l.timeText.right() + 4) << painted.right();
 }
 
 TEST(CountdownRing, ArcStartsAtTopAndGrowsClockwise) {

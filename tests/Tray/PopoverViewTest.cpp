@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Tray/PopoverView.h"
+#include "Blocks/CountdownRing.h"
 #include "PopoverFixture.h"
 #include "Style/Environment.h"
 #include "Style/OptionTrack.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <TestSupport.h>
@@ -149,6 +151,47 @@ TEST(PopoverView, PickingAChipDuringASessionSlidesThePill) {
     track->cellButton(0)->click(); // 15 min: the selection and the session's end both change
     ASSERT_NE(*f.power->manualSession()->end, endBefore);
     EXPECT_TRUE(test::slidesBetween(*track, from, to));
+}
+
+namespace {
+// What a view and its children repaint, in the view's coordinates, and how often they ask to be laid out.
+struct RepaintProbe : QObject {
+    explicit RepaintProbe(QWidget& view) : view(view) { qApp->installEventFilter(this); }
+    ~RepaintProbe() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* object, QEvent* e) override {
+        auto* w = qobject_cast<QWidget*>(object);
+        if (!w || (w != &view && !view.isAncestorOf(w))) return false;
+        if (e->type() == QEvent::LayoutRequest) ++relayouts;
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(&view, QPoint()));
+        return false;
+    }
+    QWidget& view;
+    QRegion painted;
+    int relayouts = 0;
+};
+} // namespace
+
+// A second of a timed session changes the countdown alone: nothing is laid out again, and nothing outside
+// the ring (its arc, the time in its hollow) is repainted.
+TEST(PopoverView, ASecondOfTheCountdownRepaintsOnlyTheRing) {
+    Fixture f;
+    f.model->start(std::optional<double>(900), PowerSession::Mode::display, PowerSession::Source::manual);
+    Popover p(f);
+    p.show();
+    CountdownRing* ring = p.view.header()->ring();
+    ASSERT_TRUE(test::waitUntil([&] { return !ring->isSweeping(); }, 3000));
+    test::spin(1200); // the opening motions settle
+    RepaintProbe probe(p.view);
+    f.advance(1);
+    ASSERT_TRUE(test::waitUntil([&] { return !ring->isSweeping(); }, 3000));
+    test::spin(1200); // the digits' roll settles
+    const QRect ringArea(ring->mapTo(&p.view, QPoint()), ring->size());
+    EXPECT_FALSE(probe.painted.isEmpty());
+    EXPECT_TRUE(QRegion(ringArea).contains(probe.painted.boundingRect()))
+        << probe.painted.boundingRect().x() << "," << probe.painted.boundingRect().y() << " "
+        << probe.painted.boundingRect().width() << "x" << probe.painted.boundingRect().height();
+    EXPECT_EQ(probe.relayouts, 0);
 }
 
 TEST(PopoverView, UntilRowFollowsTheSelection) {
