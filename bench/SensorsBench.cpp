@@ -48,14 +48,14 @@ void writeFile(const QString& path, const QByteArray& data) {
     if (f.open(QIODevice::WriteOnly)) f.write(data);
 }
 
-void addProcess(const QString& proc, int pid) {
+void addProcess(const QString& proc, int pid, qint64 startTicks) {
     const QString p = proc + QStringLiteral("/%1").arg(pid);
     QDir().mkpath(p);
     const int kind = pid % 4;
     writeFile(p + QStringLiteral("/stat"), QByteArray::number(pid) +
                                                " (proc) S 1 1 1 0 -1 4194304 0 0 0 0 0 0 0 0 "
                                                "20 0 1 0 " +
-                                               QByteArray::number(100000 + pid) + " 1000 10\n");
+                                               QByteArray::number(startTicks) + " 1000 10\n");
     writeFile(p + QStringLiteral("/cgroup"),
               kind == 0 ? QByteArray("0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
                                      "app-gnome-org.example.App") +
@@ -76,14 +76,22 @@ void addProcess(const QString& proc, int pid) {
     }
 }
 
+// Ticks since boot some seconds ago, as a process's start time reads.
+qint64 ticksAgo(int seconds) {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return (qint64(now.tv_sec) - seconds) * ::sysconf(_SC_CLK_TCK);
+}
+
 struct ProcTree {
-    explicit ProcTree(int count) {
+    // The processes started at boot, or (young) ten seconds ago, when a launcher may still move them.
+    explicit ProcTree(int count, bool young = false) {
         QDir(dir.path()).mkpath(QStringLiteral("apps"));
         // A program that is no interpreter: an interpreter names an app only by the script it runs.
         writeFile(dir.filePath(QStringLiteral("apps/org.example.Sleeper.desktop")),
                   "[Desktop Entry]\nName=Sleeper\nExec=/bin/sleep\n");
         for (int pid = 1000; pid < 1000 + count; ++pid)
-            addProcess(proc(), pid);
+            addProcess(proc(), pid, young ? ticksAgo(10) : 100000 + pid);
     }
     QString proc() const { return dir.filePath(QStringLiteral("proc")); }
     QStringList apps() const { return {dir.filePath(QStringLiteral("apps"))}; }
@@ -104,6 +112,24 @@ void runningAppsRefresh(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(runningAppsRefresh)->Arg(300)->Arg(3000);
+
+// The same rescan after an app unit appeared, every process started ten seconds ago (the worst case: only
+// those under a minute old are looked at again): the cgroup of each one last read outside a unit (three
+// quarters of the tree) is read again. Counter: the share of a core if a unit appeared before every rescan.
+void runningAppsRefreshAfterANewUnit(benchmark::State& state) {
+    const ProcTree tree(static_cast<int>(state.range(0)), true);
+    const DesktopEntries entries(tree.apps());
+    const ProcessApps apps(tree.proc(), &entries, ::getuid());
+    (void)apps.scan();
+    for (auto _ : state) {
+        apps.recheckUnits();
+        benchmark::DoNotOptimize(apps.scan());
+    }
+    state.counters["core_percent_at_rescan_interval"] =
+        benchmark::Counter(SystemSensors::appRescanInterval / 100,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(runningAppsRefreshAfterANewUnit)->Arg(300)->Arg(3000);
 
 double threadCpuMicroseconds() {
     timespec t{};

@@ -14,6 +14,7 @@
 #include "Shell/AppInfo.h"
 #include "Shell/AutomationService.h"
 #include "Shell/CommandLine.h"
+#include "Style/FocusRingStyle.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
     QApplication::setDesktopFileName(QString::fromLatin1(Identity::desktopId));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new FocusRingStyle);
     // Painting large shapes hands work to the pool; parked workers must not wake up to expire later.
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
 

@@ -94,6 +94,12 @@ void SystemSensors::refreshRunningApps(const std::optional<QString>& excludingUn
     scanApps(excludingUnit);
 }
 
+void SystemSensors::appUnitAdded() {
+    // A desktop moves what it launched into the new unit just after the start, maybe after the
+    // process was first read.
+    if (scanner) scanner->recheckUnits();
+}
+
 const QSet<QString>& SystemSensors::runningApps() const {
     if (!appsAsked && isStarted) {
         appsAsked = true;
@@ -236,6 +242,7 @@ void SystemSensors::observeApplications() {
     units = std::make_unique<SystemdUserUnits>(env.sessionBus);
     connect(units.get(), &SystemdUserUnits::unitChanged, this, [this](const QString& unit, bool added) {
         if (!AppUnit::parse(unit)) return;
+        if (added) appUnitAdded();
         refreshRunningApps(added ? std::nullopt : std::optional<QString>(unit));
     });
     // Without a user manager the app units still show as folders of the app.slice cgroup. Those are
@@ -271,6 +278,7 @@ void SystemSensors::observeCgroups() {
                     return;
                 }
                 if (!AppUnit::parse(name)) return;
+                if (!(mask & IN_DELETE)) appUnitAdded();
                 refreshRunningApps(mask & IN_DELETE ? std::optional<QString>(name) : std::nullopt);
             });
     if (const auto watched = cgroups->addWatch(env.appSliceDir, sliceEvents); !watched) {

@@ -89,6 +89,7 @@ class SystemSensors final : public Sensors {
     // After a launch or exit notice: the event follows once the apps are read. Processes in the excluded
     // unit are left out: the unit is reported gone while /proc may still list them.
     void refreshRunningApps(const std::optional<QString>& excludingUnit = std::nullopt);
+    void appUnitAdded();
     void scanApps(const std::optional<QString>& excludingUnit) const;
     void appsScanned(const ProcessApps::Changes& changes, bool allInAppUnits,
                      const std::shared_ptr<const DesktopEntries>& newEntries, bool morePending);

@@ -124,7 +124,8 @@ OnboardingView::OnboardingView(OnboardingState& state, std::optional<Shortcut> s
     : QWidget(parent), state(state), shortcut(std::move(shortcut)), authority(authority),
       shown(state.step()) {
     setFixedSize(contentSize);
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the keyboard when shown, for Return and Escape, but it is no Tab stop: it has no ring.
+    setFocusPolicy(Qt::NoFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

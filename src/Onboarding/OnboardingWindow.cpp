@@ -3,7 +3,7 @@
 
 #include "Onboarding/OnboardingView.h"
 #include "Style/ScreenFit.h"
-#include "Style/ScrollBarStyle.h"
+#include "Style/ScrollArea.h"
 
 #include <QCloseEvent>
 #include <QScrollArea>
@@ -34,10 +34,7 @@ OnboardingWindow::OnboardingWindow(std::optional<Shortcut> shortcut)
     auto* layout = new QVBoxLayout(win.get());
     layout->setContentsMargins(0, 0, 0, 0);
     // On a screen smaller than the pages the page scrolls, within a window that fits.
-    auto* area = new QScrollArea(win.get());
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBarStyle::useFor(*area);
+    auto* area = newScrollArea(win.get());
     area->setWidget(content);
     layout->addWidget(area);
     win->setWindowTitle(QString::fromUtf8(windowTitle));

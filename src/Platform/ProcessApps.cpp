@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -28,19 +30,27 @@ struct Identity {
     qint64 startTicks = 0;
 };
 
-// A process's identity, from its stat line; absent when the process is gone.
-std::optional<Identity> identityOf(int procFd, const char* pid) {
-    const QByteArray path = QByteArray(pid) + "/stat";
+// The start of one of a process's files, in one read; absent when the process is gone.
+template <size_t size>
+std::optional<std::string_view> readOf(int procFd, const char* pid, const char* file, char (&buffer)[size]) {
+    const QByteArray path = QByteArray(pid) + '/' + file;
     const int fd = ::openat(procFd, path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    char buffer[1024];
     ssize_t n;
     do
-        n = ::read(fd, buffer, sizeof buffer);
+        n = ::read(fd, buffer, size);
     while (n < 0 && errno == EINTR);
     ::close(fd);
     if (n <= 0) return std::nullopt;
-    const std::string_view line(buffer, size_t(n));
+    return std::string_view(buffer, size_t(n));
+}
+
+// A process's identity, from its stat line; absent when the process is gone.
+std::optional<Identity> identityOf(int procFd, const char* pid) {
+    char buffer[1024];
+    const auto read = readOf(procFd, pid, "stat", buffer);
+    if (!read) return std::nullopt;
+    const std::string_view line = *read;
     // The name may hold spaces and parentheses: it ends at the last ')'. The start time is field 22.
     const size_t open = line.find('('), close = line.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
@@ -60,13 +70,24 @@ std::optional<Identity> identityOf(int procFd, const char* pid) {
     return identity;
 }
 
+// Seconds since a process started; absent when the clock cannot tell.
+std::optional<qint64> ageOf(qint64 startTicks) {
+    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (ticksPerSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return std::nullopt;
+    return qint64(now.tv_sec) - startTicks / ticksPerSecond;
+}
+
 // Whether a process started long enough ago to have done its exec: one read between fork and exec would
 // see the parent's program.
 bool isSettled(qint64 startTicks) {
-    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    timespec now{};
-    if (ticksPerSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return true;
-    return qint64(now.tv_sec) - startTicks / ticksPerSecond >= 1;
+    return ageOf(startTicks).value_or(1) >= 1;
+}
+
+// Whether a process is young enough that a launcher may still move it into an app unit: desktops do so
+// right after the start, a slow one within seconds.
+bool mayStillMove(qint64 startTicks) {
+    return ageOf(startTicks).value_or(0) < 60;
 }
 
 } // namespace
@@ -88,6 +109,7 @@ QSet<QString> ProcessApps::scan(const std::optional<QString>& excludedUnit) cons
 ProcessApps::Changes ProcessApps::scanChanges(const std::optional<QString>& excludedUnit) const {
     readCount = 0;
     ++generation;
+    const bool recheck = std::exchange(unitsToRecheck, false);
     if (DIR* dir = ::opendir(QFile::encodeName(root).constData())) {
         const int procFd = ::dirfd(dir);
         while (const dirent* entry = ::readdir(dir)) {
@@ -100,6 +122,7 @@ ProcessApps::Changes ProcessApps::scanChanges(const std::optional<QString>& excl
             // The folder of a process that was not replaced keeps its inode: one call per known process.
             if (old != known.end() && old->settled && old->inode == st.st_ino) {
                 old->generation = generation;
+                if (recheck) recheckUnit(*old, procFd, name);
                 continue;
             }
             // Else by pid and start time (a folder can get a new inode while its process lives on).
@@ -108,12 +131,14 @@ ProcessApps::Changes ProcessApps::scanChanges(const std::optional<QString>& excl
             if (identity && old != known.end() && old->settled && old->identity == identity->text) {
                 old->inode = st.st_ino;
                 old->generation = generation;
+                if (recheck) recheckUnit(*old, procFd, name);
                 continue;
             }
             Process process;
             process.inode = st.st_ino;
             process.generation = generation;
             process.settled = identity && isSettled(identity->startTicks);
+            if (identity) process.startTicks = identity->startTicks;
             if (identity) process.identity = identity->text;
             process.isOthers = st.st_uid != uid;
             if (!process.isOthers) {
@@ -154,6 +179,18 @@ std::optional<QString> ProcessApps::appForUnit(const QString& unitName) const {
         index->contains(unit->unescapedRest))
         return unit->unescapedRest;
     return unit->applicationId;
+}
+
+void ProcessApps::recheckUnit(Process& process, int procFd, const char* pid) const {
+    if (process.unit || process.isOthers || process.startTicks < 0 || !mayStillMove(process.startTicks))
+        return;
+    char buffer[4096];
+    const auto cgroup = readOf(procFd, pid, "cgroup", buffer);
+    if (!cgroup) return;
+    if (auto unit = AppUnit::unitOfCgroup(QByteArrayView(cgroup->data(), qsizetype(cgroup->size())))) {
+        process.id = appForUnit(*unit);
+        process.unit = std::move(unit);
+    }
 }
 
 ProcessApps::Process ProcessApps::read(const QString& dir, int pid) const {

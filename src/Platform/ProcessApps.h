@@ -38,6 +38,11 @@ class ProcessApps {
     bool lastScanAllInAppUnits() const { return allInUnits; }
     // How many processes the last scan read in full (those it had not seen before).
     int lastScanReadCount() const { return readCount; }
+    // The next scan reads the cgroup again of each process last read outside an app unit that started
+    // less than a minute ago, so one a launcher moved into a unit after its first reading (as desktops
+    // do right after the start) counts as that unit's app: one small read each, asked when a unit
+    // appears.
+    void recheckUnits() const { unitsToRecheck = true; }
     // The id of one process, read afresh; absent when it has none or is gone.
     std::optional<QString> appForProcess(int pid) const;
     // The id an app unit names: the unescaped unit text when the entries know it whole, else its id part.
@@ -48,12 +53,14 @@ class ProcessApps {
         QByteArray identity; // name and start time, from the stat line; empty when unknown
         std::optional<QString> id;
         std::optional<QString> unit;
+        qint64 startTicks = -1; // since boot, from the stat line; -1 when unknown
         ino_t inode = 0;        // of its /proc folder
         bool settled = false;   // known for good: not read again while it runs
         bool isOthers = false;  // another user's: never an app of ours
         quint64 generation = 0; // of the last scan that found it
     };
     Process read(const QString& dir, int pid) const;
+    void recheckUnit(Process& process, int procFd, const char* pid) const;
     std::optional<QString> fromEnvironment(const QString& dir, int pid) const;
     std::optional<QString> fromExecutable(const QString& dir) const;
     std::optional<QString> fromArguments(const QString& dir, const QString& program) const;
@@ -67,4 +74,5 @@ class ProcessApps {
     mutable bool allInUnits = true;
     mutable int readCount = 0;
     mutable quint64 generation = 0;
+    mutable bool unitsToRecheck = false;
 };

@@ -8,7 +8,7 @@ class ProcessAppsScanner::Worker : public QObject {
     Worker(QString procRoot, QStringList applicationDirs, uid_t user)
         : root(std::move(procRoot)), dirs(std::move(applicationDirs)), uid(user) {}
 
-    Result run(const std::optional<QString>& excludedUnit, bool reindex) {
+    Result run(const std::optional<QString>& excludedUnit, bool reindex, bool recheckUnits) {
         Result result;
         if (!entries || reindex) {
             entries = std::make_shared<const DesktopEntries>(dirs);
@@ -20,6 +20,7 @@ class ProcessAppsScanner::Worker : public QObject {
             else
                 apps = std::make_unique<ProcessApps>(root, entries.get(), uid);
         }
+        if (recheckUnits) apps->recheckUnits();
         result.changes = apps->scanChanges(excludedUnit);
         result.allInAppUnits = apps->lastScanAllInAppUnits();
         return result;
@@ -63,11 +64,12 @@ void ProcessAppsScanner::post() {
     running = true;
     pending = false;
     const bool reindex = std::exchange(reindexPending, false);
+    const bool recheck = std::exchange(unitsToRecheck, false);
     const std::optional<QString> excluded = exclusion;
     QMetaObject::invokeMethod(
         worker,
-        [this, excluded, reindex, w = worker] {
-            Result result = w->run(excluded, reindex);
+        [this, excluded, reindex, recheck, w = worker] {
+            Result result = w->run(excluded, reindex, recheck);
             // Back on the owner's thread; dropped with the scanner if it is gone by then.
             QMetaObject::invokeMethod(
                 this, [this, result = std::move(result)]() mutable { finished(std::move(result)); },

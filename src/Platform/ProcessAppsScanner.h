@@ -32,6 +32,9 @@ class ProcessAppsScanner : public QObject {
     void requestScan(const std::optional<QString>& excludedUnit = std::nullopt);
     // Reads the installed entries again, then scans.
     void requestReindex();
+    // The next scan reads the cgroup again of processes last read outside an app unit (a unit appeared,
+    // which a launcher may have moved its child into).
+    void recheckUnits() { unitsToRecheck = true; }
     bool isBusy() const { return running; }
 
   signals:
@@ -48,5 +51,6 @@ class ProcessAppsScanner : public QObject {
     bool running = false;
     bool pending = false;
     bool reindexPending = false;
+    bool unitsToRecheck = false;
     std::optional<QString> exclusion;
 };

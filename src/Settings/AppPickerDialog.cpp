@@ -8,7 +8,7 @@
 #include "Style/Environment.h"
 #include "Style/FocusRing.h"
 #include "Style/ScreenFit.h"
-#include "Style/ScrollBarStyle.h"
+#include "Style/ScrollArea.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
 #include "Style/Theme.h"
@@ -115,11 +115,9 @@ AppPickerDialog::AppPickerDialog(QList<AppRef> chosen, QWidget* parent, Installe
     auto* listArea = new QWidget(this);
     auto* stack = new QGridLayout(listArea);
     stack->setContentsMargins(0, 0, 0, 0);
-    list = new QScrollArea(listArea);
+    list = newScrollArea(listArea);
     list->setWidgetResizable(true);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFrameShape(QFrame::StyledPanel);
-    ScrollBarStyle::useFor(*list);
     auto* content = new QWidget(list);
     rowLayout = new QVBoxLayout(content);
     rowLayout->setContentsMargins(0, 4, 0, 4);

@@ -15,7 +15,7 @@
 #include "Style/Environment.h"
 #include "Style/PrimaryActionButton.h"
 #include "Style/ScreenFit.h"
-#include "Style/ScrollBarStyle.h"
+#include "Style/ScrollArea.h"
 #include "Style/StepperField.h"
 #include "Style/Symbol.h"
 #include "Style/TextStyle.h"
@@ -91,12 +91,9 @@ RuleEditorDialog::RuleEditorDialog(Rule rule, bool isNew, QWidget* parent, Insta
     header->setContentsMargins(20, 20, 20, 4);
     layout->addWidget(header);
 
-    scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
+    scroll = newScrollArea(this);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    ScrollBarStyle::useFor(*scroll);
     layout->addWidget(scroll, 1);
     layout->addWidget(new Divider(0, this));
 

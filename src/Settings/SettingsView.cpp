@@ -12,7 +12,7 @@
 #include "Settings/SidebarIcon.h"
 #include "Style/Environment.h"
 #include "Style/FocusRing.h"
-#include "Style/ScrollBarStyle.h"
+#include "Style/ScrollArea.h"
 #include "Style/Theme.h"
 
 #include <QHBoxLayout>
@@ -31,12 +31,9 @@ constexpr int paneRole = Qt::UserRole;
 
 // A form taller than the detail scrolls; the pane keeps the window's ground.
 QWidget* scrolling(QWidget* pane) {
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
+    auto* area = newScrollArea();
     area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    ScrollBarStyle::useFor(*area);
     pane->setAutoFillBackground(false);
     area->setWidget(pane);
     return area;

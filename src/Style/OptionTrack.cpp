@@ -104,6 +104,7 @@ void OptionTrack::setCells(const QList<Cell>& newCells, std::optional<int> newSe
 
     while (buttons.size() > cells.size())
         delete buttons.takeLast();
+    const bool adds = buttons.size() < cells.size();
     while (buttons.size() < cells.size()) {
         auto* button = new OptionTrackCell(this);
         const int index = buttons.size();
@@ -118,6 +119,7 @@ void OptionTrack::setCells(const QList<Cell>& newCells, std::optional<int> newSe
         buttons[i]->setAccessibleName(cells[i].spokenName);
         buttons[i]->setChecked(selected == i);
     }
+    if (adds) placeCellsInTabOrder();
     updateGeometry();
     layoutCells();
 
@@ -130,6 +132,19 @@ void OptionTrack::setCells(const QList<Cell>& newCells, std::optional<int> newSe
             motion->animate(*previousPill, cellRect(*selected), Environment::of(this).reduceMotion);
     }
     update();
+}
+
+void OptionTrack::placeCellsInTabOrder() {
+    // Cells made after the window's later controls would come after them in Tab order; they belong
+    // where the track stands, after the last control before it.
+    QWidget* before = previousInFocusChain();
+    while (before != this && (isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    if (before == this) return; // nothing before the track: it already leads
+    for (QAbstractButton* button : buttons) {
+        setTabOrder(before, button);
+        before = button;
+    }
 }
 
 QRectF OptionTrack::cellRect(int index) const {

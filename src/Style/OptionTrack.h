@@ -64,6 +64,7 @@ class OptionTrack : public QWidget {
     void setCells(const QList<Cell>& cells, std::optional<int> selected, int columns, double inset,
                   double outerRadius, std::function<void(int)> selectIndex);
     void layoutCells();
+    void placeCellsInTabOrder();
     double rowHeight() const { return 26; }
 
     QList<Cell> cells;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Tray/PopoverWindow.h"
 
-#include "Style/ScrollBarStyle.h"
+#include "Style/ScrollArea.h"
 #include "Tray/PopoverView.h"
 
 #include <QEvent>
@@ -16,14 +16,11 @@ PopoverWindow::PopoverWindow(QWidget* view) : content(view) {
     setCornerRadius(PopoverView::cornerRadius);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area = newScrollArea(this);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setWidgetResizable(true);
     area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
-    ScrollBarStyle::useFor(*area);
     layout->addWidget(area);
     if (content) {
         area->setWidget(content);

@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -220,6 +221,36 @@ TEST_F(SystemSensorsBusTest, AppUnitsOfTheUserManagerRefreshTheRunningApps) {
     systemd.call(path, mockInterface, QStringLiteral("RemoveUnit"), {unit});
     ASSERT_TRUE(waitFor(Kind::runningAppsChanged, 2));
     EXPECT_FALSE(s.runningApps().contains(QStringLiteral("org.example.Foo")));
+}
+
+// A launcher may move its child into the app's unit after the child was first read outside any: the
+// unit's appearance has the process read again.
+TEST_F(SystemSensorsBusTest, AProcessMovedIntoANewAppUnitCountsAsItsApp) {
+    test::MockService systemd(test::templatePath(QStringLiteral("systemd_user")), test::Bus::Session,
+                              QStringLiteral("org.freedesktop.systemd1"));
+    ASSERT_TRUE(systemd.isRunning());
+    const QString unit = QStringLiteral("app-gnome-org.example.Moved-4343.scope");
+    addProcess(4343, QStringLiteral("../../session-2.scope")); // the session's, for now
+    {
+        // Started five seconds ago: past the first second, in which a process is read again anyway.
+        timespec now{};
+        ::clock_gettime(CLOCK_BOOTTIME, &now);
+        const qint64 start = (qint64(now.tv_sec) - 5) * ::sysconf(_SC_CLK_TCK);
+        QFile stat(temp.filePath(QStringLiteral("proc/4343/stat")));
+        ASSERT_TRUE(stat.open(QIODevice::WriteOnly));
+        stat.write("4343 (moved) S 1 1 1 0 -1 4194304 0 0 0 0 0 0 0 0 20 0 1 0 " + QByteArray::number(start) +
+                   " 1000 10\n");
+    }
+    auto& s = sensors();
+    EXPECT_TRUE(s.runningApps().isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return !s.isReadingApps(); }));
+    EXPECT_TRUE(s.runningApps().isEmpty());
+
+    addProcess(4343, unit);
+    systemd.call(QStringLiteral("/org/freedesktop/systemd1"), mockInterface, QStringLiteral("AddUnit"),
+                 {unit});
+    ASSERT_TRUE(waitFor(Kind::runningAppsChanged));
+    EXPECT_TRUE(s.runningApps().contains(QStringLiteral("org.example.Moved")));
 }
 
 TEST_F(SystemSensorsBusTest, WithoutAUserManagerTheAppSliceFoldersAreWatched) {

@@ -253,6 +253,39 @@ TEST(ProcessAppsScanTest, AProcessYoungerThanASecondIsReadAgain) {
     EXPECT_EQ(apps.lastScanReadCount(), 1);
 }
 
+// A desktop moves what it launched into the app's unit just after the start, a slow launcher seconds
+// later: a process first read outside any unit counts as the unit's app once a recheck (asked when a
+// unit appears) finds it there. Without one, a known process is not read again; nor is one that
+// started long before.
+TEST(ProcessAppsScanTest, AProcessMovedIntoAnAppUnitAfterItsFirstReadingIsRecheckedWhenAsked) {
+    QTemporaryDir proc;
+    const DesktopEntries entries({});
+    const auto at = [&](int pid) { return proc.filePath(QString::number(pid)); };
+    const qint64 secondsAgo5 = ticksNow() - 5 * ::sysconf(_SC_CLK_TCK);
+    writeProcess(at(40), "evince", secondsAgo5, {});
+    writeProcess(at(41), "bash", 110, {});
+    writeProcess(at(42), "Telegram", secondsAgo5,
+                 QStringLiteral("app-flatpak-org.telegram.desktop@42.service"));
+    writeProcess(at(43), "okular", 130, {}); // long running, moved by hand: left as first read
+    ProcessApps apps(proc.path(), &entries, ::getuid());
+    EXPECT_EQ(apps.scan(), QSet<QString>{"org.telegram.desktop"});
+    EXPECT_FALSE(apps.lastScanAllInAppUnits());
+
+    ASSERT_TRUE(QFile::remove(at(40) + QStringLiteral("/cgroup")));
+    writeProcess(at(40), "evince", secondsAgo5, QStringLiteral("app-gnome-org.gnome.Evince-40.scope"));
+    ASSERT_TRUE(QFile::remove(at(42) + QStringLiteral("/cgroup")));
+    writeProcess(at(42), "Telegram", secondsAgo5, {}); // a unit is never left for none: read once, kept
+    ASSERT_TRUE(QFile::remove(at(43) + QStringLiteral("/cgroup")));
+    writeProcess(at(43), "okular", 130, QStringLiteral("app-org.kde.okular-43.scope"));
+    EXPECT_EQ(apps.scan(), QSet<QString>{"org.telegram.desktop"}) << "a known process is not read again";
+
+    apps.recheckUnits();
+    EXPECT_EQ(apps.scanChanges().added, QSet<QString>{"org.gnome.Evince"});
+    EXPECT_EQ(apps.scan(), (QSet<QString>{"org.gnome.Evince", "org.telegram.desktop"}));
+    EXPECT_EQ(apps.lastScanReadCount(), 0) << "a recheck reads only the cgroup";
+    EXPECT_FALSE(apps.lastScanAllInAppUnits()) << "bash is still outside";
+}
+
 // Processes of other users never count, whatever they run.
 TEST(ProcessAppsScanTest, OtherUsersProcessesDoNotCount) {
     QTemporaryDir proc;

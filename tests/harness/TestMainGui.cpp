@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "Style/FocusRingStyle.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setStyle(new FocusRingStyle); // as the application has it
     return RUN_ALL_TESTS();
 }
