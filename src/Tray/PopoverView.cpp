@@ -574,14 +574,18 @@ void PopoverView::showEvent(QShowEvent* event) {
     });
 }
 
-void PopoverView::paintGround(QPainter& p, const QRectF& frame, const QWidget& within) {
+void PopoverView::paintGround(QPainter& p, const QRectF& frame, const QWidget& within,
+                              bool shapeCutsCorners) {
     const Appearance appearance = Environment::of(&within).appearance;
     const SurfaceShape shape{frame, cornerRadius};
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Theme::windowBackground(appearance));
-    p.drawPath(shape.path());
+    if (shapeCutsCorners)
+        p.drawRect(frame);
+    else
+        p.drawPath(shape.path());
     Surface::innerStroke(p, shape, 1, Theme::hairline(appearance));
     p.restore();
 }
@@ -589,5 +593,5 @@ void PopoverView::paintGround(QPainter& p, const QRectF& frame, const QWidget& w
 void PopoverView::paintEvent(QPaintEvent*) {
     if (!isWindow()) return;
     QPainter p(this);
-    paintGround(p, QRectF(rect()), *this);
+    paintGround(p, QRectF(rect()), *this, false);
 }

@@ -49,7 +49,7 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void PopoverWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    PopoverView::paintGround(p, QRectF(rect()), *this);
+    PopoverView::paintGround(p, QRectF(rect()), *this, isShaped());
 }
 
 void PopoverWindow::hideEvent(QHideEvent* event) {
