@@ -535,7 +535,8 @@ TEST_F(SettingsStoreTest, ARuleEditWritesTheSameTextAsTheWholeListWrittenAnew) {
         {"one added", [](QList<Rule>& l) { l.append(Rule(Rule::Kind::cpu)); }},
         {"the first removed", [](QList<Rule>& l) { l.removeFirst(); }},
         {"two swapped", [](QList<Rule>& l) { l.swapItemsAt(0, l.size() - 1); }},
-        {"a copy under the same id", [](QList<Rule>& l) { l.append(l[1]), l.last().cpuThreshold = 5; }},
+        {"a changed copy, same id", [](QList<Rule>& l) { l.emplaceBack(Rule(l[1])).cpuThreshold = 5; }},
+        {"an identical copy", [](QList<Rule>& l) { l.append(l[2]); }},
         {"all gone", [](QList<Rule>& l) { l.clear(); }},
         {"back", [](QList<Rule>& l) { l = savedRules(); }},
     };
