@@ -83,6 +83,15 @@ void CountdownRing::advanceSweep() {
     repaintArc(before, drawn);
 }
 
+void CountdownRing::shareFrame() {
+    if (!isSweeping()) return;
+    const double side = std::min(QWidget::width(), height()) * devicePixelRatioF();
+    const bool due = std::abs(sweptShare() - drawn) * std::numbers::pi * side >= 0.5;
+    if (!due && sweepClock.elapsed() < sweepMs) return;
+    advanceSweep();
+    if (isSweeping()) sweep->start();
+}
+
 void CountdownRing::repaintArc(double from, double to) {
     // The track never changes: only the stretch the head crossed, or the whole arc once its gradient
     // has drifted by a visible step since it was last painted whole.

@@ -35,6 +35,10 @@ class CountdownRing : public QWidget {
     // What the arc covers in this frame (moves towards shown() while the sweep runs).
     double drawnShare() const { return drawn; }
     bool isSweeping() const;
+    // Draws the sweep's next frame now if the head has moved far enough for one, and lets the sweep's own
+    // timer wait a whole interval from here: a view over the ring that draws frames anyway shares them,
+    // instead of the two painting in turn.
+    void shareFrame();
 
     // The milliseconds between the frames of a sweep over share of the circle in one second, on a ring
     // of side device pixels: one frame per half pixel of the head's travel, at most 60 a second.

@@ -33,10 +33,12 @@ PopupWindow::PopupWindow(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::Fram
     // own and grabs nothing for it: a click on another window shows only as the focus going there.
     if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
-        if (now && now == windowHandle())
+        if (now && now == windowHandle()) {
+            if (!hadFocus) qCDebug(Log::ui, "The popup has the keyboard focus");
             hadFocus = true;
-        else if (hadFocus && isVisible())
+        } else if (hadFocus && isVisible()) {
             close();
+        }
     });
     // A click on the desktop or on GNOME's top bar moves no focus: all the window hears is the pointer
     // leaving. Once the pointer has been over it, leaving for longer than a reach to the panel closes it.

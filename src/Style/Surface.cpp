@@ -3,7 +3,9 @@
 
 #include "Style/Theme.h"
 
+#include <QBrush>
 #include <QPainter>
+#include <QRect>
 
 namespace Surface {
 
@@ -11,6 +13,7 @@ namespace {
 bool isWindowLike(SurfaceStyle style) {
     return style == SurfaceStyle::panel || style == SurfaceStyle::hud;
 }
+
 } // namespace
 
 QColor translucentFill(SurfaceStyle style, Appearance a) {
@@ -28,23 +31,41 @@ void innerStroke(QPainter& painter, const SurfaceShape& shape, double width, con
     painter.restore();
 }
 
-void background(QPainter& painter, SurfaceStyle style, const SurfaceShape& shape, const Environment& env) {
+bool liesClear(const SurfaceShape& shape, const QRect& repainted, double edge) {
+    // A device pixel beyond the repainted part each way: at a fractional scale its edge pixels are
+    // filled whole, as the clip rounds them.
+    return !repainted.isEmpty() && shape.fillsAll(QRectF(repainted).adjusted(-1, -1, 1, 1), edge);
+}
+
+void fill(QPainter& painter, const SurfaceShape& shape, const QBrush& brush, const QRect& repainted,
+          double edge) {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const Appearance a = env.appearance;
-    if (env.reduceTransparency) {
-        painter.setBrush(isWindowLike(style) ? Theme::windowBackground(a) : Theme::controlBackground(a));
-        painter.drawPath(shape.path());
-    } else if (isWindowLike(style)) {
-        painter.setBrush(translucentFill(style, a));
-        painter.drawPath(shape.path());
+    if (liesClear(shape, repainted, edge)) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(repainted.adjusted(-1, -1, 1, 1), brush);
     } else {
-        painter.setBrush(Theme::withOpacity(Theme::primary(a), 0.05));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(brush);
         painter.drawPath(shape.path());
-        innerStroke(painter, shape, 0.5, Theme::withOpacity(Theme::primary(a), 0.08));
     }
     painter.restore();
+}
+
+void background(QPainter& painter, SurfaceStyle style, const SurfaceShape& shape, const Environment& env,
+                const QRect& repainted) {
+    const Appearance a = env.appearance;
+    if (env.reduceTransparency)
+        fill(painter, shape, isWindowLike(style) ? Theme::windowBackground(a) : Theme::controlBackground(a),
+             repainted);
+    else if (isWindowLike(style))
+        fill(painter, shape, translucentFill(style, a), repainted);
+    else {
+        const double hairline = 0.5;
+        fill(painter, shape, Theme::withOpacity(Theme::primary(a), 0.05), repainted, hairline);
+        if (!liesClear(shape, repainted, hairline))
+            innerStroke(painter, shape, hairline, Theme::withOpacity(Theme::primary(a), 0.08));
+    }
 }
 
 void overlay(QPainter& painter, SurfaceStyle, const SurfaceShape& shape, const Environment& env) {

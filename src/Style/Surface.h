@@ -6,7 +6,9 @@
 
 #include <QColor>
 
+class QBrush;
 class QPainter;
+class QRect;
 
 // The role of a raised area; the look follows from the role and the environment.
 enum class SurfaceStyle { panel, header, card, chip, hud };
@@ -20,8 +22,15 @@ enum class SurfaceStyle { panel, header, card, chip, hud };
 // inner stroke, so the outer edge never grows.
 namespace Surface {
 
+// Given the part being repainted, a part that lies inside the shape, clear of its outline, is filled
+// as a rectangle: a frame of a small moving piece does not outline the whole shape again.
 void background(QPainter& painter, SurfaceStyle style, const SurfaceShape& shape,
-                const Environment& environment);
+                const Environment& environment, const QRect& repainted = {});
+// Whether the repainted part lies inside the shape and at least edge clear of its outline.
+bool liesClear(const SurfaceShape& shape, const QRect& repainted, double edge);
+// Fills the shape with brush, or only the repainted part where it lies clear of the outline by edge.
+void fill(QPainter& painter, const SurfaceShape& shape, const QBrush& brush, const QRect& repainted = {},
+          double edge = 0);
 void overlay(QPainter& painter, SurfaceStyle style, const SurfaceShape& shape,
              const Environment& environment);
 // Both, for a surface without content of its own.

@@ -36,6 +36,15 @@ bool SurfaceShape::isCapsule() const {
     return cornerRadius * 2 >= std::min(rect.width(), rect.height());
 }
 
+bool SurfaceShape::fillsAll(const QRectF& area, double edge) const {
+    if (rect.isEmpty()) return false;
+    const double shorter = std::min(rect.width(), rect.height()) / 2;
+    // Away from the corners, either across the shape or down it, only the straight edges remain.
+    const double corner = isCapsule() ? shorter : std::min(cornerRadius * reach, shorter);
+    return rect.adjusted(edge, corner, -edge, -corner).contains(area) ||
+           rect.adjusted(corner, edge, -corner, -edge).contains(area);
+}
+
 QPainterPath SurfaceShape::path() const {
     QPainterPath p;
     p.setFillRule(Qt::WindingFill);

@@ -15,4 +15,7 @@ struct SurfaceShape {
     SurfaceShape inset(double amount) const;
     QPainterPath path() const;
     bool isCapsule() const;
+    // Whether area lies where the shape is filled throughout and at least edge inside its outline: there
+    // filling the shape is filling the area, and an inner stroke of up to that width does not reach.
+    bool fillsAll(const QRectF& area, double edge) const;
 };

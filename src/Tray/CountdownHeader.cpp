@@ -26,6 +26,7 @@
 #include <QStaticText>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -100,6 +101,7 @@ class CountdownHeader::CentreView : public QWidget {
             tickFade = v.toDouble();
             if (!showsChangeSince(tickPainted)) return;
             tickPainted = tickFade;
+            if (framed) framed();
             if (previousTime.size() == now.time.size())
                 update(rollingPart());
             else
@@ -110,6 +112,9 @@ class CountdownHeader::CentreView : public QWidget {
             update();
         });
     }
+
+    // Called with each frame of the roll, before it is painted.
+    std::function<void()> framed;
 
     void setCentre(const Centre& next, bool isActive) {
         const bool reduce = Environment::of(this).reduceMotion;
@@ -387,6 +392,8 @@ void CountdownHeader::build() {
     ringView->setFixedSize(ringSide, ringSide);
     centreView = new CentreView(this);
     centreView->setFixedSize(ringSide, ringSide);
+    // The ring's sweep and the digits' roll run in the same second: one paint for the frames of both.
+    centreView->framed = [this] { ringView->shareFrame(); };
     titleMotion = new Motion(std::nullopt, this);
     connect(titleMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         titleFade = v.toDouble();
@@ -597,7 +604,7 @@ void CountdownHeader::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::Antialiasing);
     const Environment env = Environment::of(this);
     const SurfaceShape shape{QRectF(rect()), 16};
-    Surface::background(p, SurfaceStyle::header, shape, env);
+    Surface::background(p, SurfaceStyle::header, shape, env, event->rect());
     const double top = topPadding + ringSide + stackSpacing;
     const QRectF area(sidePadding, top, width() - 2 * sidePadding, textBlockHeight());
     // Under a frame of the ring the texts stay as they are.

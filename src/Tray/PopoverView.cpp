@@ -30,6 +30,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -574,20 +575,19 @@ void PopoverView::showEvent(QShowEvent* event) {
     });
 }
 
-void PopoverView::paintGround(QPainter& p, const QRectF& frame, const QWidget& within) {
+void PopoverView::paintGround(QPainter& p, const QRectF& frame, const QWidget& within, bool shapeCutsCorners,
+                              const QRect& repainted) {
     const Appearance appearance = Environment::of(&within).appearance;
     const SurfaceShape shape{frame, cornerRadius};
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::windowBackground(appearance));
-    p.drawPath(shape.path());
-    Surface::innerStroke(p, shape, 1, Theme::hairline(appearance));
-    p.restore();
+    const double hairline = 1;
+    const SurfaceShape ground = shapeCutsCorners ? SurfaceShape{frame, 0} : shape;
+    Surface::fill(p, ground, Theme::windowBackground(appearance), repainted, hairline);
+    if (!Surface::liesClear(shape, repainted, hairline))
+        Surface::innerStroke(p, shape, hairline, Theme::hairline(appearance));
 }
 
-void PopoverView::paintEvent(QPaintEvent*) {
+void PopoverView::paintEvent(QPaintEvent* event) {
     if (!isWindow()) return;
     QPainter p(this);
-    paintGround(p, QRectF(rect()), *this);
+    paintGround(p, QRectF(rect()), *this, false, event->rect());
 }

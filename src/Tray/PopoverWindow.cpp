@@ -5,6 +5,7 @@
 #include "Tray/PopoverView.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -47,9 +48,9 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     return PopupWindow::eventFilter(watched, event);
 }
 
-void PopoverWindow::paintEvent(QPaintEvent*) {
+void PopoverWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    PopoverView::paintGround(p, QRectF(rect()), *this);
+    PopoverView::paintGround(p, QRectF(rect()), *this, isShaped(), event->rect());
 }
 
 void PopoverWindow::hideEvent(QHideEvent* event) {

@@ -320,10 +320,15 @@ TEST_F(AppDelegateWaylandTest, ThePopoverOpensAsOneSmallWindowAndClosesOnEscapeA
     ASSERT_TRUE(test::waitUntil([] { return !popover(); }));
     EXPECT_TRUE(app.waitForLog(QStringLiteral("Popover closed")));
 
-    // A click on another window moves the focus there; the popover goes.
+    // A click on another window moves the focus there; the popover goes. The compositor gives the focus
+    // before the popover hears of it, and a focus that comes and goes at once reaches it as none: a
+    // person's click comes after the popover has it.
     afterAClose();
     secondaryClick();
     ASSERT_TRUE(test::waitUntil([] { return popover() && popover()->focused; })) << describe();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return app.stderrText().count(QStringLiteral("The popup has the keyboard focus")) == 2;
+    })) << app.stderrText().toStdString();
     ASSERT_TRUE(other.takeFocus());
     EXPECT_TRUE(test::waitUntil([] { return !popover(); }));
 }

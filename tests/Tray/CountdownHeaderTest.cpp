@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimeZone>
+#include <RepaintedScreen.h>
 #include <TestSupport.h>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -261,59 +262,12 @@ TEST(CountdownRing, ArcBoundsHoldTheStretchWithItsCaps) {
 }
 
 namespace {
-// What the screen shows of a translucent widget that is repainted only where it asks to be: each
-// paint's region is cleared and drawn again, as the window's backing store does, at a scale factor.
-struct RepaintedScreen : QObject {
-    RepaintedScreen(QWidget& widget, double scale) : widget(widget), image(render(widget, scale)) {
-        widget.installEventFilter(this);
-    }
-    static QImage render(QWidget& widget, double scale, const QRegion& region = {}, QImage image = {}) {
-        if (image.isNull()) {
-            image = QImage((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(scale);
-            image.fill(Qt::transparent);
-        }
-        const QRegion part = region.isEmpty() ? QRegion(widget.rect()) : region;
-        {
-            QPainter p(&image);
-            p.setClipRegion(part);
-            p.setCompositionMode(QPainter::CompositionMode_Clear);
-            p.fillRect(widget.rect(), Qt::transparent);
-        }
-        widget.render(&image, part.boundingRect().topLeft(), part);
-        return image;
-    }
-    // Draws what the widget repainted since the last call; returns where that was.
-    QRegion catchUp() {
-        const QRegion region = std::exchange(pending, QRegion());
-        widget.removeEventFilter(this);
-        if (!region.isEmpty()) image = render(widget, image.devicePixelRatio(), region, image);
-        widget.installEventFilter(this);
-        return region;
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) pending += static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-    QWidget& widget;
-    QImage image;
-    QRegion pending;
-};
-
 // The largest difference of a channel between two pictures of the 132-point ring, over the pixels within
 // reach of the middle of its stroke (radius 62).
 int largestDifference(const QImage& a, const QImage& b, double reach = 66) {
-    int most = 0;
-    const double scale = a.devicePixelRatio();
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QPointF point((x + 0.5) / scale, (y + 0.5) / scale);
-            if (std::abs(QLineF(QPointF(66, 66), point).length() - 62) > reach) continue;
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return most;
+    return test::largestDifference(a, b, [&](const QPointF& point) {
+        return std::abs(QLineF(QPointF(66, 66), point).length() - 62) <= reach;
+    });
 }
 } // namespace
 
@@ -342,7 +296,7 @@ TEST(CountdownRing, RepaintsTheHeadsStretchAndTheWholeArcOnlyWhenItsColoursMoved
         ring.show();
         ASSERT_TRUE(test::waitUntil([&] { return ring.isVisible(); }, 2000));
         test::spin(100);
-        RepaintedScreen screen(ring, c.scale);
+        test::RepaintedScreen screen(ring, c.scale);
         int wholeRepaints = 0;
         double progress = c.progress;
         for (int second = 0; second < c.seconds; ++second) {
@@ -362,7 +316,7 @@ TEST(CountdownRing, RepaintsTheHeadsStretchAndTheWholeArcOnlyWhenItsColoursMoved
         // position, so its antialiased edges differ by a few steps of colour from one whole repaint to
         // the next as well (a stale head would differ by a hundred); inside the stroke only the
         // gradient's drift is left.
-        const QImage whole = RepaintedScreen::render(ring, c.scale);
+        const QImage whole = test::RepaintedScreen::render(ring, c.scale);
         EXPECT_LE(largestDifference(screen.image, whole), 16);
         EXPECT_LE(largestDifference(screen.image, whole, 2), 2);
         EXPECT_GE(wholeRepaints, c.fewestWhole);

@@ -18,6 +18,7 @@
 #include <QPaintEvent>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <RepaintedScreen.h>
 #include <TestSupport.h>
 #include <ThemePalette.h>
 #include <gtest/gtest.h>
@@ -192,6 +193,38 @@ TEST(PopoverView, ASecondOfTheCountdownRepaintsOnlyTheRing) {
         << probe.painted.boundingRect().x() << "," << probe.painted.boundingRect().y() << " "
         << probe.painted.boundingRect().width() << "x" << probe.painted.boundingRect().height();
     EXPECT_EQ(probe.relayouts, 0);
+}
+
+// Seconds of a 1-minute session repaint small parts of the popover (the ring's head, the digits, the
+// whole arc now and then, the grounds under them filled as rectangles): what the screen then shows is
+// what a repaint of everything shows, at any scale.
+TEST(PopoverView, TheCountdownsPartialRepaintsAddUpToTheWholePicture) {
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        Fixture f;
+        f.model->start(std::optional<double>(60), PowerSession::Mode::display, PowerSession::Source::manual);
+        f.advance(20);
+        Popover p(f);
+        Environment reduced; // the arc jumps a second at a time; the digits cross-fade
+        reduced.reduceMotion = true;
+        Environment::set(&p.view, reduced);
+        p.show();
+        test::spin(400);
+        test::RepaintedScreen screen(p.view, scale);
+        for (int second = 0; second < 4; ++second) {
+            f.advance(1);
+            ASSERT_TRUE(test::waitUntil([&] { return !screen.pending.isEmpty(); }, 2000));
+            test::spin(400); // the cross-fade ends
+            EXPECT_LT(screen.catchUp().boundingRect().height(), p.view.height() / 2);
+        }
+        const QImage whole = test::RepaintedScreen::render(p.view, scale);
+        // The ring's arc from its last quarter to the head is flattened anew for each head position.
+        const CountdownRing* ring = p.view.header()->ring();
+        const QRect arc(ring->mapTo(&p.view, QPoint()), ring->size());
+        const auto outsideTheArc = [&](const QPointF& point) { return !arc.contains(point.toPoint()); };
+        EXPECT_EQ(test::largestDifference(screen.image, whole, outsideTheArc), 0);
+        EXPECT_LE(test::largestDifference(screen.image, whole, [](const QPointF&) { return true; }), 16);
+    }
 }
 
 TEST(PopoverView, UntilRowFollowsTheSelection) {
