@@ -41,6 +41,8 @@ class PopupWindow : public QWidget {
     // Corners are cut away with a window shape where nothing composites translucent windows, which would
     // otherwise show black; radius 0 keeps the window rectangular.
     void setCornerRadius(double radius);
+    // Whether the window is cut to its rounded corners now (no compositor).
+    bool isShaped() const { return shaped; }
 
     // On Wayland: how long the pointer may stay away, once it was over the window, before it closes.
     static constexpr int awayMs = 800;

@@ -575,12 +575,13 @@ void PopoverView::showEvent(QShowEvent* event) {
     });
 }
 
-void PopoverView::paintGround(QPainter& p, const QRectF& frame, const QWidget& within,
+void PopoverView::paintGround(QPainter& p, const QRectF& frame, const QWidget& within, bool shapeCutsCorners,
                               const QRect& repainted) {
     const Appearance appearance = Environment::of(&within).appearance;
     const SurfaceShape shape{frame, cornerRadius};
     const double hairline = 1;
-    Surface::fill(p, shape, Theme::windowBackground(appearance), repainted, hairline);
+    const SurfaceShape ground = shapeCutsCorners ? SurfaceShape{frame, 0} : shape;
+    Surface::fill(p, ground, Theme::windowBackground(appearance), repainted, hairline);
     if (!Surface::liesClear(shape, repainted, hairline))
         Surface::innerStroke(p, shape, hairline, Theme::hairline(appearance));
 }
@@ -588,5 +589,5 @@ void PopoverView::paintGround(QPainter& p, const QRectF& frame, const QWidget& w
 void PopoverView::paintEvent(QPaintEvent* event) {
     if (!isWindow()) return;
     QPainter p(this);
-    paintGround(p, QRectF(rect()), *this, event->rect());
+    paintGround(p, QRectF(rect()), *this, false, event->rect());
 }

@@ -31,10 +31,11 @@ class PopoverView : public QWidget {
 
     // The popover's ground: opaque, so it reads the same with or without a compositor. The view paints
     // it while it is a window of its own (a picture); in the popover the window paints it over its whole
-    // frame, so the rounded corners stay the window's while the view scrolls.
-    // Given the part being repainted, only that part where it lies clear of the corners and the edge.
+    // frame, so the rounded corners stay the window's while the view scrolls. Where a window shape cuts
+    // the corners, the ground fills them square: a soft edge inside the shape would show dark. Given the
+    // part being repainted, only that part where it lies clear of the corners and the edge.
     static void paintGround(QPainter& painter, const QRectF& frame, const QWidget& within,
-                            const QRect& repainted = {});
+                            bool shapeCutsCorners, const QRect& repainted = {});
 
     // The main button's texts for keep-awake on (active) or off.
     static QString primaryTitle(bool isActive);

@@ -50,7 +50,7 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void PopoverWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    PopoverView::paintGround(p, QRectF(rect()), *this, event->rect());
+    PopoverView::paintGround(p, QRectF(rect()), *this, isShaped(), event->rect());
 }
 
 void PopoverWindow::hideEvent(QHideEvent* event) {

@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -305,12 +306,20 @@ TEST_F(Windows, AScrolledPopoverKeepsItsCornersAndItsOwnScrollBar) {
     // popover scrolls on every screen of the run.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    // A white desktop behind, so a dark edge along the cut corners would show.
+    QWidget desktop;
+    desktop.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    desktop.setStyleSheet(QStringLiteral("background: white"));
+    desktop.setGeometry(screen);
+    desktop.show();
+    ASSERT_TRUE(exposed(desktop));
     QWidget panel;
     panel.setWindowFlags(Qt::FramelessWindowHint);
+    panel.setStyleSheet(QStringLiteral("background: white"));
     panel.setGeometry(screen.left(), screen.top(), screen.width(), 24);
     panel.show();
     ASSERT_TRUE(exposed(panel));
-    const int reserved = qRound((screen.height() - 400) * scale);
+    const int reserved = std::max(0, qRound((screen.height() - 400) * scale));
     const QString strut = QStringLiteral("0, 0, %1, 0, 0, 0, 0, 0, 0, %2, 0, 0")
                               .arg(reserved)
                               .arg(qRound(screen.width() * scale) - 1);
@@ -337,11 +346,32 @@ TEST_F(Windows, AScrolledPopoverKeepsItsCornersAndItsOwnScrollBar) {
     const auto at = [&](int x, int y) { return image.pixelColor(x, y); };
     const QColor ground = Theme::windowBackground(Appearance::light);
 
-    // The corners are cut round at the window's own edges, above and below; the ground reaches them.
-    const int right = image.width() - 1, bottom = image.height() - 1;
-    for (const QPoint& corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
-        EXPECT_EQ(at(corner.x(), corner.y()).alpha(), 0) << corner.x() << "," << corner.y();
+    // The ground reaches the window's bottom edge.
+    const int bottom = image.height() - 1;
     EXPECT_EQ(at(image.width() / 2, bottom - qRound(4 * dpr)), ground);
+
+    // On screen the corners are cut round at the window's own edges, above and below: the desktop shows
+    // in each, and nothing along the cut is darker than the thumb (no soft edge left dark).
+    const QRect frame = popup->geometry();
+    constexpr int box = 16;
+    const struct {
+        QPoint origin, corner; // the box's top left; the corner within it
+    } corners[] = {{frame.topLeft(), {0, 0}},
+                   {{frame.right() - box + 1, frame.top()}, {box - 1, 0}},
+                   {{frame.left(), frame.bottom() - box + 1}, {0, box - 1}},
+                   {frame.bottomRight() - QPoint(box - 1, box - 1), {box - 1, box - 1}}};
+    for (const auto& c : corners) {
+        const QImage seen =
+            QGuiApplication::primaryScreen()->grabWindow(0, c.origin.x(), c.origin.y(), box, box).toImage();
+        const double seenScale = double(seen.width()) / box;
+        EXPECT_EQ(seen.pixel((QPointF(c.corner) * seenScale).toPoint()), qRgb(255, 255, 255))
+            << "the corner at " << c.origin.x() << "," << c.origin.y();
+        int darkest = 255;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                darkest = std::min(darkest, qGray(seen.pixel(x, y)));
+        EXPECT_GT(darkest, 120) << "a dark edge at the corner at " << c.origin.x() << "," << c.origin.y();
+    }
 
     // The bar: one thin thumb on the popover's own ground, at the end of a clear track, no arrows, clear
     // of the rounded corner below it.
