@@ -121,7 +121,7 @@ void unrelatedWrite(benchmark::State& state) {
 BENCHMARK(unrelatedWrite)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // One rule's switch in the Rules pane with N rules: the edit reads the file first (after a write
-// under way), then the list is encoded anew on the main thread.
+// under way), then renders again the one rule that changed and puts the list's text together.
 void ruleEdit(benchmark::State& state) {
     const Scratch scratch(int(state.range(0)));
     SettingsFile file(scratch.path);

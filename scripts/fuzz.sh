@@ -9,7 +9,9 @@ seconds=${FUZZ_SECONDS:-10}
 VELLMORA_BUILD=${VELLMORA_FUZZ_BUILD:-$VELLMORA_ROOT/build-fuzz}
 build=$VELLMORA_BUILD
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-VELLMORA_TARGETS=fuzz-all vellmora_build -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
+# clang for the C sources too (the generated Wayland protocol code): with gcc as the C compiler CMake links
+# gcc's sanitizer runtimes beside clang's, and the targets refuse to start.
+VELLMORA_TARGETS=fuzz-all vellmora_build -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DBUILD_TESTING=OFF -DVELLMORA_FUZZ=ON
 
 failed=0

@@ -19,7 +19,7 @@ Result<QList<Rule>> Defaults::decoded(const DefaultsKey<QList<Rule>>& key) const
 }
 
 void Defaults::encode(const QList<Rule>& rules, const DefaultsKey<QList<Rule>>& key) {
-    storage->setJson(key.name, Rule::toJsonArray(rules));
+    storage->setEntry(key.name, rulesText.entry(rules));
 }
 
 void Defaults::removeAll() {

@@ -6,6 +6,7 @@
 #include "Engine/DefaultsValue.h"
 #include "Engine/DurationPreset.h"
 #include "Engine/Rule.h"
+#include "Engine/RuleListText.h"
 #include "Platform/SettingsFile.h"
 
 #include <QList>
@@ -55,4 +56,5 @@ class Defaults {
 
   private:
     SettingsFile* storage;
+    RuleListText rulesText;
 };

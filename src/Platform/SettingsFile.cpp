@@ -272,6 +272,9 @@ void SettingsFile::setData(const QString& key, const QByteArray& value) {
 void SettingsFile::setJson(const QString& key, const QJsonValue& value) {
     change(key, SettingsText::entry(value));
 }
+void SettingsFile::setEntry(const QString& key, const SettingsText::Entry& entry) {
+    change(key, entry);
+}
 void SettingsFile::removeObject(const QString& key) {
     change(key, std::nullopt);
 }

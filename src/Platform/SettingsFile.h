@@ -72,6 +72,8 @@ class SettingsFile : public QObject {
     void setString(const QString& key, const QString& value);
     void setData(const QString& key, const QByteArray& value);
     void setJson(const QString& key, const QJsonValue& value);
+    // A JSON value already rendered, by SettingsText::entry or put together as it would.
+    void setEntry(const QString& key, const SettingsText::Entry& entry);
     void removeObject(const QString& key);
 
   signals:

@@ -100,6 +100,31 @@ SettingsText::Entry SettingsText::entry(const QJsonValue& value) {
     return Entry{text, value};
 }
 
+QByteArray SettingsText::elementText(const QJsonValue& value) {
+    QByteArray text = entry(value).raw;
+    text.replace("\n", QByteArray("\n") + indent);
+    return text;
+}
+
+SettingsText::Entry SettingsText::array(const QJsonArray& value, const QList<QByteArray>& elementTexts) {
+    if (elementTexts.isEmpty()) return entry(value);
+    qsizetype size = 8;
+    for (const QByteArray& text : elementTexts)
+        size += text.size() + 10;
+    QByteArray text;
+    text.reserve(size);
+    text += "[\n";
+    for (qsizetype i = 0; i < elementTexts.size(); ++i) {
+        text += indent;
+        text += indent;
+        text += elementTexts[i];
+        text += i + 1 == elementTexts.size() ? "\n" : ",\n";
+    }
+    text += indent;
+    text += ']';
+    return Entry{text, value};
+}
+
 QByteArray SettingsText::assemble(const Entries& entries) {
     qsizetype size = 4;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)

@@ -4,7 +4,9 @@
 #include "Base/Result.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonValue>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -24,6 +26,11 @@ struct SettingsText {
     static Result<Entries> parse(const QByteArray& bytes);
     // A value as the program writes it: arrays and objects indented to sit under their key.
     static Entry entry(const QJsonValue& value);
+    // One element as entry() writes it inside an array, so a long array can be put together again from
+    // the texts of elements that did not change.
+    static QByteArray elementText(const QJsonValue& value);
+    // The array whose elements have these texts (elementText of each, in order): the same as entry(value).
+    static Entry array(const QJsonArray& value, const QList<QByteArray>& elementTexts);
     // The whole file: one key a line, in the map's order.
     static QByteArray assemble(const Entries& entries);
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Engine/SettingsStore.h"
 
+#include "Platform/SettingsText.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <memory>
@@ -480,4 +483,72 @@ TEST_F(SettingsStoreTest, AnUnknownKeysNumberBeyondADoubleSurvivesAWrite) {
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.contains(R"("their_id": 12345678901234567890)")) << text.constData();
     EXPECT_TRUE(text.contains(R"("vellmora_later": 1.50)")) << text.constData();
+}
+
+// Rules as users make them: several apps to a rule, long names, other scripts, every kind, fixed ids.
+QList<Rule> savedRules() {
+    const auto rule = [](Rule::Kind kind, const char* id) {
+        Rule r(kind);
+        r.id = QUuid(QString::fromLatin1(id));
+        return r;
+    };
+    Rule apps = rule(Rule::Kind::appsRunning, "0b8a4f6e-2c1d-4e3f-9a7b-5c6d7e8f9012");
+    apps.apps = {
+        {"org.gnome.Evolution.desktop", "Evolution"},
+        {"libreoffice-writer.desktop", "LibreOffice Writer — Textverarbeitung mit sehr langem Namen"},
+        {"org.kde.kate.desktop", "Kate"}};
+    Rule front = rule(Rule::Kind::appFrontmost, "1c9b5a7f-3d2e-4f40-8b8c-6d7e8f901234");
+    front.apps = {{"ru.yandex.Browser.desktop", "Яндекс Браузер"}, {"jp.example.Kana.desktop", "日本語入力"}};
+    front.mode = PowerSession::Mode::system;
+    Rule power = rule(Rule::Kind::powerAdapter, "2d0c6b80-4e3f-4051-9c9d-7e8f90123456");
+    power.isEnabled = false;
+    Rule network = rule(Rule::Kind::network, "3e1d7c91-5f40-4162-8dae-8f9012345678");
+    network.networkThreshold = 1500;
+    Rule cpu = rule(Rule::Kind::cpu, "4f2e8da2-6051-4273-9ebf-901234567890");
+    cpu.cpuThreshold = 85;
+    Rule schedule = rule(Rule::Kind::schedule, "503f9eb3-7162-4384-afc0-012345678901");
+    schedule.schedule = {{1, 7}, {22, 30}, {6, 15}};
+    return {
+        apps,    front, power,   rule(Rule::Kind::externalDisplay, "6140afc4-8273-4495-b0d1-123456789012"),
+        network, cpu,   schedule};
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(SettingsStoreTest, RulesAreWrittenInTheTextEarlierVersionsWrote) {
+    start().setRules(savedRules());
+    (void)defaults->sync();
+    QFile fixture(QStringLiteral(VELLMORA_TEST_FIXTURES "/settings/rules.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fileBytes(path), fixture.readAll());
+}
+
+// Each edit leaves the file as writing the whole list anew would, whatever was written before it.
+TEST_F(SettingsStoreTest, ARuleEditWritesTheSameTextAsTheWholeListWrittenAnew) {
+    using Edit = std::function<void(QList<Rule>&)>;
+    const QList<std::pair<const char*, Edit>> edits = {
+        {"one switched", [](QList<Rule>& l) { l[3].isEnabled ^= true; }},
+        {"an app renamed", [](QList<Rule>& l) { l[0].apps[1].name = QStringLiteral("Writer"); }},
+        {"one added", [](QList<Rule>& l) { l.append(Rule(Rule::Kind::cpu)); }},
+        {"the first removed", [](QList<Rule>& l) { l.removeFirst(); }},
+        {"two swapped", [](QList<Rule>& l) { l.swapItemsAt(0, l.size() - 1); }},
+        {"a changed copy, same id", [](QList<Rule>& l) { l.emplaceBack(Rule(l[1])).cpuThreshold = 5; }},
+        {"an identical copy", [](QList<Rule>& l) { l.append(l[2]); }},
+        {"all gone", [](QList<Rule>& l) { l.clear(); }},
+        {"back", [](QList<Rule>& l) { l = savedRules(); }},
+    };
+    SettingsStore& s = start();
+    s.setRules(savedRules());
+    for (const auto& [what, edit] : edits) {
+        s.editRules(edit);
+        (void)defaults->sync();
+        const SettingsText::Entries whole = {
+            {SettingsStore::rulesKey.name, SettingsText::entry(Rule::toJsonArray(s.rules()))}};
+        EXPECT_EQ(fileBytes(path), SettingsText::assemble(whole)) << what;
+        // What the store holds for the key reads back as the list, too.
+        EXPECT_EQ(Defaults(*defaults).decoded(SettingsStore::rulesKey).valueOr({}), s.rules()) << what;
+    }
 }

@@ -283,6 +283,26 @@ TEST_F(SettingsFileTest, AFifoPutInPlaceWhileRunningIsKeptAsideByTheNextWrite) {
     EXPECT_EQ(fileObject(), (QJsonObject{{"a", 1}, {"b", true}}));
 }
 
+// An array put together from its elements' texts reads exactly as the whole array rendered at once.
+TEST(SettingsTextTest, AnArrayPutTogetherFromItsElementsIsTheWholeArraysText) {
+    const QList<QJsonArray> arrays = {
+        {},
+        {1, 2.5, "text", true, QJsonValue::Null},
+        {QJsonArray{}, QJsonObject{}, QJsonArray{1, QJsonArray{2, QJsonArray{}}}},
+        {QJsonObject{{"name", "Яндекс\nБраузер \"日本語\""}, {"apps", QJsonArray{QJsonObject{{"a", 1}}}}},
+         QJsonObject{{"empty", QJsonObject{}}}},
+    };
+    for (const QJsonArray& array : arrays) {
+        QList<QByteArray> texts;
+        for (const QJsonValue& element : array)
+            texts << SettingsText::elementText(element);
+        const SettingsText::Entry whole = SettingsText::entry(array);
+        const SettingsText::Entry together = SettingsText::array(array, texts);
+        EXPECT_EQ(together.raw, whole.raw) << whole.raw.constData();
+        EXPECT_EQ(together.value, whole.value) << whole.raw.constData();
+    }
+}
+
 TEST_F(SettingsFileTest, UnknownValuesAreWrittenBackByteForByte) {
     const QByteArray big = "12345678901234567890";
     const QByteArray list = "[1,   2.50, {\"k\" : \"\\u00e9\"}]";
