@@ -57,17 +57,6 @@ QImage screenshot(const QString& name) {
     return shot;
 }
 
-QStringList registeredItems() {
-    auto msg = QDBusMessage::createMethodCall(
-        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    msg.setArguments(
-        {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems")});
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(msg, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage) return {};
-    return reply.arguments().value(0).value<QDBusVariant>().variant().toStringList();
-}
-
 // The first panel's height as plasmashell's own script interface tells it; 0 without an answer.
 int panelHeight() {
     auto msg = QDBusMessage::createMethodCall(
@@ -160,10 +149,12 @@ TEST(PlasmaPanelPlasmaTest, TheIdleOwlTakesThePanelsTextColourOnBreezeLightAndDa
         const QRgb ground = before.pixel(panel.center().x(), panel.center().y());
         if (c.launches) {
             app.reset();
-            ASSERT_TRUE(test::waitUntil([] { return registeredItems().isEmpty(); }, 10000));
+            ASSERT_TRUE(
+                test::waitUntil([] { return test::registeredStatusNotifierItems().isEmpty(); }, 10000));
             app.emplace(program, QProcessEnvironment::systemEnvironment());
             ASSERT_TRUE(app->isRunning());
-            ASSERT_TRUE(test::waitUntil([] { return !registeredItems().isEmpty(); }, 10000))
+            ASSERT_TRUE(
+                test::waitUntil([] { return !test::registeredStatusNotifierItems().isEmpty(); }, 10000))
                 << "the item never registered";
         }
         QImage shot;
@@ -214,7 +205,8 @@ TEST(PlasmaPanelPlasmaTest, ThePopoverIsNoTaskWhileTheWalkthroughIsOne) {
 
     // What Plasma's tray sends for a middle click on the owl: the popover opens.
     QStringList items;
-    ASSERT_TRUE(test::waitUntil([&] { return !(items = registeredItems()).isEmpty(); }, 10000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !(items = test::registeredStatusNotifierItems()).isEmpty(); }, 10000));
     const QString item = items.first();
     const qsizetype slash = item.indexOf(QLatin1Char('/'));
     auto click = QDBusMessage::createMethodCall(item.left(slash), item.mid(slash),

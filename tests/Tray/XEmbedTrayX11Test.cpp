@@ -32,38 +32,15 @@ void click(QPoint at, int button) {
          QStringLiteral("click"), QString::number(button)});
 }
 
-// The visible windows of a process, by their geometry.
-QList<QRect> windowsOf(qint64 pid) {
-    QList<QRect> out;
-    const QStringList ids =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--pid"), QString::number(pid)})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
-        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-        auto field = [&](const char* name) {
-            const qsizetype at = info.indexOf(QLatin1String(name));
-            return at < 0 ? -1
-                          : info.mid(at + qsizetype(strlen(name)))
-                                .section(QLatin1Char('\n'), 0, 0)
-                                .trimmed()
-                                .toInt();
-        };
-        out << QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
-                     field("Height:"));
-    }
-    return out;
-}
-
 std::optional<QRect> popoverOf(qint64 pid) {
-    for (const QRect& w : windowsOf(pid))
+    for (const QRect& w : test::visibleWindowsOf(pid))
         if (w.width() == 320) return w;
     return std::nullopt;
 }
 
 // The icon Qt embeds in the tray: a small square window of ours.
 std::optional<QRect> trayIconOf(qint64 pid) {
-    for (const QRect& w : windowsOf(pid))
+    for (const QRect& w : test::visibleWindowsOf(pid))
         if (w.width() > 0 && w.width() <= 48 && w.height() <= 48) return w;
     return std::nullopt;
 }

@@ -112,29 +112,6 @@ QRect changed(const QImage& before, const QImage& after, const QRect& region) {
     return box;
 }
 
-// The visible windows of a process, by their geometry.
-QList<QRect> windowsOf(qint64 pid) {
-    QList<QRect> out;
-    const QStringList ids =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--pid"), QString::number(pid)})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
-        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-        auto field = [&](const char* name) {
-            const qsizetype at = info.indexOf(QLatin1String(name));
-            return at < 0 ? -1
-                          : info.mid(at + qsizetype(strlen(name)))
-                                .section(QLatin1Char('\n'), 0, 0)
-                                .trimmed()
-                                .toInt();
-        };
-        out << QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
-                     field("Height:"));
-    }
-    return out;
-}
-
 // Whether one of the process's visible windows carries an icon of its own (_NET_WM_ICON).
 bool someWindowHasAnIcon(qint64 pid) {
     const QStringList ids =
@@ -149,7 +126,7 @@ bool someWindowHasAnIcon(qint64 pid) {
 }
 
 std::optional<QRect> popoverOf(qint64 pid) {
-    for (const QRect& w : windowsOf(pid))
+    for (const QRect& w : test::visibleWindowsOf(pid))
         if (w.width() == 320) return w;
     return std::nullopt;
 }
@@ -164,17 +141,6 @@ QString itemToolTip(const QString& service) {
     StatusNotifierItem::ToolTip tip;
     reply.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>() >> tip;
     return tip.title;
-}
-
-QStringList registeredItems() {
-    auto msg = QDBusMessage::createMethodCall(
-        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    msg.setArguments(
-        {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems")});
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(msg, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage) return {};
-    return reply.arguments().value(0).value<QDBusVariant>().variant().toStringList();
 }
 
 TEST(XfcePanelX11Test, TheOwlShowsAndItsClicksAndMenuWorkInTheRealPanel) {
@@ -233,9 +199,9 @@ TEST(XfcePanelX11Test, TheOwlShowsAndItsClicksAndMenuWorkInTheRealPanel) {
     appEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ui.debug=true")); // clicks in the log
     Running app(program, {}, appEnv);
     ASSERT_TRUE(app.isRunning());
-    ASSERT_TRUE(test::waitUntil([] { return !registeredItems().isEmpty(); }, 10000))
+    ASSERT_TRUE(test::waitUntil([] { return !test::registeredStatusNotifierItems().isEmpty(); }, 10000))
         << "the item never registered";
-    const QString service = registeredItems().first().section(QLatin1Char('/'), 0, 0);
+    const QString service = test::registeredStatusNotifierItems().first().section(QLatin1Char('/'), 0, 0);
     EXPECT_EQ(itemToolTip(service), "Not keeping awake");
 
     // The owl appears on the dark panel, standing out from it.

@@ -246,6 +246,47 @@ ShortcutSessions shortcutSessions(const MockService& portal) {
     return out;
 }
 
+namespace {
+// A tool's output, or nothing when it does not end within ten seconds.
+QString toolOutput(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(10000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+} // namespace
+
+QList<QRect> visibleWindowsOf(qint64 pid) {
+    QList<QRect> out;
+    const QStringList ids =
+        toolOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--pid"), QString::number(pid)})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        const QString info = toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        auto field = [&](QLatin1String name) {
+            const qsizetype at = info.indexOf(name);
+            return at < 0 ? -1
+                          : info.mid(at + name.size()).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+        };
+        out << QRect(field(QLatin1String("Absolute upper-left X:")),
+                     field(QLatin1String("Absolute upper-left Y:")), field(QLatin1String("Width:")),
+                     field(QLatin1String("Height:")));
+    }
+    return out;
+}
+
+QStringList registeredStatusNotifierItems() {
+    auto msg = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    msg.setArguments(
+        {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems")});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(msg, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage) return {};
+    return reply.arguments().value(0).value<QDBusVariant>().variant().toStringList();
+}
+
 ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
                       int timeoutMs) {
     QProcess p;

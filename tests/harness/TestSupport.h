@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -119,6 +120,11 @@ std::vector<PortalInhibitor> portalInhibitors(const MockService& portal);
 // The shortcut portal mock's open sessions: path → (shortcut id → trigger).
 using ShortcutSessions = std::map<QString, std::map<QString, QString>>;
 ShortcutSessions shortcutSessions(const MockService& portal);
+
+// The visible X11 windows of a process, by where they stand on the screen (xdotool and xwininfo).
+QList<QRect> visibleWindowsOf(qint64 pid);
+// The items the session bus's StatusNotifierWatcher lists as registered ("service/path").
+QStringList registeredStatusNotifierItems();
 
 // What a program that ran to its end left: exit code (-1 when it did not start, crashed or was killed at
 // the time limit) and its output.
