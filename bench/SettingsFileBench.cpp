@@ -96,19 +96,15 @@ void readHandEdit(benchmark::State& state) {
 }
 BENCHMARK(readHandEdit)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// One switch in the Safety pane with N rules stored. Time: the call on the main thread. Counters: the
-// main thread's processor time with taking in the writer's report, and the time until the file holds it.
-void unrelatedWrite(benchmark::State& state) {
-    const Scratch scratch(int(state.range(0)));
-    SettingsFile file(scratch.path);
-    SettingsStore settings{Defaults(file)};
-    bool warn = true;
+// Times one change per iteration as the main thread sees it (the manual time), then the main thread's
+// processor time with taking in the writer's report, and the time until the file holds the change.
+template <class Change> void timeWrites(benchmark::State& state, SettingsFile& file, Change change) {
     double cpu = 0, untilWritten = 0;
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
         const double cpuBefore = threadCpuSeconds();
-        settings.setWarnBeforeEnd(warn = !warn);
+        change();
         state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
         (void)file.sync();
         cpu += threadCpuSeconds() - cpuBefore;
@@ -116,6 +112,15 @@ void unrelatedWrite(benchmark::State& state) {
     }
     state.counters["mainCpuMs"] = benchmark::Counter(cpu * 1e3 / double(state.iterations()));
     state.counters["writtenMs"] = benchmark::Counter(untilWritten / double(state.iterations()));
+}
+
+// One switch in the Safety pane with N rules stored.
+void unrelatedWrite(benchmark::State& state) {
+    const Scratch scratch(int(state.range(0)));
+    SettingsFile file(scratch.path);
+    SettingsStore settings{Defaults(file)};
+    bool warn = true;
+    timeWrites(state, file, [&] { settings.setWarnBeforeEnd(warn = !warn); });
     state.counters["bytes"] = double(scratch.bytes.size());
 }
 BENCHMARK(unrelatedWrite)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -126,19 +131,9 @@ void ruleEdit(benchmark::State& state) {
     const Scratch scratch(int(state.range(0)));
     SettingsFile file(scratch.path);
     SettingsStore settings{Defaults(file)};
-    double cpu = 0, untilWritten = 0;
-    for (auto _ : state) {
-        QElapsedTimer wall;
-        wall.start();
-        const double cpuBefore = threadCpuSeconds();
+    timeWrites(state, file, [&] {
         settings.editRules([](QList<Rule>& list) { list[list.size() / 2].isEnabled ^= true; });
-        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
-        (void)file.sync();
-        cpu += threadCpuSeconds() - cpuBefore;
-        untilWritten += double(wall.nsecsElapsed()) / 1e6;
-    }
-    state.counters["mainCpuMs"] = benchmark::Counter(cpu * 1e3 / double(state.iterations()));
-    state.counters["writtenMs"] = benchmark::Counter(untilWritten / double(state.iterations()));
+    });
 }
 BENCHMARK(ruleEdit)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
