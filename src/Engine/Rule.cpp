@@ -76,11 +76,12 @@ bool readUuid(const QJsonValue& value, QUuid& out, Reader& reader) {
 bool readApp(const QJsonValue& value, const QString& what, AppRef& out, Reader& reader) {
     QJsonObject object;
     if (!readObject(value, what, object, reader)) return false;
-    // Files written before the key was renamed name the desktop id "bundleID"; the next write renames it.
-    const QString idKey =
-        object.contains(QStringLiteral("desktopId")) || !object.contains(QStringLiteral("bundleID"))
-            ? QStringLiteral("desktopId")
-            : QStringLiteral("bundleID");
+    // Files written before the key was renamed name the desktop id by the former key; the next write
+    // renames it.
+    const QString formerIdKey = QStringLiteral("bundleID");
+    const QString idKey = object.contains(QStringLiteral("desktopId")) || !object.contains(formerIdKey)
+                              ? QStringLiteral("desktopId")
+                              : formerIdKey;
     return required(object, idKey, what, reader) && required(object, QStringLiteral("name"), what, reader) &&
            readString(object.value(idKey), what + u'.' + idKey, out.desktopId, reader) &&
            readString(object.value(QStringLiteral("name")), what + QStringLiteral(".name"), out.name, reader);
